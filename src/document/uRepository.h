@@ -1,0 +1,76 @@
+// The repository document, the ".zel" format and the recent-files record.
+#pragma once
+
+#include "uDateTime.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+constexpr int NoEntryIcon = -1;
+
+struct RepositoryEntry {
+    std::string Title, Author, Subject, Summary, Category, SubCategory, URL, LocalFile, GUID;
+    int EntryIcon = NoEntryIcon; // 0 Morvan script, 1 VEXA project, 2 zip archive
+};
+
+struct TRepositoryProperties {
+    std::string Title, Owner, Category, SubCategory, Summary, Subject;
+    std::vector<std::string> Notes;
+    TDateTime ModifiedOn, CreatedOn;
+    // A CreatedOn text that was neither regional nor ISO 8601 when loaded; written back as it
+    // stands. Empty when CreatedOn holds the value.
+    std::string CreatedOnVerbatim;
+    std::string Tags, Website, EMail;
+};
+
+// What the document takes from its surroundings, so that tests can pin it.
+struct TDocumentEnvironment {
+    std::string ConfigFile;                  // holds the recent-files list; empty: no list is kept
+    TDateTimeFormat Format;                  // regional date-time text
+    TClock Now = SystemNow;                  // the current date and time
+    std::function<std::string()> LoginName; // unset: ShellHelpers::LoginUserName
+};
+
+extern const char *const RecentFilesSection; // "ZELFiles"
+constexpr int RecentFilesMax = 35;
+
+class TRepositoryDocument {
+public:
+    explicit TRepositoryDocument(TDocumentEnvironment Environment = {});
+
+    TDocumentEnvironment Env;
+    std::string FFileName;
+    bool FModified = false;
+    std::vector<RepositoryEntry> Entries;
+    TRepositoryProperties fProperties;
+
+    // Run first by every load. Returns false to stop the load (the save-first question's save did
+    // not complete). Unset: ResetToNew.
+    std::function<bool()> Reset;
+    // Run at the end of every completed load and save.
+    std::function<void()> Completed;
+    // Told of a configuration write failure; the load or save goes on. Unset: ignored.
+    std::function<void(const std::string &Message)> Warning;
+
+    // The values of a new document (FFileName empty, no entries, property defaults).
+    void ResetToNew();
+
+    // Replaces the document by the file's content. Returns false when Reset stopped it. An I/O
+    // error raises std::system_error and leaves a new, untitled document.
+    bool LoadRepository(const std::string &FileName);
+
+    // Writes the document into FileName with one write. An I/O error raises std::system_error and
+    // leaves the document, FModified and the file as they were.
+    void SaveRepository(const std::string &FileName);
+
+    std::string LoginName() const;
+};
+
+// Puts FileName at the top of the numbered list Section of ConfigFile, keeping at most MaxCount
+// names of existing files. Raises std::system_error when the file cannot be read or written.
+void AddRecentFile(const std::string &ConfigFile, const std::string &Section, const std::string &FileName,
+                   int MaxCount);
+
+// The recent-files list as stored, most recent first.
+std::vector<std::string> ReadRecentFiles(const std::string &ConfigFile);

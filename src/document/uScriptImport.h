@@ -1,0 +1,60 @@
+// Script files: their kind, their metadata, the placeholder texts of packed projects, entry
+// URLs and icons, and the copy into the local repository folder.
+#pragma once
+
+#include "uRepository.h"
+#include "uSettings.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class TScriptFileKind { MorvanScript, QuilletScript, VexaProject, ZipArchive, OtherFile };
+
+TScriptFileKind ScriptFileKind(const std::string &Path);
+
+struct TScriptMetadata {
+    std::string Title, Author, Subject, Summary, Category, SubCategory;
+};
+
+// The six keys of the file's Properties section; a missing file or section gives empty texts.
+// A file that exists but cannot be read raises std::system_error.
+TScriptMetadata ReadScriptMetadata(const std::string &Path);
+
+enum class TImportVariant { Import, Browse, Reread };
+
+struct TPlaceholderTexts {
+    std::string Title, Author, Subject, Summary, Category, SubCategory, URL;
+};
+
+TPlaceholderTexts PackedProjectTexts(const std::string &Path, TImportVariant Variant, const std::string &URLRoot,
+                                     const std::string &LoginName);
+
+// The text after the last path separator.
+std::string FileNamePart(const std::string &Path);
+// FileNamePart without its last extension.
+std::string FileNameWithoutExtension(const std::string &Path);
+
+std::string EntryURL(const std::string &URLRoot, const std::string &Path);
+int EntryIcon(const std::string &Path); // NoEntryIcon for other kinds
+
+// AddBackslash(LocalRepository) + CleanFileName(FileNamePart(Source)).
+std::string LocalRepositoryTarget(const std::string &LocalRepository, const std::string &Source);
+
+// Byte copy of Source to its local repository target, keeping the modification time. False on
+// any failure (source and target the same file included); never raises; creates no folder.
+bool CopyToLocalRepository(const std::string &Source, const std::string &LocalRepository, std::string &Target);
+
+using TWarningSink = std::function<void(const std::string &Message)>;
+
+// The window's import of one file. Returns whether an entry was appended. A failed copy is told
+// to Warn with the window's message; a read error of an existing script raises.
+bool AddScriptFile(TRepositoryDocument &Document, const TOptions &Options, const std::string &Path,
+                   const TWarningSink &Warn);
+
+// The import of dropped files, with the duplicate test against existing LocalFiles. Returns the
+// number of entries appended.
+int ImportDroppedFiles(TRepositoryDocument &Document, const TOptions &Options, const std::vector<std::string> &Paths,
+                       const TWarningSink &Warn);
+
+extern const char *const CopyFailedMessage; // "There was an issue copying the file to the local repository!"

@@ -1,0 +1,28 @@
+// The application settings and the configuration file "Morvan.cfg" that keeps them.
+#pragma once
+
+#include <string>
+
+struct TOptions {
+    std::string ConfigFile;      // full path of the configuration file, fixed at start-up
+    std::string ScriptBank;      // folder of the script bank
+    std::string ScriptBankURL;   // URL of the published repository file
+    std::string LocalRepository; // folder that receives copies of added script files
+    std::string URLRoot;         // prefix of the entries' download URLs
+    bool CopyToRepository = true;
+};
+
+extern const char *const DefaultScriptBankURL;
+extern const char *const DefaultURLRoot;
+
+// The configuration folder, with a trailing separator: the program folder when "Morvan.cfg"
+// exists there, otherwise ShellFolder("AppData") + "Morvan" + separator.
+std::string LocateConfigFolder(const std::string &ProgramFolder);
+
+// Locates the configuration file and reads the settings with their defaults. A missing file
+// gives the defaults; an unreadable one raises std::system_error.
+TOptions ReadSettings(const std::string &ProgramFolder);
+
+// Writes the five settings into Options.ConfigFile (creating its folder when missing) and calls
+// UpdateFile, so the file changes only when a value differs. Raises std::system_error on failure.
+void WriteSettings(const TOptions &Options);

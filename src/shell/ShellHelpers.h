@@ -1,0 +1,24 @@
+// ShellHelpers: small stateless routines for URLs, file names, paths and a few facts about the
+// environment. None of them raises; each returns a text or a number. Positions count bytes from 1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ShellHelpers {
+struct TURLParts {
+    std::string Protocol, User, Password, Host, Port, Path;
+};
+TURLParts SplitURL(const std::string &URL);
+std::string URLHost(const std::string &URL);
+std::string URLScheme(const std::string &Link);
+int32_t NthPos(const std::string &Pattern, const std::string &Text, int32_t N);
+std::string CopyRangeTrimmed(const std::string &Text, int32_t From, int32_t To);
+std::string ReplaceAllText(const std::string &Text, const std::string &OldPattern, const std::string &NewPattern);
+std::string CleanFileName(const std::string &FileName);
+std::string GroupThousands(int32_t Value);
+std::string AddBackslash(const std::string &Path);
+std::string NewGUIDText();
+std::string LoginUserName();
+std::string ShellFolder(const std::string &Name);
+} // namespace ShellHelpers

@@ -1,0 +1,6 @@
+// The about box.
+#pragma once
+
+class QWidget;
+
+void ShowAbout(QWidget *Owner);
