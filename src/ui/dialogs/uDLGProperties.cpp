@@ -1,0 +1,7 @@
+#include "uDLGProperties.h"
+
+bool EditRepositoryProperties(QWidget *Owner, TRepositoryProperties &Properties) {
+    (void)Owner;
+    (void)Properties;
+    return false;
+}
