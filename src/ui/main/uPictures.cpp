@@ -1,0 +1,54 @@
+#include "uPictures.h"
+
+#include "uUiCommon.h"
+
+#include <QLatin1String>
+
+namespace {
+
+struct TCommandPictureName {
+    const char *Theme;   // freedesktop icon name, preferred when the desktop theme has it
+    const char *Bundled; // src/ui/icons/<Bundled>.svg
+};
+
+// Indexed by picture number; 10 and 11 are numbers no command uses.
+const TCommandPictureName CommandPictureNames[] = {
+    {"application-exit", "cmd-exit"},
+    {"preferences-system", "cmd-settings"},
+    {"document-new", "cmd-new"},
+    {"document-open", "cmd-open"},
+    {"document-save", "cmd-save"},
+    {"document-save-as", "cmd-save-as"},
+    {"list-add", "cmd-add"},
+    {"document-edit", "cmd-edit"},
+    {"list-remove", "cmd-delete"},
+    {"edit-find", "cmd-check-files"},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {"document-open-recent", "cmd-recent-file"},
+    {"document-properties", "cmd-properties"},
+    {"help-about", "cmd-about"},
+};
+
+const char *const EntryKindPictureNames[] = {"entry-morvan-script", "entry-vexa-project",
+                                             "entry-zip-archive"};
+
+} // namespace
+
+QIcon CommandPicture(int PictureNumber) {
+    const int Count = int(sizeof(CommandPictureNames) / sizeof(CommandPictureNames[0]));
+    if (PictureNumber < 0 || PictureNumber >= Count || !CommandPictureNames[PictureNumber].Theme)
+        return QIcon();
+    const TCommandPictureName &Name = CommandPictureNames[PictureNumber];
+    return ZelIcon(QLatin1String(Name.Theme), QLatin1String(Name.Bundled));
+}
+
+QIcon EntryKindPicture(int EntryIcon) {
+    const int Count = int(sizeof(EntryKindPictureNames) / sizeof(EntryKindPictureNames[0]));
+    if (EntryIcon < 0 || EntryIcon >= Count) return QIcon();
+    return BundledIcon(QLatin1String(EntryKindPictureNames[EntryIcon]));
+}
+
+QIcon ProgramPicture() {
+    return BundledIcon(QStringLiteral("zel-editor"));
+}
