@@ -1,0 +1,3 @@
+#include "uDLGAbout.h"
+
+void ShowAbout(QWidget *Owner) { (void)Owner; }
