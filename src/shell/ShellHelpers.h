@@ -14,7 +14,8 @@ std::string URLHost(const std::string &URL);
 std::string URLScheme(const std::string &Link);
 int32_t NthPos(const std::string &Pattern, const std::string &Text, int32_t N);
 std::string CopyRangeTrimmed(const std::string &Text, int32_t From, int32_t To);
-std::string ReplaceAllText(const std::string &Text, const std::string &OldPattern, const std::string &NewPattern);
+std::string ReplaceAllText(const std::string &Text, const std::string &OldPattern,
+                           const std::string &NewPattern);
 std::string CleanFileName(const std::string &FileName);
 std::string GroupThousands(int32_t Value);
 std::string AddBackslash(const std::string &Path);
