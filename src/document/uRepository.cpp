@@ -1,1 +1,224 @@
 #include "uRepository.h"
+
+#include "ShellHelpers.h"
+#include "uBigIni.h"
+#include "uDocumentFiles.h"
+#include "uScriptImport.h"
+
+#include <exception>
+#include <system_error>
+
+using namespace DocumentFiles;
+
+const char *const RecentFilesSection = "ZELFiles";
+
+namespace {
+
+const char *const ContentSection = "Content";
+const char *const PropertiesSection = "Properties";
+const char *const NotesSection = "Properties_Notes";
+
+const char *const NewSummary = "An online repository of Morvans";
+const char *const LoadedSummary = "An online repository of scripts";
+const char *const DefaultCategory = "Scripts";
+const char *const DefaultSubCategory = "Examples";
+
+RepositoryEntry ReadEntry(TBigIniFile &Ini, const std::string &Section, const std::string &GUID) {
+    RepositoryEntry Entry;
+    Entry.Title = Ini.ReadString(Section, "Title", "Untitled");
+    Entry.Author = Ini.ReadString(Section, "Author", "Unknown");
+    Entry.Subject = Ini.ReadString(Section, "Subject", "Script");
+    Entry.Summary = Ini.ReadString(Section, "Summary", "");
+    Entry.Category = Ini.ReadString(Section, "Category", "");
+    Entry.SubCategory = Ini.ReadString(Section, "SubCategory", "");
+    Entry.URL = Ini.ReadString(Section, "URL", "");
+    Entry.LocalFile = Ini.ReadString(Section, "LocalFile", "");
+    Entry.GUID = GUID;
+    Entry.EntryIcon = EntryIcon(Entry.LocalFile);
+    return Entry;
+}
+
+void WriteEntry(TBigIniFile &Ini, const RepositoryEntry &Entry) {
+    const std::string &Section = Entry.GUID;
+    Ini.WriteString(Section, "Title", Entry.Title);
+    Ini.WriteString(Section, "Author", Entry.Author);
+    Ini.WriteString(Section, "Subject", Entry.Subject);
+    Ini.WriteString(Section, "Summary", Entry.Summary);
+    Ini.WriteString(Section, "Category", Entry.Category);
+    Ini.WriteString(Section, "SubCategory", Entry.SubCategory);
+    Ini.WriteString(Section, "URL", Entry.URL);
+    Ini.WriteString(Section, "LocalFile", Entry.LocalFile);
+    Ini.WriteString(Section, "GUID", Entry.GUID);
+}
+
+} // namespace
+
+TRepositoryDocument::TRepositoryDocument(TDocumentEnvironment Environment) : Env(std::move(Environment)) {
+    ResetToNew();
+}
+
+std::string TRepositoryDocument::LoginName() const {
+    return Env.LoginName ? Env.LoginName() : ShellHelpers::LoginUserName();
+}
+
+TDateTime TRepositoryDocument::Now() const {
+    return Env.Now ? Env.Now() : SystemNow();
+}
+
+void TRepositoryDocument::ResetToNew() {
+    FFileName.clear();
+    Entries.clear();
+    fProperties.Title.clear();
+    fProperties.Owner = LoginName();
+    fProperties.Category = DefaultCategory;
+    fProperties.SubCategory = DefaultSubCategory;
+    fProperties.Summary = NewSummary;
+    fProperties.CreatedOn = fProperties.ModifiedOn = Now();
+    fProperties.CreatedOnVerbatim.clear();
+    FModified = false;
+}
+
+void TRepositoryDocument::RecordRecentFile(const std::string &FileName) {
+    if (Env.ConfigFile.empty()) return;
+    try {
+        AddRecentFile(Env.ConfigFile, RecentFilesSection, FileName, RecentFilesMax);
+    } catch (const std::exception &Error) {
+        if (Warning) Warning("The list of recent files could not be updated: " + std::string(Error.what()));
+    }
+}
+
+bool TRepositoryDocument::LoadRepository(const std::string &FileName) {
+    if (Reset) {
+        if (!Reset()) return false;
+    } else {
+        ResetToNew();
+    }
+    FFileName = TrimControl(FileName);
+    try {
+        RecordRecentFile(FFileName);
+        ReadFile();
+    } catch (...) {
+        // A partial document must never be saved over the file it came from.
+        ResetToNew();
+        throw;
+    }
+    if (Completed) Completed();
+    FModified = false;
+    return true;
+}
+
+void TRepositoryDocument::ReadFile() {
+    TBigIniFile Ini(FFileName);
+    std::vector<std::string> Sections;
+    Ini.ReadStringList(ContentSection, Sections, "");
+    Entries.reserve(Sections.size());
+    for (const std::string &Section : Sections) {
+        std::string GUID = Ini.ReadString(Section, "GUID", "");
+        if (!GUID.empty()) Entries.push_back(ReadEntry(Ini, Section, GUID));
+    }
+
+    const std::string Login = LoginName();
+    TRepositoryProperties &P = fProperties;
+    P.Title = Ini.ReadString(PropertiesSection, "Title", FileNameWithoutExtension(FFileName));
+    P.Owner = Ini.ReadString(PropertiesSection, "Owner", Login);
+    P.Category = Ini.ReadString(PropertiesSection, "Category", DefaultCategory);
+    P.SubCategory = Ini.ReadString(PropertiesSection, "SubCategory", DefaultSubCategory);
+    P.Subject = Ini.ReadString(PropertiesSection, "Subject", "");
+    P.Summary = Ini.ReadString(PropertiesSection, "Summary", LoadedSummary);
+    P.Website = Ini.ReadString(PropertiesSection, "Website", "http://");
+    P.EMail = Ini.ReadString(PropertiesSection, "EMail", Login + "@" + ShellHelpers::URLHost(P.Website));
+    P.Tags = Ini.ReadString(PropertiesSection, "Tags", "");
+    const TDateTime LoadTime = Now();
+    SetCreatedOnText(Ini.ReadString(PropertiesSection, "CreatedOn", DateTimeToText(LoadTime, Env.Format)));
+    P.ModifiedOn = LoadTime;
+
+    P.Notes.clear();
+    Ini.ReadStringList(NotesSection, P.Notes, "");
+}
+
+void TRepositoryDocument::SetCreatedOnText(const std::string &Text) {
+    TRepositoryProperties &P = fProperties;
+    P.CreatedOnVerbatim.clear();
+    if (RegionalTextToDateTime(Text, Env.Format, P.CreatedOn) || IsoTextToDateTime(Text, P.CreatedOn)) return;
+    // Neither form fits (another locale, a hand edit): keep the text so the save does not lose it.
+    P.CreatedOnVerbatim = Text;
+}
+
+std::string TRepositoryDocument::CreatedOnText() const {
+    if (!fProperties.CreatedOnVerbatim.empty()) return fProperties.CreatedOnVerbatim;
+    return DateTimeToText(fProperties.CreatedOn, Env.Format);
+}
+
+void TRepositoryDocument::SaveRepository(const std::string &FileName) {
+    if (FileName.empty())
+        throw std::system_error(std::make_error_code(std::errc::invalid_argument),
+                                "Cannot save the repository: no file name given");
+    WriteFile(FileName);
+    FFileName = FileName;
+    RecordRecentFile(FFileName);
+    if (Completed) Completed();
+    FModified = false;
+}
+
+void TRepositoryDocument::WriteFile(const std::string &FileName) const {
+    TBigIniFile Ini(FileName);
+    std::vector<std::string> Content;
+    Content.reserve(Entries.size());
+    for (const RepositoryEntry &Entry : Entries) {
+        WriteEntry(Ini, Entry);
+        Content.push_back(Entry.GUID);
+    }
+    Ini.WriteStringList(ContentSection, Content);
+
+    const TRepositoryProperties &P = fProperties;
+    Ini.WriteString(PropertiesSection, "Title", P.Title);
+    Ini.WriteString(PropertiesSection, "Owner", P.Owner);
+    Ini.WriteString(PropertiesSection, "Category", P.Category);
+    Ini.WriteString(PropertiesSection, "SubCategory", P.SubCategory);
+    Ini.WriteString(PropertiesSection, "Subject", P.Subject);
+    Ini.WriteString(PropertiesSection, "Summary", P.Summary);
+    Ini.WriteString(PropertiesSection, "Website", P.Website);
+    Ini.WriteString(PropertiesSection, "EMail", P.EMail);
+    Ini.WriteString(PropertiesSection, "Tags", P.Tags);
+    Ini.WriteString(PropertiesSection, "CreatedOn", CreatedOnText());
+    Ini.WriteString(PropertiesSection, "ModifiedOn", DateTimeToText(Now(), Env.Format));
+
+    Ini.WriteStringList(NotesSection, P.Notes);
+    Ini.UpdateFile();
+}
+
+void AddRecentFile(const std::string &ConfigFile, const std::string &Section, const std::string &FileName,
+                   int MaxCount) {
+    if (TrimControl(FileName).empty()) return;
+    TBigIniFile Ini(ConfigFile);
+    std::vector<std::string> Names;
+    Ini.ReadStringList(Section, Names, "");
+
+    bool Found = false;
+    for (size_t I = 0; I < Names.size() && !Found; ++I) {
+        if (SameTextAscii(Names[I], FileName)) {
+            std::string Kept = std::move(Names[I]);
+            Names.erase(Names.begin() + static_cast<std::ptrdiff_t>(I));
+            Names.insert(Names.begin(), std::move(Kept));
+            Found = true;
+        }
+    }
+    if (!Found) Names.insert(Names.begin(), FileName);
+
+    for (size_t I = Names.size(); I-- > 0;)
+        if (!FileExists(Names[I])) Names.erase(Names.begin() + static_cast<std::ptrdiff_t>(I));
+    if (MaxCount >= 0 && Names.size() > static_cast<size_t>(MaxCount))
+        Names.resize(static_cast<size_t>(MaxCount));
+
+    Ini.WriteStringList(Section, Names);
+    if (Ini.Modified()) EnsureParentFolder(ConfigFile);
+    Ini.UpdateFile();
+}
+
+std::vector<std::string> ReadRecentFiles(const std::string &ConfigFile) {
+    std::vector<std::string> Names;
+    if (ConfigFile.empty()) return Names;
+    TBigIniFile Ini(ConfigFile);
+    Ini.ReadStringList(RecentFilesSection, Names, "");
+    return Names;
+}

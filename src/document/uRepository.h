@@ -26,9 +26,9 @@ struct TRepositoryProperties {
 
 // What the document takes from its surroundings, so that tests can pin it.
 struct TDocumentEnvironment {
-    std::string ConfigFile;                  // holds the recent-files list; empty: no list is kept
-    TDateTimeFormat Format;                  // regional date-time text
-    TClock Now = SystemNow;                  // the current date and time
+    std::string ConfigFile;                 // holds the recent-files list; empty: no list is kept
+    TDateTimeFormat Format;                 // regional date-time text
+    TClock Now = SystemNow;                 // the current date and time
     std::function<std::string()> LoginName; // unset: ShellHelpers::LoginUserName
 };
 
@@ -65,6 +65,18 @@ public:
     void SaveRepository(const std::string &FileName);
 
     std::string LoginName() const;
+    // The environment's clock, or the system's when none is set.
+    TDateTime Now() const;
+    // CreatedOn as the save writes it: the verbatim text when one was kept, else the regional text.
+    std::string CreatedOnText() const;
+    // Sets CreatedOn from its text as a load reads it: regional, then ISO 8601, else kept verbatim.
+    void SetCreatedOnText(const std::string &Text);
+
+private:
+    void ReadFile();
+    void WriteFile(const std::string &FileName) const;
+    // AddRecentFile on Env.ConfigFile; a failure goes to Warning and never stops the caller.
+    void RecordRecentFile(const std::string &FileName);
 };
 
 // Puts FileName at the top of the numbered list Section of ConfigFile, keeping at most MaxCount

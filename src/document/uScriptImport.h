@@ -27,8 +27,8 @@ struct TPlaceholderTexts {
     std::string Title, Author, Subject, Summary, Category, SubCategory, URL;
 };
 
-TPlaceholderTexts PackedProjectTexts(const std::string &Path, TImportVariant Variant, const std::string &URLRoot,
-                                     const std::string &LoginName);
+TPlaceholderTexts PackedProjectTexts(const std::string &Path, TImportVariant Variant,
+                                     const std::string &URLRoot, const std::string &LoginName);
 
 // The text after the last path separator.
 std::string FileNamePart(const std::string &Path);
@@ -43,7 +43,8 @@ std::string LocalRepositoryTarget(const std::string &LocalRepository, const std:
 
 // Byte copy of Source to its local repository target, keeping the modification time. False on
 // any failure (source and target the same file included); never raises; creates no folder.
-bool CopyToLocalRepository(const std::string &Source, const std::string &LocalRepository, std::string &Target);
+bool CopyToLocalRepository(const std::string &Source, const std::string &LocalRepository,
+                           std::string &Target);
 
 using TWarningSink = std::function<void(const std::string &Message)>;
 
@@ -52,9 +53,13 @@ using TWarningSink = std::function<void(const std::string &Message)>;
 bool AddScriptFile(TRepositoryDocument &Document, const TOptions &Options, const std::string &Path,
                    const TWarningSink &Warn);
 
+// The path a dropped file is compared with: with copying on, its folder replaced by the local
+// repository folder (no cleaning); with copying off, the path itself.
+std::string DropComparisonPath(const TOptions &Options, const std::string &Path);
+
 // The import of dropped files, with the duplicate test against existing LocalFiles. Returns the
 // number of entries appended.
-int ImportDroppedFiles(TRepositoryDocument &Document, const TOptions &Options, const std::vector<std::string> &Paths,
-                       const TWarningSink &Warn);
+int ImportDroppedFiles(TRepositoryDocument &Document, const TOptions &Options,
+                       const std::vector<std::string> &Paths, const TWarningSink &Warn);
 
 extern const char *const CopyFailedMessage; // "There was an issue copying the file to the local repository!"

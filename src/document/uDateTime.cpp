@@ -1,0 +1,200 @@
+#include "uDateTime.h"
+
+#include <cstring>
+#include <ctime>
+#include <langinfo.h>
+
+namespace {
+
+bool IsLeapYear(int Year) {
+    return (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0;
+}
+
+int DaysInMonth(int Year, int Month) {
+    static const int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return Month == 2 && IsLeapYear(Year) ? 29 : Days[Month - 1];
+}
+
+bool IsValid(const TDateTime &V) {
+    return V.Month >= 1 && V.Month <= 12 && V.Day >= 1 && V.Day <= DaysInMonth(V.Year, V.Month) &&
+           V.Hour >= 0 && V.Hour <= 23 && V.Minute >= 0 && V.Minute <= 59 && V.Second >= 0 && V.Second <= 59;
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+long DaysFromCivil(int Year, int Month, int Day) {
+    Year -= Month <= 2;
+    const long Era = (Year >= 0 ? Year : Year - 399) / 400;
+    const long YearOfEra = Year - Era * 400;
+    const long DayOfYear = (153 * (Month + (Month > 2 ? -3 : 9)) + 2) / 5 + Day - 1;
+    const long DayOfEra = YearOfEra * 365 + YearOfEra / 4 - YearOfEra / 100 + DayOfYear;
+    return Era * 146097 + DayOfEra - 719468;
+}
+
+std::tm ToTm(const TDateTime &V) {
+    std::tm T{};
+    T.tm_year = V.Year - 1900;
+    T.tm_mon = V.Month - 1;
+    T.tm_mday = V.Day;
+    T.tm_hour = V.Hour;
+    T.tm_min = V.Minute;
+    T.tm_sec = V.Second;
+    const long Days = DaysFromCivil(V.Year, V.Month, V.Day);
+    T.tm_wday = static_cast<int>(((Days % 7) + 11) % 7); // 1970-01-01 was a Thursday
+    T.tm_yday = static_cast<int>(Days - DaysFromCivil(V.Year, 1, 1));
+    return T;
+}
+
+std::string Format(const std::tm &T, const std::string &Pattern) {
+    if (Pattern.empty()) return std::string();
+    // strftime gives 0 both for "too small" and for an empty result, so grow a few times.
+    std::string Buffer(64 + Pattern.size() * 8, '\0');
+    for (int Attempt = 0; Attempt < 4; ++Attempt) {
+        const size_t N = std::strftime(&Buffer[0], Buffer.size(), Pattern.c_str(), &T);
+        if (N > 0) {
+            Buffer.resize(N);
+            return Buffer;
+        }
+        Buffer.assign(Buffer.size() * 4, '\0');
+    }
+    return std::string();
+}
+
+// Parses all of Text with Pattern; fields the pattern lacks keep the values of Value.
+bool ParseWhole(const std::string &Text, const std::string &Pattern, TDateTime &Value) {
+    std::tm T = ToTm(Value);
+    const char *End = strptime(Text.c_str(), Pattern.c_str(), &T);
+    if (!End || *End != '\0') return false;
+    TDateTime Result;
+    Result.Year = T.tm_year + 1900;
+    Result.Month = T.tm_mon + 1;
+    Result.Day = T.tm_mday;
+    Result.Hour = T.tm_hour;
+    Result.Minute = T.tm_min;
+    Result.Second = T.tm_sec;
+    if (!IsValid(Result)) return false;
+    Value = Result;
+    return true;
+}
+
+// The locale's pattern with composite specifiers spelt out and era/alternative-digit modifiers
+// dropped, so that the pattern no longer depends on the locale it came from.
+std::string ExpandPattern(const std::string &Pattern, int Depth = 0) {
+    std::string Out;
+    for (size_t I = 0; I < Pattern.size(); ++I) {
+        if (Pattern[I] != '%' || I + 1 >= Pattern.size()) {
+            Out += Pattern[I];
+            continue;
+        }
+        char Spec = Pattern[++I];
+        if ((Spec == 'E' || Spec == 'O') && I + 1 < Pattern.size()) Spec = Pattern[++I];
+        std::string Composite;
+        switch (Spec) {
+        case 'D':
+            Composite = "%m/%d/%y";
+            break;
+        case 'F':
+            Composite = "%Y-%m-%d";
+            break;
+        case 'T':
+            Composite = "%H:%M:%S";
+            break;
+        case 'R':
+            Composite = "%H:%M";
+            break;
+        case 'x':
+            Composite = nl_langinfo(D_FMT);
+            break;
+        case 'X':
+            Composite = nl_langinfo(T_FMT);
+            break;
+        case 'r':
+            Composite = nl_langinfo(T_FMT_AMPM);
+            if (Composite.empty() || std::strstr(Composite.c_str(), "%r"))
+                Composite = *nl_langinfo(AM_STR) ? "%I:%M:%S %p" : "%H:%M:%S";
+            break;
+        default:
+            Out += '%';
+            Out += Spec;
+            continue;
+        }
+        Out += Depth < 4 ? ExpandPattern(Composite, Depth + 1) : Composite;
+    }
+    return Out;
+}
+
+} // namespace
+
+TDateTimeFormat TDateTimeFormat::FromLocale() {
+    TDateTimeFormat Result;
+    const std::string Date = ExpandPattern(nl_langinfo(D_FMT));
+    const std::string Time = ExpandPattern(nl_langinfo(T_FMT));
+    if (!Date.empty()) Result.ShortDate = Date;
+    if (!Time.empty()) Result.LongTime = Time;
+    return Result;
+}
+
+TDateTime SystemNow() {
+    const std::time_t Now = std::time(nullptr);
+    std::tm Local{};
+    localtime_r(&Now, &Local);
+    TDateTime Result;
+    Result.Year = Local.tm_year + 1900;
+    Result.Month = Local.tm_mon + 1;
+    Result.Day = Local.tm_mday;
+    Result.Hour = Local.tm_hour;
+    Result.Minute = Local.tm_min;
+    Result.Second = Local.tm_sec > 59 ? 59 : Local.tm_sec;
+    return Result;
+}
+
+std::string DateTimeToText(const TDateTime &Value, const TDateTimeFormat &Format) {
+    const std::tm T = ToTm(Value);
+    std::string Text = ::Format(T, Format.ShortDate);
+    if (Value.Hour != 0 || Value.Minute != 0 || Value.Second != 0) Text += ' ' + ::Format(T, Format.LongTime);
+    return Text;
+}
+
+bool RegionalTextToDateTime(const std::string &Text, const TDateTimeFormat &Format, TDateTime &Value) {
+    if (Text.empty() || Format.ShortDate.empty()) return false;
+    TDateTime Result; // fields the patterns lack stay at the zero date
+    if (ParseWhole(Text, Format.ShortDate + ' ' + Format.LongTime, Result)) {
+        Value = Result;
+        return true;
+    }
+    Result = TDateTime();
+    if (!ParseWhole(Text, Format.ShortDate, Result)) return false;
+    Result.Hour = Result.Minute = Result.Second = 0;
+    Value = Result;
+    return true;
+}
+
+namespace {
+
+bool Digits(const std::string &Text, size_t At, size_t Count, int &Number) {
+    if (At + Count > Text.size()) return false;
+    Number = 0;
+    for (size_t I = At; I < At + Count; ++I) {
+        if (Text[I] < '0' || Text[I] > '9') return false;
+        Number = Number * 10 + (Text[I] - '0');
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsoTextToDateTime(const std::string &Text, TDateTime &Value) {
+    TDateTime Result;
+    if (!Digits(Text, 0, 4, Result.Year) || Text.size() < 10 || Text[4] != '-' || Text[7] != '-' ||
+        !Digits(Text, 5, 2, Result.Month) || !Digits(Text, 8, 2, Result.Day))
+        return false;
+    Result.Hour = Result.Minute = Result.Second = 0;
+    if (Text.size() != 10) {
+        if (Text.size() != 19 || (Text[10] != ' ' && Text[10] != 'T') || Text[13] != ':' || Text[16] != ':' ||
+            !Digits(Text, 11, 2, Result.Hour) || !Digits(Text, 14, 2, Result.Minute) ||
+            !Digits(Text, 17, 2, Result.Second))
+            return false;
+    }
+    if (!IsValid(Result)) return false;
+    Value = Result;
+    return true;
+}

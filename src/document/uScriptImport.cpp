@@ -1,0 +1,225 @@
+#include "uScriptImport.h"
+
+#include "ShellHelpers.h"
+#include "uBigIni.h"
+#include "uDocumentFiles.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+using namespace DocumentFiles;
+
+const char *const CopyFailedMessage = "There was an issue copying the file to the local repository!";
+
+namespace {
+
+size_t FileNameStart(const std::string &Path) {
+    for (size_t I = Path.size(); I > 0; --I)
+        if (IsPathSeparator(Path[I - 1])) return I;
+    return 0;
+}
+
+// The extension of the file-name part, dot included; empty when that part has no dot.
+std::string Extension(const std::string &Path) {
+    const std::string Name = FileNamePart(Path);
+    const size_t Dot = Name.rfind('.');
+    return Dot == std::string::npos ? std::string() : Name.substr(Dot);
+}
+
+// Copies Source to Temporary (created exclusively), then renames it over Target, so a failure on
+// the way leaves an existing target whole.
+bool CopyThroughTemporary(const fs::path &Source, const fs::path &Target) {
+    std::error_code Error;
+    fs::path Final = Target;
+    if (fs::is_symlink(Target, Error)) {
+        const fs::path Resolved = fs::canonical(Target, Error);
+        if (!Error) Final = Resolved;
+    }
+    std::string Suffix = ShellHelpers::NewGUIDText();
+    Suffix = Suffix.size() > 2 ? Suffix.substr(1, Suffix.size() - 2) : Suffix;
+    const fs::path Temporary =
+        Final.parent_path() / ("." + Final.filename().string() + "." + Suffix + ".tmp");
+
+    const auto Stamp = fs::last_write_time(Source, Error);
+    if (Error || !fs::copy_file(Source, Temporary, fs::copy_options::none, Error) || Error) {
+        fs::remove(Temporary, Error);
+        return false;
+    }
+    fs::last_write_time(Temporary, Stamp, Error);
+    if (!Error) fs::rename(Temporary, Final, Error);
+    if (Error) {
+        std::error_code Ignored;
+        fs::remove(Temporary, Ignored);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TScriptFileKind ScriptFileKind(const std::string &Path) {
+    const std::string Ext = LowerAscii(Extension(Path));
+    if (Ext == ".morvan") return TScriptFileKind::MorvanScript;
+    if (Ext == ".quillet") return TScriptFileKind::QuilletScript;
+    if (Ext == ".vexa") return TScriptFileKind::VexaProject;
+    if (Ext == ".zip") return TScriptFileKind::ZipArchive;
+    return TScriptFileKind::OtherFile;
+}
+
+TScriptMetadata ReadScriptMetadata(const std::string &Path) {
+    TBigIniFile Ini(Path);
+    TScriptMetadata M;
+    M.Title = Ini.ReadString("Properties", "Title", "");
+    M.Author = Ini.ReadString("Properties", "Author", "");
+    M.Subject = Ini.ReadString("Properties", "Subject", "");
+    M.Summary = Ini.ReadString("Properties", "Summary", "");
+    M.Category = Ini.ReadString("Properties", "Category", "");
+    M.SubCategory = Ini.ReadString("Properties", "SubCategory", "");
+    return M;
+}
+
+TPlaceholderTexts PackedProjectTexts(const std::string &Path, TImportVariant Variant,
+                                     const std::string &URLRoot, const std::string &LoginName) {
+    static const char *const ProjectSummary =
+        "This is a VEXA project and will require extraction using the Editor";
+    TPlaceholderTexts T;
+    T.Title = FileNameWithoutExtension(Path);
+    T.Author = LoginName;
+    switch (Variant) {
+    case TImportVariant::Import:
+        T.Subject = "VEXA Project - " + T.Title;
+        T.Summary = ProjectSummary;
+        break;
+    case TImportVariant::Browse:
+        T.Subject = "VEXA Project or Archive";
+        T.Summary =
+            "This is a VEXA Project or Archive and will require extraction using the Editor or archive "
+            "program.";
+        break;
+    case TImportVariant::Reread:
+        T.Subject = "VEXA Project";
+        T.Summary = ProjectSummary;
+        break;
+    }
+    T.Category = "Shared Project";
+    T.SubCategory = "Example";
+    T.URL = EntryURL(URLRoot, Path);
+    return T;
+}
+
+std::string FileNamePart(const std::string &Path) {
+    return Path.substr(FileNameStart(Path));
+}
+
+std::string FileNameWithoutExtension(const std::string &Path) {
+    const std::string Name = FileNamePart(Path);
+    const size_t Dot = Name.rfind('.');
+    return Dot == std::string::npos ? Name : Name.substr(0, Dot);
+}
+
+std::string EntryURL(const std::string &URLRoot, const std::string &Path) {
+    return URLRoot + FileNamePart(Path);
+}
+
+int EntryIcon(const std::string &Path) {
+    switch (ScriptFileKind(Path)) {
+    case TScriptFileKind::MorvanScript:
+        return 0;
+    case TScriptFileKind::VexaProject:
+        return 1;
+    case TScriptFileKind::ZipArchive:
+        return 2;
+    default:
+        return NoEntryIcon;
+    }
+}
+
+std::string LocalRepositoryTarget(const std::string &LocalRepository, const std::string &Source) {
+    return ShellHelpers::AddBackslash(LocalRepository) + ShellHelpers::CleanFileName(FileNamePart(Source));
+}
+
+bool CopyToLocalRepository(const std::string &Source, const std::string &LocalRepository,
+                           std::string &Target) {
+    Target = LocalRepositoryTarget(LocalRepository, Source);
+    try {
+        const fs::path From = fs::u8path(Source), To = fs::u8path(Target);
+        std::error_code Error;
+        if (!fs::is_regular_file(From, Error)) return false;
+        if (fs::exists(To, Error) && fs::equivalent(From, To, Error)) return false;
+        if (Error) return false;
+        return CopyThroughTemporary(From, To);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool AddScriptFile(TRepositoryDocument &Document, const TOptions &Options, const std::string &Path,
+                   const TWarningSink &Warn) {
+    if (!FileExists(Path)) return false;
+    std::string Local = Path;
+    if (Options.CopyToRepository) {
+        std::string Target;
+        if (CopyToLocalRepository(Path, Options.LocalRepository, Target))
+            Local = Target;
+        else if (Warn)
+            Warn(CopyFailedMessage);
+    }
+    const std::string GUID = ShellHelpers::NewGUIDText();
+    RepositoryEntry Entry;
+    switch (ScriptFileKind(Local)) {
+    case TScriptFileKind::MorvanScript: {
+        const TScriptMetadata M = ReadScriptMetadata(Local);
+        Entry.Title = M.Title;
+        Entry.Author = M.Author;
+        Entry.Subject = M.Subject;
+        Entry.Summary = M.Summary;
+        Entry.Category = M.Category;
+        Entry.SubCategory = M.SubCategory;
+        Entry.URL = EntryURL(Options.URLRoot, Local);
+        break;
+    }
+    case TScriptFileKind::VexaProject: {
+        const TPlaceholderTexts T =
+            PackedProjectTexts(Local, TImportVariant::Import, Options.URLRoot, Document.LoginName());
+        Entry.Title = T.Title;
+        Entry.Author = T.Author;
+        Entry.Subject = T.Subject;
+        Entry.Summary = T.Summary;
+        Entry.Category = T.Category;
+        Entry.SubCategory = T.SubCategory;
+        Entry.URL = T.URL;
+        break;
+    }
+    default:
+        return false;
+    }
+    Entry.LocalFile = Local;
+    Entry.GUID = GUID;
+    Entry.EntryIcon = EntryIcon(Local);
+    Document.Entries.push_back(std::move(Entry));
+    return true;
+}
+
+std::string DropComparisonPath(const TOptions &Options, const std::string &Path) {
+    if (!Options.CopyToRepository) return Path;
+    const std::string Folder = Path.substr(0, FileNameStart(Path));
+    return ShellHelpers::ReplaceAllText(Path, Folder, ShellHelpers::AddBackslash(Options.LocalRepository));
+}
+
+int ImportDroppedFiles(TRepositoryDocument &Document, const TOptions &Options,
+                       const std::vector<std::string> &Paths, const TWarningSink &Warn) {
+    int Added = 0;
+    for (const std::string &Path : Paths) {
+        const std::string Compared = UpperAscii(DropComparisonPath(Options, Path));
+        bool Listed = false;
+        for (const RepositoryEntry &Entry : Document.Entries) {
+            if (Entry.LocalFile.size() == Compared.size() && UpperAscii(Entry.LocalFile) == Compared) {
+                Listed = true;
+                break;
+            }
+        }
+        if (!Listed && AddScriptFile(Document, Options, Path, Warn)) ++Added;
+    }
+    return Added;
+}
