@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -24,6 +25,9 @@ TRibbonGroup::TRibbonGroup(const QString &Caption, QWidget *Parent) : QWidget(Pa
 }
 
 QToolButton *TRibbonGroup::AddLargeButton(QAction *Action) {
+    // A tool button shows the icon text, which drops a trailing "..."; the ribbon shows the caption.
+    if (Action->iconText() != Action->text() && Action->text().endsWith(QStringLiteral("...")))
+        Action->setIconText(Action->text());
     auto *Button = new QToolButton(this);
     Button->setDefaultAction(Action);
     Button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -71,6 +75,37 @@ TRibbon::TRibbon(QWidget *Parent) : QWidget(Parent) {
     FPages = new QStackedWidget(this);
     Layout->addWidget(FPages, 1);
     connect(FTabBar, &QTabBar::currentChanged, FPages, &QStackedWidget::setCurrentIndex);
+    setStyleSheet(StyleSheet());
+}
+
+QString TRibbon::StyleSheet() {
+    return QStringLiteral(
+        "QToolButton#ribbonMenuButton { background: #2f64a8; color: white; border: 1px solid #1d3f6e;"
+        "  border-bottom: none; border-top-left-radius: 3px; border-top-right-radius: 3px;"
+        "  padding: 3px 14px; margin: 3px 2px 0 3px; }"
+        "QToolButton#ribbonMenuButton:hover { background: #3a78c9; }"
+        "QToolButton#ribbonMenuButton:pressed { background: #234f8a; }"
+        "QToolButton#ribbonMenuButton::menu-indicator { image: none; width: 0; }"
+        "QTabBar::tab { color: #1d3f6e; padding: 3px 16px; margin-top: 3px; border: 1px solid transparent;"
+        "  border-bottom: none; }"
+        "QTabBar::tab:selected { background: #f8fafc; border-color: #a9b6c4;"
+        "  border-top-left-radius: 3px; border-top-right-radius: 3px; }"
+        "QTabBar::tab:!selected:hover { background: #eef2f6; }"
+        "QLabel#ribbonGroupCaption { color: #4e5d70; }"
+        "QFrame#ribbonSeparator { color: #c3ccd6; margin: 4px 0 4px 0; }");
+}
+
+void TRibbon::paintEvent(QPaintEvent *) {
+    QPainter Painter(this);
+    const int PanelTop = FPages->geometry().top();
+    Painter.fillRect(QRect(0, 0, width(), PanelTop), QColor(0xdd, 0xe3, 0xea));
+    QLinearGradient Panel(0, PanelTop, 0, height());
+    Panel.setColorAt(0, QColor(0xf8, 0xfa, 0xfc));
+    Panel.setColorAt(1, QColor(0xe6, 0xeb, 0xf1));
+    Painter.fillRect(QRect(0, PanelTop, width(), height() - PanelTop), Panel);
+    Painter.setPen(QColor(0xa9, 0xb6, 0xc4));
+    Painter.drawLine(0, PanelTop - 1, width(), PanelTop - 1);
+    Painter.drawLine(0, height() - 1, width(), height() - 1);
 }
 
 void TRibbon::SetMainMenu(QMenu *Menu) {
@@ -103,8 +138,9 @@ TRibbonGroup *TRibbon::AddGroup(const QString &Caption) {
     const int At = Row->count() - 1;
     auto *Group = new TRibbonGroup(Caption, Page);
     auto *Separator = new QFrame(Page);
+    Separator->setObjectName(QStringLiteral("ribbonSeparator"));
     Separator->setFrameShape(QFrame::VLine);
-    Separator->setFrameShadow(QFrame::Sunken);
+    Separator->setFrameShadow(QFrame::Plain);
     Row->insertWidget(At, Group);
     Row->insertWidget(At + 1, Separator);
     return Group;

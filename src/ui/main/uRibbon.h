@@ -46,7 +46,12 @@ public:
     QTabBar *TabBar() const;
     QList<TRibbonGroup *> Groups(int TabIndex) const;
 
+protected:
+    void paintEvent(QPaintEvent *Event) override;
+
 private:
+    static QString StyleSheet();
+
     QToolButton *FMenuButton;
     QTabBar *FTabBar;
     QStackedWidget *FPages;
