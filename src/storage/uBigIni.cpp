@@ -1,1 +1,329 @@
 #include "uBigIni.h"
+
+#include "uIniSections.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <iterator>
+#include <stdexcept>
+#include <unordered_set>
+#include <utility>
+
+using IniText::TSection;
+using IniText::TText;
+
+namespace {
+
+constexpr std::uint32_t None = 0xFFFFFFFFu;
+// Above this many items a list that is mostly gaps is taken as corrupt rather than filled in.
+constexpr std::uint64_t MaxGapItems = std::uint64_t(1) << 24;
+
+// The text of a list item's key, i in decimal.
+struct TNumber {
+    char Digits[12];
+    std::size_t Size;
+    explicit TNumber(std::uint64_t I) {
+        Size = std::to_chars(Digits, Digits + sizeof Digits, I).ptr - Digits;
+    }
+    std::string_view Str() const { return {Digits, Size}; }
+};
+
+bool IsLine(std::string_view Line, std::string_view Key, std::string_view Value) {
+    return Line.size() == Key.size() + 1 + Value.size() && Line.compare(0, Key.size(), Key) == 0 &&
+           Line[Key.size()] == '=' && Line.compare(Key.size() + 1, Value.size(), Value) == 0;
+}
+
+// Calls Put with every piece of the written file, in order.
+template <class TPut> void Serialize(const TSectionList &Sections, TPut &&Put) {
+    for (const TSection &Section : Sections) {
+        if (Section.Lines().empty()) continue;
+        Put("[");
+        Put(Section.Name());
+        Put("]\r\n");
+        for (const TText &Line : Section.Lines()) {
+            Put(Line.Str());
+            Put("\r\n");
+        }
+        Put("\r\n");
+    }
+}
+
+} // namespace
+
+TBigIniFile::TBigIniFile(const std::string &FileName)
+    : FFileName(FileName), FSections(std::make_unique<TSectionList>()) {
+    if (!FFileName.empty()) ReadFile();
+    FModified = false;
+}
+
+TBigIniFile::~TBigIniFile() {
+    try {
+        UpdateFile();
+    } catch (...) {
+        // Callers that change a file call UpdateFile themselves; this write is a last resort.
+    }
+}
+
+void TBigIniFile::Parse(const char *Data, std::size_t Size) {
+    if (Size >= 3 && std::memcmp(Data, "\xEF\xBB\xBF", 3) == 0) Data += 3, Size -= 3;
+    if (const void *Eof = std::memchr(Data, 26, Size)) Size = static_cast<const char *>(Eof) - Data;
+    // Where the next CR and LF lie; each is searched for once per stretch of text.
+    std::size_t NextCr = 0, NextLf = 0, Pos = 0;
+    bool CrKnown = false, LfKnown = false;
+    auto Next = [&](char C, std::size_t &At, bool &Known) {
+        if (!Known || At < Pos) {
+            const void *Hit = std::memchr(Data + Pos, C, Size - Pos);
+            At = Hit ? static_cast<const char *>(Hit) - Data : Size;
+            Known = true;
+        }
+        return At;
+    };
+    TSection *Open = nullptr;
+    std::vector<TText> Lines;
+    auto Close = [&] {
+        if (Open)
+            Open->SetLines({std::make_move_iterator(Lines.begin()), std::make_move_iterator(Lines.end())});
+        Lines.clear();
+    };
+    while (Pos < Size) {
+        std::size_t End = std::min(Next('\r', NextCr, CrKnown), Next('\n', NextLf, LfKnown));
+        std::string_view Line(Data + Pos, End - Pos);
+        Pos = End + 1;
+        if (End + 1 < Size && Data[End] == '\r' && Data[End + 1] == '\n') Pos = End + 2;
+        if (Line.empty()) continue;
+        if (Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') {
+            Close();
+            std::string_view Name = Line.substr(1, Line.size() - 2);
+            // A repeated section is dropped with its lines: the first of a name survives.
+            Open = FSections->Find(Name) ? nullptr : &FSections->Add(TText::View(Name.data(), Name.size()));
+        } else if (Open) {
+            Lines.push_back(TText::View(Line.data(), Line.size()));
+        }
+    }
+    Close();
+}
+
+bool TBigIniFile::FindValue(const std::string &Section, const std::string &Key, std::string_view &Value) {
+    TSection *Found = FSections->Find(Section);
+    if (!Found) return false;
+    std::ptrdiff_t Pos = Found->FindKey(Key);
+    if (Pos < 0) return false;
+    Value = Found->Lines()[static_cast<std::size_t>(Pos)].Str().substr(Key.size() + 1);
+    return true;
+}
+
+std::string TBigIniFile::ReadString(const std::string &Section, const std::string &Key,
+                                    const std::string &Default) {
+    std::string_view Value;
+    return FindValue(Section, Key, Value) ? std::string(Value) : Default;
+}
+
+void TBigIniFile::WriteString(const std::string &Section, const std::string &Key, const std::string &Value) {
+    if (Key.empty()) {
+        if (Section.empty() && Value.empty())
+            UpdateFile();
+        else
+            EraseSection(Section);
+        return;
+    }
+    TSection *Found = FSections->Find(Section);
+    if (!Found) Found = &FSections->Add(TText::Copy(Section));
+    std::ptrdiff_t Pos = Found->FindKey(Key);
+    if (Pos < 0) {
+        Found->AppendLine(TText::Join(Key, Value));
+        FModified = true;
+    } else if (!IsLine(Found->Lines()[static_cast<std::size_t>(Pos)].Str(), Key, Value)) {
+        Found->ReplaceLine(static_cast<std::size_t>(Pos), TText::Join(Key, Value));
+        FModified = true;
+    }
+}
+
+int32_t TBigIniFile::ReadInteger(const std::string &Section, const std::string &Key, int32_t Default) {
+    std::string_view Text;
+    int32_t Value = 0;
+    if (!FindValue(Section, Key, Text)) Text = {};
+    return IniText::ParseInteger(Text, Value) ? Value : Default;
+}
+
+void TBigIniFile::WriteInteger(const std::string &Section, const std::string &Key, int32_t Value) {
+    WriteString(Section, Key, std::to_string(Value));
+}
+
+bool TBigIniFile::ReadBool(const std::string &Section, const std::string &Key, bool Default) {
+    return ReadInteger(Section, Key, Default ? 1 : 0) != 0;
+}
+
+void TBigIniFile::WriteBool(const std::string &Section, const std::string &Key, bool Value) {
+    WriteString(Section, Key, Value ? "1" : "0");
+}
+
+void TBigIniFile::ReadSection(const std::string &Section, std::vector<std::string> &Keys) {
+    const TSection *Found = FSections->Find(Section);
+    if (!Found) return;
+    for (const TText &Line : Found->Lines()) {
+        std::string_view Key;
+        Keys.emplace_back(IniText::KeyOf(Line.Str(), Key) ? Key : std::string_view());
+    }
+}
+
+void TBigIniFile::ReadSections(std::vector<std::string> &Names) {
+    Names.clear();
+    Names.reserve(FSections->Count());
+    for (const TSection &Section : *FSections)
+        Names.emplace_back(Section.Name());
+}
+
+void TBigIniFile::ReadSectionValues(const std::string &Section, std::vector<std::string> &Lines) {
+    const TSection *Found = FSections->Find(Section);
+    if (!Found) return;
+    for (const TText &Line : Found->Lines())
+        Lines.emplace_back(Line.Str());
+}
+
+void TBigIniFile::EraseSection(const std::string &Section) {
+    TSection *Found = FSections->Find(Section);
+    if (!Found) return;
+    FSections->Erase(Found);
+    FModified = true;
+}
+
+void TBigIniFile::DeleteKey(const std::string &Section, const std::string &Key) {
+    TSection *Found = FSections->Find(Section);
+    if (!Found) return;
+    std::ptrdiff_t Pos = Found->FindKey(Key);
+    if (Pos < 0) return;
+    Found->EraseLine(static_cast<std::size_t>(Pos));
+    FModified = true;
+}
+
+void TBigIniFile::UpdateFile() {
+    if (!FModified) return;
+    if (!FFileName.empty()) WriteFile();
+    FModified = false;
+}
+
+std::string TBigIniFile::Text() const {
+    std::string Out;
+    Serialize(*FSections, [&Out](std::string_view Piece) { Out.append(Piece); });
+    return Out;
+}
+
+void TBigIniFile::WriteTo(int Fd) {
+    constexpr std::size_t BufferSize = 0x7FFFF;
+    std::string Buffer;
+    Buffer.reserve(BufferSize);
+    Serialize(*FSections, [&](std::string_view Piece) {
+        if (Buffer.size() + Piece.size() > BufferSize) {
+            WriteFileBytes(Fd, Buffer.data(), Buffer.size());
+            Buffer.clear();
+        }
+        if (Piece.size() > BufferSize)
+            WriteFileBytes(Fd, Piece.data(), Piece.size());
+        else
+            Buffer.append(Piece);
+    });
+    WriteFileBytes(Fd, Buffer.data(), Buffer.size());
+}
+
+void TBigIniFile::ReadStringList(const std::string &Section, std::vector<std::string> &Items,
+                                 const std::string &Default) {
+    int32_t Count = ReadInteger(Section, "Count", 0);
+    const TSection *Found = Count > 0 ? FSections->Find(Section) : nullptr;
+    if (!Found) return;
+    const std::vector<TText> &Lines = Found->Lines();
+    // A Count above the highest numbered key is capped there, so a hostile Count costs nothing.
+    std::uint32_t Highest = 0;
+    for (const TText &Line : Lines)
+        Highest = std::max(Highest, IniText::NumberedKey(Line.Str()));
+    std::size_t Last = std::min<std::uint32_t>(static_cast<std::uint32_t>(Count), Highest);
+    if (Last > MaxGapItems && Last > 2 * Lines.size())
+        throw std::length_error("The list \"" + Section + "\" in \"" + FFileName + "\" has a corrupt Count");
+    std::vector<std::uint32_t> First(Last + 1, None);
+    for (std::size_t I = 0; I < Lines.size(); ++I) {
+        std::uint32_t Key = IniText::NumberedKey(Lines[I].Str());
+        if (Key != 0 && Key <= Last && First[Key] == None) First[Key] = static_cast<std::uint32_t>(I);
+    }
+    Items.reserve(Items.size() + Last);
+    for (std::size_t Key = 1; Key <= Last; ++Key) {
+        if (First[Key] == None)
+            Items.push_back(Default);
+        else
+            Items.emplace_back(Lines[First[Key]].Str().substr(TNumber(Key).Size + 1));
+    }
+}
+
+void TBigIniFile::WriteStringList(const std::string &Section, const std::vector<std::string> &Items) {
+    // Same outcome as: note Count, write the new Count, delete the keys 1..old, write the keys
+    // 1..n; but done in one pass over the section, so a long list costs linear time.
+    const int32_t Old = ReadInteger(Section, "Count", 0);
+    const bool WasModified = FModified;
+    FModified = false;
+    WriteString(Section, "Count", std::to_string(static_cast<int32_t>(Items.size())));
+    const bool Remembered = WasModified || FModified;
+    TSection &Found = *FSections->Find(Section);
+    const std::vector<TText> &Lines = Found.Lines();
+    const std::size_t N = Items.size();
+
+    // Lines that survive the deletion of the first line of each key 1..Old.
+    const std::size_t OldKeys = Old > 0 ? static_cast<std::size_t>(Old) : 0;
+    std::vector<char> Deleted(std::min(OldKeys, Lines.size()) + 1, 0);
+    std::unordered_set<std::uint32_t> DeletedAbove;
+    struct TSlot {
+        std::uint32_t Line; // position in Lines, or None for an appended item
+        std::uint32_t Item; // 1 + index in Items when the slot holds an item's new line, else 0
+    };
+    std::vector<TSlot> Result;
+    Result.reserve(Lines.size() + N);
+    std::vector<std::uint32_t> FirstKept(N + 1, None);
+    for (std::size_t I = 0; I < Lines.size(); ++I) {
+        std::uint32_t Key = IniText::NumberedKey(Lines[I].Str());
+        if (Key != 0 && Key <= OldKeys) {
+            bool Fresh =
+                Key < Deleted.size() ? !std::exchange(Deleted[Key], 1) : DeletedAbove.insert(Key).second;
+            if (Fresh) continue;
+        }
+        if (Key != 0 && Key <= N && FirstKept[Key] == None)
+            FirstKept[Key] = static_cast<std::uint32_t>(Result.size());
+        Result.push_back({static_cast<std::uint32_t>(I), 0});
+    }
+    auto IsItemLine = [&](std::string_view Line, std::size_t Item) {
+        return IsLine(Line, TNumber(Item).Str(), Items[Item - 1]);
+    };
+    for (std::size_t Item = 1; Item <= N; ++Item) {
+        std::uint32_t At = FirstKept[Item];
+        if (At == None)
+            Result.push_back({None, static_cast<std::uint32_t>(Item)});
+        else if (!IsItemLine(Lines[Result[At].Line].Str(), Item))
+            Result[At].Item = static_cast<std::uint32_t>(Item);
+    }
+
+    bool Changed = Result.size() != Lines.size();
+    for (std::size_t I = 0; I < Result.size() && !Changed; ++I) {
+        const TSlot &Slot = Result[I];
+        if (Slot.Item != 0)
+            Changed = !IsItemLine(Lines[I].Str(), Slot.Item);
+        else
+            Changed = Slot.Line != I && Lines[Slot.Line].Str() != Lines[I].Str();
+    }
+    if (Changed) {
+        std::vector<TText> NewLines;
+        NewLines.reserve(Result.size());
+        for (const TSlot &Slot : Result) {
+            if (Slot.Item == 0)
+                NewLines.push_back(Found.TakeLine(Slot.Line));
+            else
+                NewLines.push_back(TText::Join(TNumber(Slot.Item).Str(), Items[Slot.Item - 1]));
+        }
+        Found.SetLines(std::move(NewLines));
+    }
+    FModified = Remembered || Changed;
+}
+
+bool TBigIniFile::Modified() const {
+    return FModified;
+}
+
+const std::string &TBigIniFile::FileName() const {
+    return FFileName;
+}

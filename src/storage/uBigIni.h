@@ -5,11 +5,17 @@
 // whole, and only when it changed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TSectionList;
+namespace IniText {
+class TSection;
+}
 
 class TBigIniFile {
 public:
@@ -18,7 +24,8 @@ public:
     TBigIniFile(const TBigIniFile &) = delete;
     TBigIniFile &operator=(const TBigIniFile &) = delete;
 
-    virtual std::string ReadString(const std::string &Section, const std::string &Key, const std::string &Default);
+    virtual std::string ReadString(const std::string &Section, const std::string &Key,
+                                   const std::string &Default);
     virtual void WriteString(const std::string &Section, const std::string &Key, const std::string &Value);
     virtual int32_t ReadInteger(const std::string &Section, const std::string &Key, int32_t Default);
     virtual void WriteInteger(const std::string &Section, const std::string &Key, int32_t Value);
@@ -30,10 +37,33 @@ public:
     virtual void EraseSection(const std::string &Section);
     virtual void DeleteKey(const std::string &Section, const std::string &Key);
     virtual void UpdateFile();
-    void ReadStringList(const std::string &Section, std::vector<std::string> &Items, const std::string &Default);
+    void ReadStringList(const std::string &Section, std::vector<std::string> &Items,
+                        const std::string &Default);
     void WriteStringList(const std::string &Section, const std::vector<std::string> &Items);
     bool Modified() const;
     const std::string &FileName() const;
 
-    // (the helper owning this file adds private members below)
+    // The bytes UpdateFile writes for the document as it stands now.
+    std::string Text() const;
+
+protected:
+    // Test seams for the writing path. CreateTempFile makes a new, empty file beside Target, opened for
+    // writing, and returns its descriptor, or -1 with errno set. WriteFileBytes writes all of Data
+    // or throws std::system_error naming FileName().
+    virtual int CreateTempFile(const std::string &Target, std::string &TempPath);
+    virtual void WriteFileBytes(int Fd, const char *Data, std::size_t Size);
+
+private:
+    void ReadFile();
+    void Parse(const char *Data, std::size_t Size);
+    void WriteFile();
+    void WriteInPlace(const std::string &Target);
+    void WriteTo(int Fd);
+    // The value of the first line of Key in Section; false when there is none.
+    bool FindValue(const std::string &Section, const std::string &Key, std::string_view &Value);
+
+    std::string FFileName;
+    bool FModified = false;
+    std::unique_ptr<TSectionList> FSections;
+    std::unique_ptr<char[]> FBuffer; // the file as read; unchanged lines point into it
 };

@@ -1,0 +1,115 @@
+#include "uIniSections.h"
+
+namespace IniText {
+
+template <class T> void TFoldIndex<T>::Grow() {
+    std::vector<TSlot> Old;
+    Old.swap(Slots);
+    Slots.resize(Old.empty() ? 16 : Old.size() * 2);
+    for (const TSlot &S : Old) {
+        if (S.Value == T{}) continue;
+        std::size_t I = S.Hash & Mask();
+        while (Slots[I].Value != T{})
+            I = (I + 1) & Mask();
+        Slots[I] = S;
+    }
+}
+
+template <class T> void TFoldIndex<T>::Erase(T Value, std::uint64_t Hash) {
+    if (Slots.empty()) return;
+    std::size_t I = Hash & Mask();
+    while (Slots[I].Value != Value) {
+        if (Slots[I].Value == T{}) return;
+        I = (I + 1) & Mask();
+    }
+    // Backward shift: move later entries of the probe run into the hole when their home allows.
+    for (std::size_t J = (I + 1) & Mask(); Slots[J].Value != T{}; J = (J + 1) & Mask()) {
+        std::size_t Home = Slots[J].Hash & Mask();
+        bool Stays = I <= J ? (I < Home && Home <= J) : (I < Home || Home <= J);
+        if (Stays) continue;
+        Slots[I] = Slots[J];
+        I = J;
+    }
+    Slots[I] = TSlot{};
+    --Used;
+}
+
+template class TFoldIndex<std::uint32_t>;
+template class TFoldIndex<TSection *>;
+
+std::ptrdiff_t TSection::FindKey(std::string_view Key) {
+    bool KeyHasEq = Key.find('=') != std::string_view::npos;
+    if (KeyHasEq) return -1;
+    if (FLines.size() < IndexFrom) {
+        for (std::size_t I = 0; I < FLines.size(); ++I)
+            if (LineHasKey(FLines[I].Str(), Key, false)) return static_cast<std::ptrdiff_t>(I);
+        return -1;
+    }
+    if (!FKeys) BuildIndex();
+    std::uint32_t Ref = FKeys->Find(Key, FoldHash(Key), [this](std::uint32_t R) { return KeyAt(R); });
+    return static_cast<std::ptrdiff_t>(Ref) - 1;
+}
+
+void TSection::BuildIndex() {
+    FKeys = std::make_unique<TFoldIndex<std::uint32_t>>();
+    FKeys->Reserve(FLines.size());
+    for (std::size_t I = 0; I < FLines.size(); ++I) {
+        std::string_view Key;
+        if (!KeyOf(FLines[I].Str(), Key)) continue;
+        std::uint64_t Hash = FoldHash(Key);
+        if (FKeys->Find(Key, Hash, [this](std::uint32_t R) { return KeyAt(R); }) == 0)
+            FKeys->Insert(static_cast<std::uint32_t>(I + 1), Hash);
+    }
+}
+
+void TSection::AppendLine(TText Line) {
+    FLines.push_back(std::move(Line));
+    if (!FKeys) return;
+    if (FLines.size() >= 0xFFFFFFFFu) return FKeys.reset();
+    std::string_view Key;
+    if (!KeyOf(FLines.back().Str(), Key)) return;
+    std::uint64_t Hash = FoldHash(Key);
+    if (FKeys->Find(Key, Hash, [this](std::uint32_t R) { return KeyAt(R); }) == 0)
+        FKeys->Insert(static_cast<std::uint32_t>(FLines.size()), Hash);
+}
+
+void TSection::EraseLine(std::size_t Position) {
+    FLines.erase(FLines.begin() + static_cast<std::ptrdiff_t>(Position));
+    FKeys.reset();
+}
+
+void TSection::SetLines(std::vector<TText> Lines) {
+    FLines = std::move(Lines);
+    FKeys.reset();
+}
+
+} // namespace IniText
+
+namespace {
+std::string_view SectionName(IniText::TSection *Section) {
+    return Section->Name();
+}
+} // namespace
+
+TSectionList::TSection *TSectionList::Find(std::string_view Name) {
+    if (FLastHit && IniText::FoldEqual(FLastHit->Name(), Name)) return FLastHit;
+    TSection *Found = FIndex.Find(Name, IniText::FoldHash(Name), SectionName);
+    if (Found) FLastHit = Found;
+    return Found;
+}
+
+TSectionList::TSection &TSectionList::Add(IniText::TText Name) {
+    std::uint64_t Hash = IniText::FoldHash(Name.Str());
+    FList.emplace_back(std::move(Name), Hash);
+    TSection *Added = &FList.back();
+    Added->FSelf = std::prev(FList.end());
+    FIndex.Insert(Added, Hash);
+    FLastHit = Added;
+    return *Added;
+}
+
+void TSectionList::Erase(TSection *Section) {
+    FIndex.Erase(Section, Section->Hash());
+    if (FLastHit == Section) FLastHit = nullptr;
+    FList.erase(Section->FSelf);
+}

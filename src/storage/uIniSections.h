@@ -1,0 +1,113 @@
+// uIniSections: the sections of one INI document, in order, with hash indexes on folded names.
+#pragma once
+
+#include "uIniText.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class TSectionList;
+
+namespace IniText {
+
+// Open-addressing hash set of entries found by a name without regard to case. An entry is a
+// small value (a pointer or a position + 1); T{} marks a free slot. The caller supplies the
+// function that gives an entry's name, so the index stores no text of its own.
+template <class T> class TFoldIndex {
+public:
+    template <class KeyOfFn> T Find(std::string_view Name, std::uint64_t Hash, KeyOfFn KeyOf) const {
+        if (Slots.empty()) return T{};
+        for (std::size_t I = Hash & Mask();; I = (I + 1) & Mask()) {
+            const TSlot &S = Slots[I];
+            if (S.Value == T{}) return T{};
+            if (S.Hash == Hash && FoldEqual(KeyOf(S.Value), Name)) return S.Value;
+        }
+    }
+    // Value's name must not be in the index yet.
+    void Insert(T Value, std::uint64_t Hash) {
+        if ((Used + 1) * 2 > Slots.size()) Grow();
+        std::size_t I = Hash & Mask();
+        while (Slots[I].Value != T{})
+            I = (I + 1) & Mask();
+        Slots[I] = {Hash, Value};
+        ++Used;
+    }
+    void Erase(T Value, std::uint64_t Hash);
+    void Reserve(std::size_t Count) {
+        while (Count * 2 > Slots.size())
+            Grow();
+    }
+
+private:
+    struct TSlot {
+        std::uint64_t Hash = 0;
+        T Value{};
+    };
+    std::size_t Mask() const { return Slots.size() - 1; }
+    void Grow();
+    std::vector<TSlot> Slots;
+    std::size_t Used = 0;
+};
+
+// One section: its name as spelt in its header and its lines as stored, without line ends.
+class TSection {
+public:
+    TSection(TText Name, std::uint64_t Hash) : FName(std::move(Name)), FHash(Hash) {}
+
+    std::string_view Name() const { return FName.Str(); }
+    std::uint64_t Hash() const { return FHash; }
+    const std::vector<TText> &Lines() const { return FLines; }
+
+    // Position of the first line whose key equals Key without regard to case, or -1.
+    std::ptrdiff_t FindKey(std::string_view Key);
+    void AppendLine(TText Line);
+    // The new line must have the same key as the one it replaces.
+    void ReplaceLine(std::size_t Position, TText Line) { FLines[Position] = std::move(Line); }
+    void EraseLine(std::size_t Position);
+    // Moves a line out, leaving an empty text behind: only for rebuilding the lines with SetLines.
+    TText TakeLine(std::size_t Position) { return std::move(FLines[Position]); }
+    void SetLines(std::vector<TText> Lines);
+
+private:
+    // Below this many lines a scan is as quick as a hash lookup, and no index is kept.
+    static constexpr std::size_t IndexFrom = 12;
+    friend class ::TSectionList;
+    void BuildIndex();
+    std::string_view KeyAt(std::uint32_t Ref) const {
+        std::string_view Line = FLines[Ref - 1].Str();
+        return Line.substr(0, Line.find('='));
+    }
+    TText FName;
+    std::uint64_t FHash;
+    std::vector<TText> FLines;
+    // First line of each key, built on the first lookup in a long section; dropped when lines move.
+    std::unique_ptr<TFoldIndex<std::uint32_t>> FKeys;
+    std::list<TSection>::iterator FSelf;
+};
+
+} // namespace IniText
+
+// The document's sections in order; names are unique without regard to case. Lookups go
+// through a hash index, and repeated work on one section costs a single name comparison.
+class TSectionList {
+public:
+    using TSection = IniText::TSection;
+
+    TSection *Find(std::string_view Name);
+    // Appends a section; no section of that name may exist.
+    TSection &Add(IniText::TText Name);
+    void Erase(TSection *Section);
+    void Reserve(std::size_t Count) { FIndex.Reserve(Count); }
+
+    std::size_t Count() const { return FList.size(); }
+    std::list<TSection>::const_iterator begin() const { return FList.begin(); }
+    std::list<TSection>::const_iterator end() const { return FList.end(); }
+
+private:
+    std::list<TSection> FList;
+    IniText::TFoldIndex<TSection *> FIndex;
+    TSection *FLastHit = nullptr;
+};

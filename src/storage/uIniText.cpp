@@ -1,0 +1,173 @@
+#include "uIniText.h"
+
+#include <cstring>
+
+namespace IniText {
+
+TText &TText::operator=(TText &&Other) noexcept {
+    if (this != &Other) {
+        Release();
+        P = Other.P, N = Other.N;
+        Other.P = nullptr, Other.N = 0;
+    }
+    return *this;
+}
+
+TText TText::View(const char *Data, std::size_t Size) {
+    TText T;
+    T.P = Data, T.N = Size;
+    return T;
+}
+
+TText TText::Copy(std::string_view Text) {
+    TText T;
+    if (Text.empty()) return T;
+    char *Buffer = new char[Text.size()];
+    std::memcpy(Buffer, Text.data(), Text.size());
+    T.P = Buffer, T.N = Text.size() | OwnedBit;
+    return T;
+}
+
+TText TText::Join(std::string_view Head, std::string_view Tail) {
+    TText T;
+    std::size_t Size = Head.size() + 1 + Tail.size();
+    char *Buffer = new char[Size];
+    std::memcpy(Buffer, Head.data(), Head.size());
+    Buffer[Head.size()] = '=';
+    if (!Tail.empty()) std::memcpy(Buffer + Head.size() + 1, Tail.data(), Tail.size());
+    T.P = Buffer, T.N = Size | OwnedBit;
+    return T;
+}
+
+void TText::Release() {
+    if (N & OwnedBit) delete[] P;
+    P = nullptr, N = 0;
+}
+
+namespace {
+
+constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+
+// Sets bit 0x20 in every byte of W that is 'A' to 'Z'.
+inline std::uint64_t FoldWord(std::uint64_t W) {
+    std::uint64_t Low7 = W & (Ones * 0x7F);
+    std::uint64_t AtLeastA = Low7 + Ones * (0x80 - 'A');
+    std::uint64_t AboveZ = Low7 + Ones * (0x80 - 'Z' - 1);
+    std::uint64_t Upper = AtLeastA & ~AboveZ & ~W & (Ones * 0x80);
+    return W | (Upper >> 2);
+}
+
+inline std::uint64_t LoadWord(const char *P) {
+    std::uint64_t W;
+    std::memcpy(&W, P, 8);
+    return W;
+}
+
+inline std::uint64_t LoadTail(const char *P, std::size_t Size) {
+    std::uint64_t W = 0;
+    std::memcpy(&W, P, Size);
+    return W;
+}
+
+inline std::uint64_t Mix(std::uint64_t H) {
+    H ^= H >> 33;
+    H *= 0xFF51AFD7ED558CCDULL;
+    H ^= H >> 33;
+    return H;
+}
+
+} // namespace
+
+std::uint64_t FoldHash(std::string_view Text) {
+    const char *P = Text.data();
+    std::size_t Size = Text.size();
+    std::uint64_t H = 0x9E3779B97F4A7C15ULL ^ Size;
+    for (; Size >= 8; P += 8, Size -= 8)
+        H = (H ^ FoldWord(LoadWord(P))) * 0x9FB21C651E98DF25ULL, H ^= H >> 29;
+    if (Size > 0) H = (H ^ FoldWord(LoadTail(P, Size))) * 0x9FB21C651E98DF25ULL;
+    return Mix(H);
+}
+
+bool FoldEqual(std::string_view A, std::string_view B) {
+    if (A.size() != B.size()) return false;
+    const char *P = A.data(), *Q = B.data();
+    std::size_t Size = A.size();
+    for (; Size >= 8; P += 8, Q += 8, Size -= 8)
+        if (FoldWord(LoadWord(P)) != FoldWord(LoadWord(Q))) return false;
+    return Size == 0 || FoldWord(LoadTail(P, Size)) == FoldWord(LoadTail(Q, Size));
+}
+
+std::uint32_t NumberedKey(std::string_view Line) {
+    if (Line.empty() || Line[0] < '1' || Line[0] > '9') return 0;
+    std::uint64_t Value = 0;
+    for (std::size_t I = 0; I < Line.size() && I <= 10; ++I) {
+        char C = Line[I];
+        if (C == '=') return Value <= 0x7FFFFFFF ? static_cast<std::uint32_t>(Value) : 0;
+        if (C < '0' || C > '9') return 0;
+        Value = Value * 10 + static_cast<std::uint64_t>(C - '0');
+    }
+    return 0;
+}
+
+namespace {
+
+int DigitValue(char C) {
+    if (C >= '0' && C <= '9') return C - '0';
+    if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+    if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+    return 99;
+}
+
+// One or more digits of Base up to the end of Text; the magnitude saturates above 2^32.
+bool ParseDigits(std::string_view Text, int Base, std::uint64_t &Magnitude) {
+    if (Text.empty()) return false;
+    Magnitude = 0;
+    for (char C : Text) {
+        int Digit = DigitValue(C);
+        if (Digit >= Base) return false;
+        Magnitude = Magnitude * static_cast<std::uint64_t>(Base) + static_cast<std::uint64_t>(Digit);
+        if (Magnitude > 0x100000000ULL) Magnitude = 0x100000001ULL;
+    }
+    return true;
+}
+
+bool ToInt32(std::uint64_t Magnitude, bool Negative, std::int32_t &Value) {
+    if (Negative ? Magnitude > 0x80000000ULL : Magnitude > 0x7FFFFFFFULL) return false;
+    std::int64_t Signed =
+        Negative ? -static_cast<std::int64_t>(Magnitude) : static_cast<std::int64_t>(Magnitude);
+    Value = static_cast<std::int32_t>(Signed);
+    return true;
+}
+
+} // namespace
+
+bool ParseInteger(std::string_view Text, std::int32_t &Value) {
+    std::uint64_t Magnitude = 0;
+    if (Text.size() >= 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X')) {
+        // The text becomes "$" and at most 255 characters: 256 in all is already too long.
+        std::string_view Digits = Text.substr(2, 255);
+        if (1 + Digits.size() >= 256) return false;
+        return ParseDigits(Digits, 16, Magnitude) && ToInt32(Magnitude, false, Value);
+    }
+    if (Text.size() >= 256) return false;
+    std::size_t I = 0;
+    while (I < Text.size() && (Text[I] == ' ' || Text[I] == '\t'))
+        ++I;
+    bool Negative = false;
+    if (I < Text.size() && (Text[I] == '-' || Text[I] == '+')) Negative = Text[I++] == '-';
+    int Base = 10;
+    if (I < Text.size()) {
+        char C = Text[I];
+        if (C == '$' || C == 'x' || C == 'X')
+            Base = 16, I += 1;
+        else if (C == '0' && I + 1 < Text.size() && (Text[I + 1] == 'x' || Text[I + 1] == 'X'))
+            Base = 16, I += 2;
+        else if (C == '%')
+            Base = 2, I += 1;
+        else if (C == '&')
+            Base = 8, I += 1;
+    }
+    return ParseDigits(Text.substr(I), Base, Magnitude) && ToInt32(Magnitude, Negative, Value);
+}
+
+} // namespace IniText

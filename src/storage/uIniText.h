@@ -1,0 +1,67 @@
+// uIniText: the small text pieces of the INI engine: stored lines, ASCII case folding, keys.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace IniText {
+
+// A stored line or section name: a view into the file buffer as it was read, or an owned copy
+// once the engine made or changed it. Sixteen bytes, because a large file holds millions of them.
+class TText {
+public:
+    TText() = default;
+    ~TText() { Release(); }
+    TText(TText &&Other) noexcept : P(Other.P), N(Other.N) { Other.P = nullptr, Other.N = 0; }
+    TText &operator=(TText &&Other) noexcept;
+    TText(const TText &) = delete;
+    TText &operator=(const TText &) = delete;
+
+    // Refers to bytes that outlive the text (the engine's file buffer).
+    static TText View(const char *Data, std::size_t Size);
+    static TText Copy(std::string_view Text);
+    // An owned text made of Head, '=' and Tail (a key line).
+    static TText Join(std::string_view Head, std::string_view Tail);
+
+    std::string_view Str() const { return {P, Size()}; }
+    std::size_t Size() const { return static_cast<std::size_t>(N & ~OwnedBit); }
+
+private:
+    static constexpr std::uint64_t OwnedBit = std::uint64_t(1) << 63;
+    void Release();
+    const char *P = nullptr;
+    std::uint64_t N = 0;
+};
+
+// Hash of a name with the letters A to Z folded to lower case; other bytes count as they are.
+std::uint64_t FoldHash(std::string_view Text);
+// Whether two names are equal when A to Z are folded to lower case.
+bool FoldEqual(std::string_view A, std::string_view B);
+
+// The key of a key line: the text before its first '='. False for a line without '='.
+inline bool KeyOf(std::string_view Line, std::string_view &Key) {
+    std::size_t Eq = Line.find('=');
+    if (Eq == std::string_view::npos) return false;
+    Key = Line.substr(0, Eq);
+    return true;
+}
+
+// Whether Line's key equals Key without regard to case. KeyHasEq tells that Key holds an '=',
+// which no line's key can.
+inline bool LineHasKey(std::string_view Line, std::string_view Key, bool KeyHasEq) {
+    return !KeyHasEq && Line.size() > Key.size() && Line[Key.size()] == '=' &&
+           FoldEqual(Line.substr(0, Key.size()), Key);
+}
+
+// The number i that Line's key spells as a numbered-list key (the decimal digits of i, 1 to
+// 2147483647, no sign, no leading zero); 0 when its key is no such key.
+std::uint32_t NumberedKey(std::string_view Line);
+
+// ReadInteger's conversion: blanks and tabs, a sign, a base mark ($, x, X, 0x, 0X, %, &) and
+// digits, nothing after; a leading "0x" counts as "$" with at most 255 characters after it.
+// False for any other text, for 256 characters or more, and for values outside int32.
+bool ParseInteger(std::string_view Text, std::int32_t &Value);
+
+} // namespace IniText

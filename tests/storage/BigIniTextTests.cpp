@@ -1,0 +1,170 @@
+// Reading INI text and the layout it is written back in.
+#include "IniTestSupport.h"
+#include "uBigIni.h"
+
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class IniText : public TempFolderTest {
+protected:
+    // Loads Bytes from a file and returns the engine on it.
+    std::unique_ptr<TBigIniFile> Load(const std::string &Bytes) {
+        WriteBytes(PathOf("in.ini"), Bytes);
+        return std::make_unique<TBigIniFile>(PathOf("in.ini"));
+    }
+};
+
+TEST_F(IniText, readThenWrite_givesCanonicalLayout) {
+    struct {
+        int line;
+        std::string in, out;
+    } cases[] = {
+        {__LINE__, "", ""},
+        {__LINE__, "a=1\r\nb=2\r\n", ""},
+        {__LINE__, "\r\n\r\n\n\r", ""},
+        {__LINE__, "[A]\r\nk=v\r\n", "[A]\r\nk=v\r\n\r\n"},
+        {__LINE__, "[A]\nk=v\nx\n[B]\rq=1\rz", "[A]\r\nk=v\r\nx\r\n\r\n[B]\r\nq=1\r\nz\r\n\r\n"},
+        {__LINE__, "[A]\r\n\r\n\r\nk=v\n\n[B]\r\n", "[A]\r\nk=v\r\n\r\n"},
+        {__LINE__, "[A]\r\r\nk=v", "[A]\r\nk=v\r\n\r\n"},
+        {__LINE__, "[A]\n\rk=v", "[A]\r\nk=v\r\n\r\n"},
+        {__LINE__, "[A]\r\nk=v\x1Arest\r\n[B]\r\nq=1\r\n", "[A]\r\nk=v\r\n\r\n"},
+        {__LINE__, "\x1A[A]\r\nk=v\r\n", ""},
+        {__LINE__, "\xEF\xBB\xBF[A]\r\nk=v\r\n", "[A]\r\nk=v\r\n\r\n"},
+        {__LINE__, "[A]\r\n\xEF\xBB\xBFk=v\r\n", "[A]\r\n\xEF\xBB\xBFk=v\r\n\r\n"},
+        {__LINE__, "[]\r\n=x\r\n", "[]\r\n=x\r\n\r\n"},
+        {__LINE__, "[a]b]\r\nk\r\n", "[a]b]\r\nk\r\n\r\n"},
+        {__LINE__, "[A]\r\n [B]\r\n[C] \r\n[\r\n]\r\n", "[A]\r\n [B]\r\n[C] \r\n[\r\n]\r\n\r\n"},
+        {__LINE__, " [B]\r\n[C] \r\nk=v\r\n", ""},
+        {__LINE__, "[A]\r\n   \r\n\t\r\n", "[A]\r\n   \r\n\t\r\n\r\n"},
+        {__LINE__, "[A]\r\n1=a\r\n[a]\r\n2=b\r\n[B]\r\n3=c\r\n[A]\r\n4=d\r\n",
+         "[A]\r\n1=a\r\n\r\n[B]\r\n3=c\r\n\r\n"},
+        {__LINE__, "[A]\r\n[a]\r\nk=v\r\n", ""},
+        {__LINE__, "[S]\r\nk=\0v\r\n\0\r\n"s, "[S]\r\nk=\0v\r\n\0\r\n\r\n"s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(c.out, Load(c.in)->Text());
+    }
+}
+
+TEST_F(IniText, sectionsWithoutLines_areListedButNotWritten) {
+    auto Ini = Load("[Main]\r\n[Empty]\r\n[MAIN]\r\nx=1\r\n[Other]\r\ny=2\r\n");
+    Strings Names{"stale"};
+    Ini->ReadSections(Names);
+    EXPECT_EQ((Strings{"Main", "Empty", "Other"}), Names);
+    EXPECT_EQ("[Other]\r\ny=2\r\n\r\n", Ini->Text());
+    EXPECT_FALSE(Ini->Modified());
+}
+
+TEST_F(IniText, repeatedSection_fileKeepsBothUntilAChangeIsWritten) {
+    const std::string Original = "[A]\r\nk=1\r\n[A]\r\nk=2\r\n";
+    {
+        auto Ini = Load(Original);
+        EXPECT_EQ("1", Ini->ReadString("a", "K", "-"));
+    }
+    EXPECT_EQ(Original, ReadBytes(PathOf("in.ini")));
+    {
+        auto Ini = Load(Original);
+        Ini->WriteString("B", "q", "x");
+        Ini->UpdateFile();
+    }
+    EXPECT_EQ("[A]\r\nk=1\r\n\r\n[B]\r\nq=x\r\n\r\n", ReadBytes(PathOf("in.ini")));
+}
+
+TEST_F(IniText, keysAndValues_followTheLineRules) {
+    auto Ini = Load("[S]\r\ntitle=x\r\nKey = v\r\nEmpty=\r\nK=1\r\nK=2\r\na=b=c\r\n;c=d\r\nplain\r\n=e\r\n"
+                    "\xC3\x84=upper\r\n");
+    struct {
+        int line;
+        std::string section, key, expected;
+    } cases[] = {
+        {__LINE__, "S", "Title", "x"},    {__LINE__, "s", "TITLE", "x"},
+        {__LINE__, "S", "Key", "-"},      {__LINE__, "S", "Key ", " v"},
+        {__LINE__, "S", "Empty", ""},     {__LINE__, "S", "k", "1"},
+        {__LINE__, "S", "a", "b=c"},      {__LINE__, "S", "a=b", "-"},
+        {__LINE__, "S", ";c", "d"},       {__LINE__, "S", "plain", "-"},
+        {__LINE__, "S", "", "e"},         {__LINE__, "T", "title", "-"},
+        {__LINE__, "S", "\xC3\xA4", "-"}, {__LINE__, "S", "\xC3\x84", "upper"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(c.expected, Ini->ReadString(c.section, c.key, "-"));
+    }
+    Strings Keys{"kept"};
+    Ini->ReadSection("s", Keys);
+    EXPECT_EQ((Strings{"kept", "title", "Key ", "Empty", "K", "K", "a", ";c", "", "", "\xC3\x84"}), Keys);
+    Strings Lines{"kept"};
+    Ini->ReadSectionValues("S", Lines);
+    EXPECT_EQ(11u, Lines.size());
+    EXPECT_EQ("Key = v", Lines[2]);
+    Strings Untouched{"kept"};
+    Ini->ReadSection("missing", Untouched);
+    Ini->ReadSectionValues("missing", Untouched);
+    EXPECT_EQ(Strings{"kept"}, Untouched);
+    EXPECT_FALSE(Ini->Modified());
+}
+
+TEST_F(IniText, longSections_findTheFirstOfDuplicateKeys) {
+    // Long enough for the per-section key index; duplicates and deletions must still answer first.
+    std::string Text = "[S]\r\n";
+    for (int I = 0; I < 40; ++I)
+        Text += "k" + std::to_string(I % 10) + "=" + std::to_string(I) + "\r\n";
+    auto Ini = Load(Text);
+    EXPECT_EQ("3", Ini->ReadString("S", "K3", "-"));
+    Ini->DeleteKey("S", "k3");
+    EXPECT_EQ("13", Ini->ReadString("S", "K3", "-"));
+    Ini->WriteString("S", "K3", "new");
+    Ini->WriteString("S", "fresh", "f");
+    EXPECT_EQ("new", Ini->ReadString("S", "k3", "-"));
+    EXPECT_EQ("f", Ini->ReadString("S", "FRESH", "-"));
+    Ini->DeleteKey("S", "k3");
+    EXPECT_EQ("23", Ini->ReadString("S", "k3", "-"));
+}
+
+TEST_F(IniText, binaryAndHugeInput_loadsWithoutHarm) {
+    std::string Binary;
+    for (int I = 0; I < 200000; ++I)
+        Binary += static_cast<char>((I * 7919) % 256);
+    auto Garbage = Load(Binary);
+    Strings Names;
+    Garbage->ReadSections(Names);
+    EXPECT_FALSE(Garbage->Modified());
+
+    std::string Huge(16 << 20, 'v');
+    auto Long = Load("[S]\r\nk=" + Huge + "\r" + std::string(100000, '\r') + "[T]\r\nx=1");
+    EXPECT_EQ(Huge, Long->ReadString("S", "k", ""));
+    EXPECT_EQ("1", Long->ReadString("T", "x", ""));
+}
+
+TEST_F(IniText, missingFileOrFolder_givesEmptyDocument) {
+    std::filesystem::create_directory(PathOf("folder"));
+    WriteBytes(PathOf("plain"), "x");
+    for (const std::string &Name : {PathOf("missing.ini"), PathOf("folder"), PathOf("plain/below.ini")}) {
+        SCOPED_TRACE(Name);
+        TBigIniFile Ini(Name);
+        Strings Names{"stale"};
+        Ini.ReadSections(Names);
+        EXPECT_EQ(Strings{}, Names);
+        EXPECT_EQ(Name, Ini.FileName());
+    }
+}
+
+TEST_F(IniText, unreadableFile_raisesNamingTheFile) {
+    // The kernel refuses to read address 0 of a process image, also for root.
+    const std::string Unreadable = "/proc/self/mem";
+    if (!std::filesystem::exists(Unreadable)) GTEST_SKIP() << "no " << Unreadable;
+    try {
+        TBigIniFile Ini(Unreadable);
+        FAIL() << "no error";
+    } catch (const std::system_error &Error) {
+        EXPECT_NE(std::string(Error.what()).find("\"/proc/self/mem\""), std::string::npos) << Error.what();
+        EXPECT_NE(Error.code().value(), 0);
+    }
+}
+
+} // namespace
