@@ -1,26 +1,72 @@
 #include "uAsk.h"
 
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextOption>
 #include <QVBoxLayout>
 
+namespace {
+
+QPlainTextEdit *NewQuestionBox(QWidget *Parent) {
+    auto *Memo = new QPlainTextEdit(QStringLiteral("Question Here?"), Parent);
+    Memo->setReadOnly(true);
+    Memo->setFrameShape(QFrame::NoFrame);
+    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo->setFocusPolicy(Qt::NoFocus);
+    QFont Font(QStringLiteral("Arial"));
+    Font.setPixelSize(13);
+    Memo->setFont(Font);
+    QTextOption Option = Memo->document()->defaultTextOption();
+    Option.setAlignment(Qt::AlignHCenter);
+    Option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Memo->document()->setDefaultTextOption(Option);
+    return Memo;
+}
+
+} // namespace
+
 TfrmAsk::TfrmAsk(QWidget *Parent) : QDialog(Parent) {
-    auto *Layout = new QVBoxLayout(this);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setReadOnly(true);
-    btnYes = new QPushButton(QStringLiteral("Yes"), this);
-    btnNo = new QPushButton(QStringLiteral("No"), this);
-    Layout->addWidget(Memo1);
-    Layout->addWidget(btnYes);
-    Layout->addWidget(btnNo);
+    setWindowTitle(QStringLiteral("Question"));
+    setFixedSize(457, 122);
+    Memo1 = NewQuestionBox(this);
+
+    auto *ButtonRow = new QFrame(this);
+    ButtonRow->setFrameShape(QFrame::StyledPanel);
+    auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, ButtonRow);
+    btnYes = Buttons->button(QDialogButtonBox::Yes);
+    btnNo = Buttons->button(QDialogButtonBox::No);
+    btnYes->setDefault(true);
+    auto *RowLayout = new QVBoxLayout(ButtonRow);
+    RowLayout->setContentsMargins(4, 4, 4, 4);
+    RowLayout->addWidget(Buttons);
     connect(btnYes, &QPushButton::clicked, this, [this]() { done(mrYes); });
     connect(btnNo, &QPushButton::clicked, this, [this]() { done(mrNo); });
+
+    auto *Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    Layout->addWidget(Memo1, 1);
+    Layout->addWidget(ButtonRow);
+    btnYes->setFocus();
+}
+
+void TfrmAsk::reject() {
+    done(mrCancel);
+}
+
+void TfrmAsk::keyPressEvent(QKeyEvent *Event) {
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        btnNo->click();
+        return;
+    }
+    QDialog::keyPressEvent(Event);
 }
 
 int AskYesNo(const QString &Question) {
     TfrmAsk Dlg;
-    Dlg.setWindowTitle(QStringLiteral("Question"));
     Dlg.Memo1->setPlainText(Question);
-    int R = Dlg.exec();
-    return R == QDialog::Rejected ? mrCancel : R;
+    return Dlg.exec();
 }

@@ -1,10 +1,12 @@
 // The entry dialog: edits the texts of one repository entry.
 #pragma once
 
+#include "uScriptImport.h"
 #include "uSettings.h"
 
 #include <QDialog>
 
+class QFileDialog;
 class QLineEdit;
 class QToolButton;
 
@@ -24,10 +26,21 @@ public:
     QLineEdit *txtURL = nullptr;
     QToolButton *btnBrowseAndRead = nullptr;
     QToolButton *btnReadFile = nullptr;
+    QFileDialog *dlgScript = nullptr; // kept for the dialog's life, so it remembers its last folder
 
+    // Both raise the engine's error when an existing script cannot be read; the buttons and the
+    // double-click run them guarded, so the error is shown and the dialog stays open.
     void btnBrowseAndReadClick();
     void btnReadFileClick();
 
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     const TOptions &FOptions;
+
+    void BuildRows();
+    void SetMetadata(const TScriptMetadata &Metadata);
+    void SetPlaceholders(const TPlaceholderTexts &Texts);
+    void SetEntryURL();
 };

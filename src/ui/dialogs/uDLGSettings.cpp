@@ -1,7 +1,159 @@
 #include "uDLGSettings.h"
 
+#include "ShellHelpers.h"
+#include "uUiCommon.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+constexpr int LabelWidth = 160;
+const QString URLPlaceholder = QStringLiteral("If you wish to change from default enter url here");
+
+QLabel *NewRowLabel(const QString &Text, QWidget *Parent) {
+    auto *Label = new QLabel(Text, Parent);
+    Label->setFixedWidth(LabelWidth);
+    Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label->setFrameShape(QFrame::Box);
+    QFont Font = Label->font();
+    Font.setBold(true);
+    Label->setFont(Font);
+    QPalette Palette = Label->palette();
+    Palette.setColor(QPalette::Window, Palette.color(QPalette::Button));
+    Label->setPalette(Palette);
+    Label->setAutoFillBackground(true);
+    return Label;
+}
+
+QToolButton *NewPictureButton(const QString &Icon, const QString &Hint, QWidget *Parent) {
+    auto *Button = new QToolButton(Parent);
+    Button->setAutoRaise(true);
+    Button->setCursor(Qt::PointingHandCursor);
+    Button->setIcon(BundledIcon(Icon));
+    Button->setToolTip(Hint);
+    return Button;
+}
+
+// A URL field and its button, side by side in one row.
+QWidget *URLRow(QLineEdit *&Field, QToolButton *&Button, QWidget *Parent) {
+    auto *Row = new QWidget(Parent);
+    Field = new QLineEdit(Row);
+    Field->setPlaceholderText(URLPlaceholder);
+    Button = NewPictureButton(QStringLiteral("dlg-open-url"),
+                              QStringLiteral("Open this address in the web browser"), Row);
+    auto *Layout = new QHBoxLayout(Row);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(1);
+    Layout->addWidget(Field, 1);
+    Layout->addWidget(Button);
+    return Row;
+}
+
+void OpenURLOf(const QLineEdit *Field) {
+    QDesktopServices::openUrl(QUrl(Field->text()));
+}
+
+} // namespace
+
+TDirectoryEdit::TDirectoryEdit(QWidget *Parent) : QWidget(Parent) {
+    Edit = new QLineEdit(this);
+    Button = NewPictureButton(QStringLiteral("dlg-folder"), QStringLiteral("Choose a folder"), this);
+    auto *Layout = new QHBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(1);
+    Layout->addWidget(Edit, 1);
+    Layout->addWidget(Button);
+    setFocusProxy(Edit);
+    connect(Button, &QToolButton::clicked, this, &TDirectoryEdit::ButtonClick);
+}
+
+QString TDirectoryEdit::Directory() const {
+    return Edit->text();
+}
+
+void TDirectoryEdit::SetDirectory(const QString &Folder) {
+    Edit->setText(Folder);
+}
+
+void TDirectoryEdit::ButtonClick() {
+    QFileDialog Picker(this, QStringLiteral("Select a Folder"), Directory());
+    Picker.setOption(QFileDialog::DontUseNativeDialog);
+    Picker.setOption(QFileDialog::ShowDirsOnly);
+    Picker.setFileMode(QFileDialog::Directory);
+    if (Picker.exec() == QDialog::Accepted && !Picker.selectedFiles().isEmpty())
+        SetDirectory(Picker.selectedFiles().constFirst());
+}
+
+TfrmDLGSettings::TfrmDLGSettings(QWidget *Owner) : QDialog(Owner) {
+    setWindowTitle(QStringLiteral("ZEL :: Settings"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(487, 177);
+    QPalette Palette = palette();
+    Palette.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    setPalette(Palette);
+    setAutoFillBackground(true);
+
+    deScriptBank = new TDirectoryEdit(this);
+    deLocalRepository = new TDirectoryEdit(this);
+    chkCopyToRepository = new QCheckBox(QStringLiteral("Copy to Repository on Add ? "), this);
+    auto *Grid = new QGridLayout;
+    Grid->setContentsMargins(0, 0, 0, 0);
+    Grid->setHorizontalSpacing(2);
+    Grid->setVerticalSpacing(2);
+    Grid->addWidget(NewRowLabel(QStringLiteral("Script Bank Directory : "), this), 0, 0);
+    Grid->addWidget(deScriptBank, 0, 1);
+    Grid->addWidget(NewRowLabel(QStringLiteral("Script Bank URL : "), this), 1, 0);
+    Grid->addWidget(URLRow(txtScriptBankURL, SpeedButton1, this), 1, 1);
+    Grid->addWidget(NewRowLabel(QStringLiteral("Script Bank URL Root : "), this), 2, 0);
+    Grid->addWidget(URLRow(txtScriptBankURLRoot, SpeedButton2, this), 2, 1);
+    Grid->addWidget(NewRowLabel(QStringLiteral("Local Repository : "), this), 3, 0);
+    Grid->addWidget(deLocalRepository, 3, 1);
+    Grid->addWidget(NewRowLabel(QStringLiteral("Copy : "), this), 4, 0);
+    Grid->addWidget(chkCopyToRepository, 4, 1);
+
+    auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmDLGSettings::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TfrmDLGSettings::SpeedButton2Click);
+
+    auto *Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(2, 2, 2, 4);
+    Layout->addLayout(Grid);
+    Layout->addStretch(1);
+    Layout->addWidget(Buttons);
+}
+
+void TfrmDLGSettings::SpeedButton1Click() {
+    OpenURLOf(txtScriptBankURL);
+}
+
+void TfrmDLGSettings::SpeedButton2Click() {
+    OpenURLOf(txtScriptBankURLRoot);
+}
+
 bool EditSettings(QWidget *Owner, TOptions &Options) {
-    (void)Owner;
-    (void)Options;
-    return false;
+    TfrmDLGSettings Dlg(Owner);
+    Dlg.deScriptBank->SetDirectory(Q(ShellHelpers::AddBackslash(Options.ScriptBank)));
+    Dlg.chkCopyToRepository->setChecked(Options.CopyToRepository);
+    Dlg.txtScriptBankURL->setText(Q(Options.ScriptBankURL));
+    Dlg.txtScriptBankURLRoot->setText(Q(Options.URLRoot));
+    Dlg.deLocalRepository->SetDirectory(Q(Options.LocalRepository));
+    if (Dlg.exec() != QDialog::Accepted) return false;
+    Options.ScriptBank = ShellHelpers::AddBackslash(S(Dlg.deScriptBank->Directory()));
+    Options.CopyToRepository = Dlg.chkCopyToRepository->isChecked();
+    Options.ScriptBankURL = S(Dlg.txtScriptBankURL->text());
+    Options.URLRoot = S(Dlg.txtScriptBankURLRoot->text());
+    Options.LocalRepository = S(Dlg.deLocalRepository->Directory());
+    WriteSettings(Options);
+    return true;
 }

@@ -3,7 +3,43 @@
 
 #include "uSettings.h"
 
-class QWidget;
+#include <QDialog>
+#include <QWidget>
+
+class QCheckBox;
+class QLineEdit;
+class QToolButton;
+
+// A folder field: a line edit with a browse button that opens a folder picker.
+class TDirectoryEdit : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDirectoryEdit(QWidget *Parent = nullptr);
+    QLineEdit *Edit = nullptr;
+    QToolButton *Button = nullptr;
+
+    QString Directory() const;
+    void SetDirectory(const QString &Folder);
+    // Opens the picker at the field's folder; a chosen folder replaces the field's text.
+    void ButtonClick();
+};
+
+class TfrmDLGSettings : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmDLGSettings(QWidget *Owner = nullptr);
+    TDirectoryEdit *deScriptBank = nullptr;
+    QLineEdit *txtScriptBankURL = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QLineEdit *txtScriptBankURLRoot = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+    TDirectoryEdit *deLocalRepository = nullptr;
+    QCheckBox *chkCopyToRepository = nullptr;
+
+    // Hand the URL field's text to the desktop's open-URL service; the dialog stays open.
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+};
 
 // Fills the dialog from Options and shows it modally. On OK takes the values back into Options
 // and writes the configuration file at once (WriteSettings; its error is raised after Options

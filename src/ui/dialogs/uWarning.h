@@ -16,7 +16,12 @@ public:
     QLabel *stTitle = nullptr;
     QPlainTextEdit *memMSG = nullptr;
     QPushButton *btnClose = nullptr;
-    // (the owner of this unit adds what else it needs)
+
+    void imgWarningClick();
+    void stTitleClick();
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 };
 
 // Shows Message under the title Caption and returns when the box is closed.
