@@ -1,0 +1,201 @@
+// Writing the file: when, what, atomically, and what a failure leaves behind.
+#include "IniTestSupport.h"
+#include "uBigIni.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An engine whose writing can be made to fail after a number of bytes, or to find no room for
+// its temporary file.
+class FaultyIni : public TBigIniFile {
+public:
+    using TBigIniFile::TBigIniFile;
+    long FailAfter = -1;     // bytes written before the sink fails; -1 never fails
+    bool NoTempFile = false; // the folder refuses new files
+    int TempAttempts = 0;
+
+protected:
+    int CreateTempFile(const std::string &Target, std::string &TempPath) override {
+        ++TempAttempts;
+        if (!NoTempFile) return TBigIniFile::CreateTempFile(Target, TempPath);
+        errno = EACCES;
+        return -1;
+    }
+    void WriteFileBytes(int Fd, const char *Data, std::size_t Size) override {
+        if (FailAfter >= 0 && static_cast<long>(Size) > FailAfter) {
+            TBigIniFile::WriteFileBytes(Fd, Data, static_cast<std::size_t>(FailAfter));
+            FailAfter = 0;
+            throw std::system_error(ENOSPC, std::generic_category(), "Cannot write \"" + FileName() + "\"");
+        }
+        if (FailAfter >= 0) FailAfter -= static_cast<long>(Size);
+        TBigIniFile::WriteFileBytes(Fd, Data, Size);
+    }
+};
+
+class IniFile : public TempFolderTest {
+protected:
+    std::size_t FilesInFolder() const {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(Folder), fs::directory_iterator()));
+    }
+};
+
+TEST_F(IniFile, updateFile_writesOnlyPendingChanges) {
+    const std::string Path = PathOf("a.ini");
+    WriteBytes(Path, "junk before\n[S]\nk=v\n");
+    {
+        TBigIniFile Ini(Path);
+        EXPECT_EQ("v", Ini.ReadString("S", "k", ""));
+        Ini.WriteString("S", "k", "v"); // identical: nothing pending
+        Ini.UpdateFile();
+    }
+    EXPECT_EQ("junk before\n[S]\nk=v\n", ReadBytes(Path));
+    {
+        TBigIniFile Ini(Path);
+        Ini.WriteString("S", "n", "1");
+        Ini.UpdateFile();
+        EXPECT_FALSE(Ini.Modified());
+        EXPECT_EQ("[S]\r\nk=v\r\nn=1\r\n\r\n", ReadBytes(Path));
+        WriteBytes(Path, "replaced by someone else");
+    } // nothing pending: the destructor writes nothing
+    EXPECT_EQ("replaced by someone else", ReadBytes(Path));
+}
+
+TEST_F(IniFile, destructor_writesPendingChangesAndCreatesTheFile) {
+    const std::string Path = PathOf("new.ini");
+    {
+        TBigIniFile Ini(Path);
+        Ini.WriteString("S", "k", "v");
+    }
+    EXPECT_EQ("[S]\r\nk=v\r\n\r\n", ReadBytes(Path));
+    {
+        TBigIniFile Ini(Path);
+        Ini.EraseSection("S");
+    }
+    EXPECT_TRUE(fs::exists(Path));
+    EXPECT_EQ("", ReadBytes(Path));
+}
+
+TEST_F(IniFile, emptyFileName_neverTouchesTheDisk) {
+    TBigIniFile Ini("");
+    Ini.WriteString("S", "k", "v");
+    Ini.UpdateFile();
+    EXPECT_FALSE(Ini.Modified());
+    EXPECT_EQ("v", Ini.ReadString("S", "k", ""));
+    EXPECT_EQ(0u, FilesInFolder());
+}
+
+TEST_F(IniFile, replacedFile_keepsPermissionsAndFollowsLinks) {
+    const std::string Real = PathOf("real.ini"), Link = PathOf("link.ini");
+    WriteBytes(Real, "[S]\r\nk=1\r\n");
+    fs::permissions(Real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("real.ini", Link);
+    {
+        TBigIniFile Ini(Link);
+        Ini.WriteString("S", "k", "2");
+        Ini.UpdateFile();
+    }
+    EXPECT_TRUE(fs::is_symlink(Link));
+    EXPECT_EQ("[S]\r\nk=2\r\n\r\n", ReadBytes(Real));
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+              fs::status(Real).permissions() & fs::perms::all);
+    EXPECT_EQ(2u, FilesInFolder()); // no temporary file left behind
+
+    fs::create_symlink("made-by-save.ini", PathOf("dangling.ini"));
+    {
+        TBigIniFile Ini(PathOf("dangling.ini"));
+        Ini.WriteString("S", "k", "3");
+    }
+    EXPECT_TRUE(fs::is_symlink(PathOf("dangling.ini")));
+    EXPECT_EQ("[S]\r\nk=3\r\n\r\n", ReadBytes(PathOf("made-by-save.ini")));
+}
+
+TEST_F(IniFile, failedWrite_keepsFileAndPendingChanges) {
+    const std::string Path = PathOf("a.ini");
+    const std::string Original = "[S]\r\nk=1\r\n\r\n";
+    WriteBytes(Path, Original);
+    FaultyIni Ini(Path);
+    Ini.WriteString("S", "k", std::string(2 << 20, 'x')); // longer than the write buffer
+    for (long FailAfter : {0L, 3L, 1L << 20}) {
+        SCOPED_TRACE(FailAfter);
+        Ini.FailAfter = FailAfter;
+        try {
+            Ini.UpdateFile();
+            FAIL() << "no error";
+        } catch (const std::system_error &Error) {
+            EXPECT_EQ(std::errc::no_space_on_device, Error.code());
+            EXPECT_NE(std::string(Error.what()).find(Path), std::string::npos) << Error.what();
+        }
+        EXPECT_TRUE(Ini.Modified());
+        EXPECT_EQ(Original, ReadBytes(Path));
+        EXPECT_EQ(1u, FilesInFolder());
+    }
+    Ini.FailAfter = -1;
+    Ini.UpdateFile();
+    EXPECT_FALSE(Ini.Modified());
+    EXPECT_EQ("[S]\r\nk=" + std::string(2 << 20, 'x') + "\r\n\r\n", ReadBytes(Path));
+}
+
+TEST_F(IniFile, impossiblePath_raisesNamingTheFileAndDestructorSwallows) {
+    WriteBytes(PathOf("plain"), "not a folder");
+    const std::string Path = PathOf("plain/a.ini");
+    {
+        TBigIniFile Ini(Path);
+        Ini.WriteString("S", "k", "v");
+        try {
+            Ini.UpdateFile();
+            FAIL() << "no error";
+        } catch (const std::system_error &Error) {
+            EXPECT_EQ(std::errc::not_a_directory, Error.code());
+            EXPECT_NE(std::string(Error.what()).find("\"" + Path + "\""), std::string::npos) << Error.what();
+        }
+        EXPECT_TRUE(Ini.Modified());
+    } // the destructor tries again and must not throw
+    EXPECT_EQ("not a folder", ReadBytes(PathOf("plain")));
+}
+
+TEST_F(IniFile, folderRefusingNewFiles_writesInPlace) {
+    const std::string Path = PathOf("a.ini");
+    WriteBytes(Path, "[S]\r\nk=1\r\n");
+    FaultyIni Ini(Path);
+    Ini.NoTempFile = true;
+    Ini.WriteString("S", "k", "2");
+    Ini.UpdateFile();
+    EXPECT_EQ(1, Ini.TempAttempts);
+    EXPECT_EQ("[S]\r\nk=2\r\n\r\n", ReadBytes(Path));
+}
+
+TEST_F(IniFile, readOnlyFolder_writesWritableFileButNoNewOne) {
+    const std::string Path = PathOf("a.ini");
+    WriteBytes(Path, "[S]\r\nk=1\r\n");
+    fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec);
+    if (access(Folder.c_str(), W_OK) == 0) GTEST_SKIP() << "permission bits do not bind this user";
+    {
+        TBigIniFile Ini(Path);
+        Ini.WriteString("S", "k", "2");
+        Ini.UpdateFile();
+    }
+    EXPECT_EQ("[S]\r\nk=2\r\n\r\n", ReadBytes(Path));
+    TBigIniFile Fresh(PathOf("b.ini"));
+    Fresh.WriteString("S", "k", "v");
+    EXPECT_THROW(Fresh.UpdateFile(), std::system_error);
+    EXPECT_TRUE(Fresh.Modified());
+}
+
+TEST_F(IniFile, folderAsTarget_failsWithoutHarm) {
+    fs::create_directory(PathOf("dir.ini"));
+    TBigIniFile Ini(PathOf("dir.ini"));
+    Ini.WriteString("S", "k", "v");
+    EXPECT_THROW(Ini.UpdateFile(), std::system_error);
+    EXPECT_TRUE(fs::is_directory(PathOf("dir.ini")));
+    EXPECT_EQ(1u, FilesInFolder());
+}
+
+} // namespace
