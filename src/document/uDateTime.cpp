@@ -124,6 +124,10 @@ std::string ExpandPattern(const std::string &Pattern, int Depth = 0) {
 
 } // namespace
 
+std::string ExpandDateTimePattern(const std::string &Pattern) {
+    return ExpandPattern(Pattern);
+}
+
 TDateTimeFormat TDateTimeFormat::FromLocale() {
     TDateTimeFormat Result;
     const std::string Date = ExpandPattern(nl_langinfo(D_FMT));

@@ -21,6 +21,10 @@ struct TDateTimeFormat {
     static TDateTimeFormat FromLocale();
 };
 
+// Pattern with the composite specifiers (%x %X %r %T %R %D %F) spelt out in the current LC_TIME
+// locale and the E/O modifiers dropped.
+std::string ExpandDateTimePattern(const std::string &Pattern);
+
 using TClock = std::function<TDateTime()>;
 
 // The current local date and time, to the second.

@@ -75,6 +75,7 @@ void TRepositoryDocument::ResetToNew() {
     fProperties.Summary = NewSummary;
     fProperties.CreatedOn = fProperties.ModifiedOn = Now();
     fProperties.CreatedOnVerbatim.clear();
+    fProperties.CreatedOnIsVerbatim = false;
     FModified = false;
 }
 
@@ -139,13 +140,16 @@ void TRepositoryDocument::ReadFile() {
 void TRepositoryDocument::SetCreatedOnText(const std::string &Text) {
     TRepositoryProperties &P = fProperties;
     P.CreatedOnVerbatim.clear();
+    P.CreatedOnIsVerbatim = false;
     if (RegionalTextToDateTime(Text, Env.Format, P.CreatedOn) || IsoTextToDateTime(Text, P.CreatedOn)) return;
     // Neither form fits (another locale, a hand edit): keep the text so the save does not lose it.
     P.CreatedOnVerbatim = Text;
+    P.CreatedOnIsVerbatim = true;
 }
 
 std::string TRepositoryDocument::CreatedOnText() const {
-    if (!fProperties.CreatedOnVerbatim.empty()) return fProperties.CreatedOnVerbatim;
+    if (fProperties.CreatedOnIsVerbatim || !fProperties.CreatedOnVerbatim.empty())
+        return fProperties.CreatedOnVerbatim;
     return DateTimeToText(fProperties.CreatedOn, Env.Format);
 }
 

@@ -22,6 +22,8 @@ struct TRepositoryProperties {
     // stands. Empty when CreatedOn holds the value.
     std::string CreatedOnVerbatim;
     std::string Tags, Website, EMail;
+    // Set when CreatedOnVerbatim holds the loaded text, which may be empty.
+    bool CreatedOnIsVerbatim = false;
 };
 
 // What the document takes from its surroundings, so that tests can pin it.

@@ -1,0 +1,221 @@
+#include "uCommandLine.h"
+
+#include "uDocumentFiles.h"
+#include "uRepository.h"
+#include "uScriptImport.h"
+#include "uSettings.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+#ifndef ZEL_VERSION
+#define ZEL_VERSION "0.0.0"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *const ProgramName = "zel-editor";
+
+const char *const Usage = "Usage:\n"
+                          "  zel-editor [FILE]               open the editor window, loading FILE\n"
+                          "  zel-editor --list FILE          list the entries of FILE, tab-separated\n"
+                          "  zel-editor --check FILE         list the entries whose local file is missing\n"
+                          "  zel-editor --add FILE SCRIPT... import the scripts into FILE and save it\n"
+                          "  zel-editor --help               show this help\n"
+                          "  zel-editor --version            show the version\n";
+
+// An error that ends the run with status 2; its text is one line naming the file and the reason.
+struct TCommandError {
+    std::string Text;
+};
+
+[[noreturn]] void Fail(const std::string &File, const std::string &Reason) {
+    throw TCommandError{File.empty() ? Reason : File + ": " + Reason};
+}
+
+std::string ReasonOf(const std::exception &Error) {
+    if (const auto *System = dynamic_cast<const std::system_error *>(&Error)) return System->code().message();
+    return Error.what();
+}
+
+std::string ProgramFolder() {
+    std::error_code Error;
+    const fs::path Exe = fs::read_symlink("/proc/self/exe", Error);
+    return Error ? std::string() : Exe.parent_path().u8string();
+}
+
+TOptions LoadOptions() {
+    try {
+        return ReadSettings(ProgramFolder());
+    } catch (const std::exception &Error) {
+        Fail(LocateConfigFolder(ProgramFolder()) + "Morvan.cfg", ReasonOf(Error));
+    }
+}
+
+TRepositoryDocument NewDocument() {
+    std::setlocale(LC_TIME, "");
+    TDocumentEnvironment Env;
+    Env.Format = TDateTimeFormat::FromLocale(); // ConfigFile stays empty: no recent-files update
+    return TRepositoryDocument(Env);
+}
+
+// Refuses a FILE that exists but is no regular file, or cannot be opened for reading.
+void CheckReadable(const std::string &File) {
+    std::error_code Error;
+    const fs::path Path = fs::u8path(File);
+    if (!fs::exists(Path, Error)) return;
+    if (!fs::is_regular_file(Path, Error)) Fail(File, "not a regular file");
+    std::ifstream In(Path, std::ios::binary);
+    if (!In) Fail(File, std::strerror(errno));
+}
+
+// Refuses a FILE that the save could not write: an existing file must open for writing (opening
+// changes nothing), a new one needs a folder in which a file can be created.
+void CheckWritable(const std::string &File) {
+    std::error_code Error;
+    const fs::path Path = fs::u8path(File);
+    if (fs::exists(Path, Error)) {
+        std::ofstream Out(Path, std::ios::binary | std::ios::in | std::ios::out);
+        if (!Out) Fail(File, std::strerror(errno));
+        return;
+    }
+    fs::path Folder = Path.parent_path();
+    if (Folder.empty()) Folder = ".";
+    if (!fs::is_directory(Folder, Error)) Fail(File, "the folder does not exist");
+    const fs::path Probe = Folder / (".zel-editor-probe-" + std::to_string(::getpid()));
+    {
+        std::ofstream Out(Probe, std::ios::binary);
+        if (!Out) Fail(File, std::strerror(errno));
+    }
+    fs::remove(Probe, Error);
+}
+
+TRepositoryDocument LoadDocument(const std::string &File, bool MustExist) {
+    if (MustExist && !DocumentFiles::FileExists(File)) {
+        std::error_code Error;
+        Fail(File, fs::exists(fs::u8path(File), Error) ? "not a regular file" : "no such file");
+    }
+    CheckReadable(File);
+    TRepositoryDocument Document = NewDocument();
+    try {
+        Document.LoadRepository(File);
+    } catch (const std::exception &Error) {
+        Fail(File, ReasonOf(Error));
+    }
+    return Document;
+}
+
+void PrintEntry(const RepositoryEntry &E) {
+    std::cout << E.Title << '\t' << E.Author << '\t' << E.Subject << '\t' << E.Summary << '\t' << E.Category
+              << '\t' << E.SubCategory << '\t' << E.URL << '\t' << E.LocalFile << '\t' << E.GUID << '\n';
+}
+
+int RunList(const std::string &File) {
+    const TRepositoryDocument Document = LoadDocument(File, true);
+    for (const RepositoryEntry &Entry : Document.Entries)
+        PrintEntry(Entry);
+    return 0;
+}
+
+int RunCheck(const std::string &File) {
+    const TRepositoryDocument Document = LoadDocument(File, true);
+    int Missing = 0;
+    for (const RepositoryEntry &Entry : Document.Entries) {
+        if (!DocumentFiles::FileExists(Entry.LocalFile)) {
+            std::cout << Entry.Title << '\t' << Entry.LocalFile << '\n';
+            ++Missing;
+        }
+    }
+    return Missing > 0 ? 1 : 0;
+}
+
+// A script that would be read must be readable, so that a read error cannot stop the import
+// after some copies were already made.
+void CheckScriptsReadable(const std::vector<std::string> &Scripts) {
+    for (const std::string &Script : Scripts)
+        if (ScriptFileKind(Script) == TScriptFileKind::MorvanScript && DocumentFiles::FileExists(Script))
+            CheckReadable(Script);
+}
+
+int RunAdd(const std::string &File, const std::vector<std::string> &Scripts) {
+    const TOptions Options = LoadOptions();
+    CheckWritable(File);
+    CheckScriptsReadable(Scripts);
+    TRepositoryDocument Document = LoadDocument(File, false);
+    const size_t Before = Document.Entries.size();
+    for (const std::string &Script : Scripts) {
+        const TWarningSink Warn = [&Script](const std::string &Message) {
+            std::cerr << ProgramName << ": " << Script << ": " << Message << '\n';
+        };
+        try {
+            ImportDroppedFiles(Document, Options, {Script}, Warn);
+        } catch (const std::exception &Error) {
+            Fail(Script, ReasonOf(Error));
+        }
+    }
+    try {
+        Document.SaveRepository(File);
+    } catch (const std::exception &Error) {
+        Fail(File, ReasonOf(Error));
+    }
+    for (size_t I = Before; I < Document.Entries.size(); ++I)
+        PrintEntry(Document.Entries[I]);
+    return 0;
+}
+
+int Run(const std::vector<std::string> &Args) {
+    const std::string &Mode = Args[0];
+    if (Mode == "--help" && Args.size() == 1) {
+        std::cout << Usage;
+        return 0;
+    }
+    if (Mode == "--version" && Args.size() == 1) {
+        std::cout << ProgramName << ' ' << ZEL_VERSION << '\n';
+        return 0;
+    }
+    if ((Mode == "--list" || Mode == "--check") && Args.size() == 2)
+        return Mode == "--list" ? RunList(Args[1]) : RunCheck(Args[1]);
+    if (Mode == "--add" && Args.size() >= 3)
+        return RunAdd(Args[1], std::vector<std::string>(Args.begin() + 2, Args.end()));
+    if (Mode == "--help" || Mode == "--version" || Mode == "--list" || Mode == "--check" || Mode == "--add")
+        Fail("", "wrong arguments for " + Mode + " (see --help)");
+    Fail("", "unknown option " + Mode + " (see --help)");
+}
+
+} // namespace
+
+bool IsCommandLineMode(int argc, char **argv) {
+    return argc > 1 && std::strncmp(argv[1], "--", 2) == 0;
+}
+
+int RunCommandLine(int argc, char **argv) {
+    std::vector<std::string> Args(argv + 1, argv + argc);
+    if (Args.empty()) {
+        std::cerr << Usage;
+        return 2;
+    }
+    try {
+        const int Status = Run(Args);
+        std::cout.flush();
+        return Status;
+    } catch (const TCommandError &Error) {
+        std::cout.flush();
+        std::cerr << ProgramName << ": " << Error.Text << '\n';
+        return 2;
+    } catch (const std::exception &Error) {
+        std::cerr << ProgramName << ": " << Error.what() << '\n';
+        return 2;
+    }
+}

@@ -1,0 +1,96 @@
+#include "uDateTime.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+namespace {
+
+TDateTime At(int Year, int Month, int Day, int Hour, int Minute, int Second) {
+    TDateTime V;
+    V.Year = Year;
+    V.Month = Month;
+    V.Day = Day;
+    V.Hour = Hour;
+    V.Minute = Minute;
+    V.Second = Second;
+    return V;
+}
+
+TDateTimeFormat Fmt(const char *Date, const char *Time) {
+    TDateTimeFormat F;
+    F.ShortDate = Date;
+    F.LongTime = Time;
+    return F;
+}
+
+} // namespace
+
+TEST(DateTimeText, regionalFormats_writeAndReadBack) {
+    const struct {
+        int line;
+        TDateTimeFormat Format;
+        TDateTime Value;
+        const char *Text;
+    } cases[] = {
+        {__LINE__, Fmt("%d/%m/%Y", "%H:%M:%S"), At(2024, 12, 14, 9, 5, 33), "14/12/2024 09:05:33"},
+        {__LINE__, Fmt("%d/%m/%Y", "%H:%M:%S"), At(2024, 12, 14, 0, 0, 0), "14/12/2024"},
+        {__LINE__, Fmt("%d/%m/%Y", "%H:%M:%S"), At(2024, 12, 14, 0, 0, 1), "14/12/2024 00:00:01"},
+        {__LINE__, Fmt("%m/%d/%y", "%I:%M:%S %p"), At(2024, 2, 29, 13, 5, 0), "02/29/24 01:05:00 PM"},
+        {__LINE__, Fmt("%m/%d/%y", "%I:%M:%S %p"), At(1999, 7, 1, 0, 30, 0), "07/01/99 12:30:00 AM"},
+        {__LINE__, Fmt("%d.%m.%Y", "%H:%M"), At(2023, 1, 2, 23, 59, 0), "02.01.2023 23:59"},
+        {__LINE__, Fmt("%Y-%m-%d", "%T"), At(2030, 10, 5, 7, 8, 9), "2030-10-05 07:08:09"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(c.Text, DateTimeToText(c.Value, c.Format));
+        TDateTime Read;
+        ASSERT_TRUE(RegionalTextToDateTime(c.Text, c.Format, Read));
+        EXPECT_EQ(c.Value, Read);
+    }
+}
+
+TEST(DateTimeText, textThatDoesNotFit_isRefused) {
+    const TDateTimeFormat Format = Fmt("%d/%m/%Y", "%H:%M:%S");
+    for (const char *Text : {"", "yesterday", "31/02/2024", "14/13/2024", "14/12/2024 25:00:00",
+                             "14/12/2024 09:05:33x", "2024-12-14 09:05:33", "14/12/2024 09:05"}) {
+        SCOPED_TRACE(Text);
+        TDateTime Value = At(2000, 1, 1, 1, 1, 1);
+        EXPECT_FALSE(RegionalTextToDateTime(Text, Format, Value));
+        EXPECT_EQ(At(2000, 1, 1, 1, 1, 1), Value);
+    }
+}
+
+TEST(DateTimeText, isoForms_readWithBothSeparatorsAndDateAlone) {
+    const struct {
+        int line;
+        const char *Text;
+        bool Ok;
+        TDateTime Value;
+    } cases[] = {
+        {__LINE__, "2024-12-14 09:05:33", true, At(2024, 12, 14, 9, 5, 33)},
+        {__LINE__, "2024-12-14T09:05:33", true, At(2024, 12, 14, 9, 5, 33)},
+        {__LINE__, "2024-12-14", true, At(2024, 12, 14, 0, 0, 0)},
+        {__LINE__, "2024-02-30", false, {}},
+        {__LINE__, "2024-12-14 09:05", false, {}},
+        {__LINE__, "2024-12-14 09:05:33Z", false, {}},
+        {__LINE__, "14/12/2024", false, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        TDateTime Value;
+        EXPECT_EQ(c.Ok, IsoTextToDateTime(c.Text, Value));
+        if (!c.Ok) continue;
+        EXPECT_EQ(c.Value, Value);
+    }
+}
+
+TEST(DateTimeFormat, localePatterns_haveCompositesSpeltOut) {
+    std::setlocale(LC_TIME, "C");
+    const TDateTimeFormat F = TDateTimeFormat::FromLocale();
+    EXPECT_EQ("%m/%d/%y", F.ShortDate);
+    EXPECT_EQ("%H:%M:%S", F.LongTime);
+    EXPECT_EQ("%I:%M:%S %p", ExpandDateTimePattern("%r"));
+    EXPECT_EQ("%m/%d/%y %H:%M:%S", ExpandDateTimePattern("%Ex %OX"));
+    EXPECT_EQ("%Y-%m-%d %H:%M 100%%", ExpandDateTimePattern("%F %R 100%%"));
+}

@@ -1,0 +1,302 @@
+#include "DocumentTestSupport.h"
+
+#include "uRepository.h"
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <system_error>
+
+namespace {
+
+std::string Crlf(const std::string &Text) {
+    std::string Out;
+    for (char C : Text) {
+        if (C == '\n') Out += '\r';
+        Out += C;
+    }
+    return Out;
+}
+
+const char *const ExampleFile = R"([{6F1C2A90-3B4D-4E5F-8A7B-C9D0E1F2A3B4}]
+Title=Hello
+Author=user1
+Subject=Demo
+Summary=Says hello
+Category=Examples
+SubCategory=Text
+URL=
+LocalFile=C:\Repo\hello.morvan
+GUID={6F1C2A90-3B4D-4E5F-8A7B-C9D0E1F2A3B4}
+
+[Content]
+Count=1
+1={6F1C2A90-3B4D-4E5F-8A7B-C9D0E1F2A3B4}
+
+[Properties]
+Title=My scripts
+Owner=user1
+Category=Scripts
+SubCategory=Examples
+Subject=
+Summary=An online repository of Morvans
+Website=
+EMail=
+Tags=
+CreatedOn=14/12/2024 09:05:33
+ModifiedOn=14/12/2024 09:20:10
+
+[Properties_Notes]
+Count=2
+1=<p>Welcome</p>
+2=
+
+)";
+
+RepositoryEntry MakeEntry(const std::string &Title, const std::string &GUID) {
+    RepositoryEntry E;
+    E.Title = Title;
+    E.Author = "A";
+    E.LocalFile = "/x/" + Title + ".morvan";
+    E.GUID = GUID;
+    return E;
+}
+
+} // namespace
+
+class RepositoryTest : public TTempFolderTest {};
+
+TEST_F(RepositoryTest, exampleDocument_savesExactBytesAndRoundTrips) {
+    TRepositoryDocument Doc(PinnedEnvironment());
+    RepositoryEntry E;
+    E.Title = "Hello";
+    E.Author = "user1";
+    E.Subject = "Demo";
+    E.Summary = "Says hello";
+    E.Category = "Examples";
+    E.SubCategory = "Text";
+    E.LocalFile = "C:\\Repo\\hello.morvan";
+    E.GUID = "{6F1C2A90-3B4D-4E5F-8A7B-C9D0E1F2A3B4}";
+    Doc.Entries.push_back(E);
+    Doc.fProperties.Title = "My scripts";
+    Doc.fProperties.Notes = {"<p>Welcome</p>", ""};
+    Clock = At(2024, 12, 14, 9, 20, 10);
+    Doc.SaveRepository(Path("first.zel"));
+    EXPECT_EQ(Crlf(ExampleFile), ReadText(Path("first.zel")));
+
+    TRepositoryDocument Again(PinnedEnvironment());
+    ASSERT_TRUE(Again.LoadRepository(Path("first.zel")));
+    ASSERT_EQ(1u, Again.Entries.size());
+    EXPECT_EQ(0, Again.Entries[0].EntryIcon);
+    EXPECT_EQ(At(2024, 12, 14, 9, 5, 33), Again.fProperties.CreatedOn);
+    EXPECT_EQ(Clock, Again.fProperties.ModifiedOn);
+    Again.SaveRepository(Path("second.zel"));
+    EXPECT_EQ(Crlf(ExampleFile), ReadText(Path("second.zel")));
+}
+
+TEST_F(RepositoryTest, newDocument_resetsSomePropertiesAndKeepsOthers) {
+    TRepositoryDocument Doc(PinnedEnvironment());
+    Doc.FFileName = "/old.zel";
+    Doc.FModified = true;
+    Doc.Entries.push_back(MakeEntry("a", "{A}"));
+    Doc.fProperties = {"T", "O", "C", "S", "Sum", "Subj", {"n1"}, {}, {}, "junk", "Tags", "http://w", "e@w"};
+    Clock = At(2025, 1, 2, 3, 4, 5);
+    Doc.ResetToNew();
+    const TRepositoryProperties &P = Doc.fProperties;
+    EXPECT_EQ("", Doc.FFileName);
+    EXPECT_FALSE(Doc.FModified);
+    EXPECT_TRUE(Doc.Entries.empty());
+    EXPECT_EQ("", P.Title);
+    EXPECT_EQ("user1", P.Owner);
+    EXPECT_EQ("Scripts", P.Category);
+    EXPECT_EQ("Examples", P.SubCategory);
+    EXPECT_EQ("An online repository of Morvans", P.Summary);
+    EXPECT_EQ(Clock, P.CreatedOn);
+    EXPECT_EQ(Clock, P.ModifiedOn);
+    EXPECT_EQ("", P.CreatedOnVerbatim);
+    EXPECT_EQ("Subj", P.Subject);
+    EXPECT_EQ("Tags", P.Tags);
+    EXPECT_EQ("http://w", P.Website);
+    EXPECT_EQ("e@w", P.EMail);
+    EXPECT_EQ(std::vector<std::string>{"n1"}, P.Notes);
+}
+
+TEST_F(RepositoryTest, missingKeysAndSections_takeTheirDefaults) {
+    WriteText(Path("demo.v2.zel"), "[Content]\nCount=4\n1={A}\n2={NOGUID}\n3={EMPTY}\n4={A}\n"
+                                   "[{A}]\nGUID={A}\nSummary=\nLocalFile=D:\\A\\B.ZIP\n"
+                                   "[{NOGUID}]\nTitle=skipped\n"
+                                   "[{EMPTY}]\nGUID=\n"
+                                   "[Properties_Notes]\nCount=3\n1=  indented\n3=last\n");
+    TRepositoryDocument Doc(PinnedEnvironment());
+    Doc.fProperties.Notes = {"previous"};
+    ASSERT_TRUE(Doc.LoadRepository(Path("demo.v2.zel")));
+    ASSERT_EQ(2u, Doc.Entries.size());
+    const RepositoryEntry &E = Doc.Entries[0];
+    EXPECT_EQ("Untitled", E.Title);
+    EXPECT_EQ("Unknown", E.Author);
+    EXPECT_EQ("Script", E.Subject);
+    EXPECT_EQ("", E.Summary);
+    EXPECT_EQ("{A}", E.GUID);
+    EXPECT_EQ(2, E.EntryIcon);
+    EXPECT_EQ("{A}", Doc.Entries[1].GUID);
+
+    const TRepositoryProperties &P = Doc.fProperties;
+    EXPECT_EQ("demo.v2", P.Title);
+    EXPECT_EQ("user1", P.Owner);
+    EXPECT_EQ("Scripts", P.Category);
+    EXPECT_EQ("Examples", P.SubCategory);
+    EXPECT_EQ("", P.Subject);
+    EXPECT_EQ("An online repository of scripts", P.Summary);
+    EXPECT_EQ("http://", P.Website);
+    EXPECT_EQ("user1@", P.EMail);
+    EXPECT_EQ(Clock, P.CreatedOn);
+    EXPECT_EQ((std::vector<std::string>{"  indented", "", "last"}), P.Notes);
+}
+
+TEST_F(RepositoryTest, emailDefault_usesHostOfWebsiteJustRead) {
+    WriteText(Path("w.zel"), "[Properties]\nWebsite=https://me:pw@www.example.com:8080/scripts\n");
+    TRepositoryDocument Doc(PinnedEnvironment());
+    Doc.LoadRepository(Path("w.zel"));
+    EXPECT_EQ("user1@www.example.com", Doc.fProperties.EMail);
+}
+
+TEST_F(RepositoryTest, createdOn_readRegionalThenIsoElseKeptVerbatim) {
+    const struct {
+        int line;
+        const char *Stored;
+        TDateTime Value;
+        const char *Verbatim;
+        const char *Saved;
+    } cases[] = {
+        {__LINE__, "01/02/2023 10:11:12", At(2023, 2, 1, 10, 11, 12), "", "01/02/2023 10:11:12"},
+        {__LINE__, "01/02/2023", At(2023, 2, 1, 0, 0, 0), "", "01/02/2023"},
+        {__LINE__, "2023-02-01 10:11:12", At(2023, 2, 1, 10, 11, 12), "", "01/02/2023 10:11:12"},
+        {__LINE__, "2023-02-01T10:11:12", At(2023, 2, 1, 10, 11, 12), "", "01/02/2023 10:11:12"},
+        {__LINE__, "02/13/2023 1:11:12 PM", At(2024, 12, 14, 9, 5, 33), "02/13/2023 1:11:12 PM",
+         "02/13/2023 1:11:12 PM"},
+        {__LINE__, "", At(2024, 12, 14, 9, 5, 33), "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteText(Path("c.zel"), std::string("[Properties]\nCreatedOn=") + c.Stored + "\nExtra=kept\n");
+        TRepositoryDocument Doc(PinnedEnvironment());
+        ASSERT_TRUE(Doc.LoadRepository(Path("c.zel")));
+        EXPECT_EQ(c.Value, Doc.fProperties.CreatedOn);
+        EXPECT_EQ(c.Verbatim, Doc.fProperties.CreatedOnVerbatim);
+        Doc.SaveRepository(Path("c.zel"));
+        const std::string Saved = ReadText(Path("c.zel"));
+        EXPECT_NE(std::string::npos, Saved.find(std::string("\r\nCreatedOn=") + c.Saved + "\r\n")) << Saved;
+        EXPECT_NE(std::string::npos, Saved.find("\r\nExtra=kept\r\n"));
+        Doc.ResetToNew();
+        EXPECT_EQ("", Doc.fProperties.CreatedOnVerbatim);
+    }
+}
+
+TEST_F(RepositoryTest, saveOverExistingFile_keepsUnknownTextAndUnlistsDeletedEntries) {
+    WriteText(Path("r.zel"), "[Top]\nmine=1\n[{A}]\nTitle=old\nOwnKey=x\nGUID={A}\n[{C}]\nTitle=c\nGUID={C}\n"
+                             "[Content]\nCount=2\n1={A}\n2={C}\n[Properties]\nFancy=yes\nTitle=Mine\n");
+    TRepositoryDocument Doc(PinnedEnvironment());
+    ASSERT_TRUE(Doc.LoadRepository(Path("r.zel")));
+    Doc.Entries.pop_back();
+    Doc.Entries[0].Title = "a=b";
+    Doc.Entries.push_back(MakeEntry("b", "{B}"));
+    Doc.SaveRepository(Path("r.zel"));
+    const std::string Saved = ReadText(Path("r.zel"));
+    for (const char *Kept :
+         {"[Top]\r\nmine=1\r\n", "Title=a=b\r\nOwnKey=x\r\n", "[{C}]\r\nTitle=c\r\n",
+          "[Content]\r\nCount=2\r\n1={A}\r\n2={B}\r\n\r\n", "[Properties]\r\nFancy=yes\r\n"}) {
+        SCOPED_TRACE(Kept);
+        EXPECT_NE(std::string::npos, Saved.find(Kept)) << Saved;
+    }
+    EXPECT_LT(Saved.find("[Content]"), Saved.find("[{B}]"));
+
+    TRepositoryDocument Reloaded(PinnedEnvironment());
+    Reloaded.LoadRepository(Path("r.zel"));
+    ASSERT_EQ(2u, Reloaded.Entries.size());
+    EXPECT_EQ("a=b", Reloaded.Entries[0].Title);
+    EXPECT_EQ("{B}", Reloaded.Entries[1].GUID);
+}
+
+TEST_F(RepositoryTest, saveOfManyEntries_writesTheFileOnce) {
+    TRepositoryDocument Doc(PinnedEnvironment());
+    for (int I = 0; I < 20; ++I)
+        Doc.Entries.push_back(MakeEntry("e" + std::to_string(I), "{E" + std::to_string(I) + "}"));
+    WriteText(Path("once.zel"), "[Content]\nCount=0\n");
+
+    const int Watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(Watch, 0);
+    ASSERT_GE(inotify_add_watch(Watch, Root.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO), 0);
+    Doc.SaveRepository(Path("once.zel"));
+    int Writes = 0;
+    alignas(inotify_event) char Buffer[64 * 1024];
+    for (ssize_t N; (N = read(Watch, Buffer, sizeof Buffer)) > 0;) {
+        for (char *P = Buffer; P < Buffer + N;) {
+            const auto *Event = reinterpret_cast<const inotify_event *>(P);
+            if (Event->len > 0 && std::string(Event->name) == "once.zel") ++Writes;
+            P += sizeof(inotify_event) + Event->len;
+        }
+    }
+    close(Watch);
+    EXPECT_EQ(1, Writes);
+}
+
+TEST_F(RepositoryTest, loadName_isTrimmedAndHooksRunInOrder) {
+    WriteText(Path("a.zel"), "[Properties]\nTitle=T\n");
+    TRepositoryDocument Doc(PinnedEnvironment());
+    std::string Calls;
+    Doc.Reset = [&] {
+        Calls += "reset;";
+        Doc.ResetToNew();
+        return true;
+    };
+    Doc.Completed = [&] { Calls += "completed:" + Doc.FFileName + ";"; };
+    Doc.FModified = true;
+    ASSERT_TRUE(Doc.LoadRepository(" \t" + Path("a.zel") + " \r\n"));
+    EXPECT_EQ("reset;completed:" + Path("a.zel") + ";", Calls);
+    EXPECT_EQ("T", Doc.fProperties.Title);
+    EXPECT_FALSE(Doc.FModified);
+}
+
+TEST_F(RepositoryTest, resetRefusing_stopsTheLoadAndKeepsTheDocument) {
+    WriteText(Path("a.zel"), "[Properties]\nTitle=T\n");
+    TRepositoryDocument Doc(PinnedEnvironment());
+    Doc.FFileName = "/mine.zel";
+    Doc.FModified = true;
+    Doc.fProperties.Title = "Mine";
+    Doc.Reset = [] { return false; };
+    bool Completed = false;
+    Doc.Completed = [&] { Completed = true; };
+    EXPECT_FALSE(Doc.LoadRepository(Path("a.zel")));
+    EXPECT_EQ("/mine.zel", Doc.FFileName);
+    EXPECT_TRUE(Doc.FModified);
+    EXPECT_EQ("Mine", Doc.fProperties.Title);
+    EXPECT_FALSE(Completed);
+}
+
+TEST_F(RepositoryTest, loadThatFails_leavesNewUntitledDocument) {
+    TRepositoryDocument Doc(PinnedEnvironment());
+    Doc.Entries.push_back(MakeEntry("a", "{A}"));
+    Doc.fProperties.Title = "Mine";
+    bool Completed = false;
+    Doc.Completed = [&] { Completed = true; };
+    // Reading this file fails with an I/O error even for the superuser.
+    EXPECT_THROW(Doc.LoadRepository("/proc/self/mem"), std::system_error);
+    EXPECT_EQ("", Doc.FFileName);
+    EXPECT_TRUE(Doc.Entries.empty());
+    EXPECT_EQ("", Doc.fProperties.Title);
+    EXPECT_FALSE(Completed);
+}
+
+TEST_F(RepositoryTest, saveThatFails_raisesAndLeavesDocumentAsItWas) {
+    TRepositoryDocument Doc(PinnedEnvironment(Path("config/Morvan/Morvan.cfg")));
+    Doc.FFileName = Path("old.zel");
+    Doc.FModified = true;
+    bool Completed = false;
+    Doc.Completed = [&] { Completed = true; };
+    EXPECT_THROW(Doc.SaveRepository(Path("no-such-folder/new.zel")), std::system_error);
+    EXPECT_THROW(Doc.SaveRepository(""), std::system_error);
+    EXPECT_EQ(Path("old.zel"), Doc.FFileName);
+    EXPECT_TRUE(Doc.FModified);
+    EXPECT_FALSE(Completed);
+    EXPECT_FALSE(std::filesystem::exists(Path("config/Morvan/Morvan.cfg")));
+}

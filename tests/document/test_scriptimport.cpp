@@ -1,0 +1,193 @@
+#include "DocumentTestSupport.h"
+
+#include "uScriptImport.h"
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+TEST(ScriptFileKind, extensionOfFileNamePart_decidesKindAndIcon) {
+    const struct {
+        int line;
+        const char *Path;
+        TScriptFileKind Kind;
+        int Icon;
+    } cases[] = {
+        {__LINE__, "/in/Demo.MORVAN", TScriptFileKind::MorvanScript, 0},
+        {__LINE__, "/in/demo.morvan.bak", TScriptFileKind::OtherFile, NoEntryIcon},
+        {__LINE__, "/in/a.Quillet", TScriptFileKind::QuilletScript, NoEntryIcon},
+        {__LINE__, "/in/p.vexa", TScriptFileKind::VexaProject, 1},
+        {__LINE__, "D:\\A\\B.ZIP", TScriptFileKind::ZipArchive, 2},
+        {__LINE__, "/in.morvan/readme", TScriptFileKind::OtherFile, NoEntryIcon},
+        {__LINE__, "", TScriptFileKind::OtherFile, NoEntryIcon},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(c.Kind, ScriptFileKind(c.Path));
+        EXPECT_EQ(c.Icon, EntryIcon(c.Path));
+    }
+}
+
+TEST(ScriptImportTexts, namesUrlsTargetsAndPlaceholders) {
+    EXPECT_EQ("my-project.vexa", FileNamePart("/repo/my-project.vexa"));
+    EXPECT_EQ("my-project", FileNameWithoutExtension("/repo/my-project.vexa"));
+    EXPECT_EQ("http://h/s/My Demo.morvan", EntryURL("http://h/s/", "/in/My Demo.morvan"));
+    EXPECT_EQ("/repo/my-demo.morvan", LocalRepositoryTarget("/repo", "/in/My Demo!.morvan"));
+    EXPECT_EQ("/repo/mydemo.morvan", LocalRepositoryTarget("/repo/", "/x/my-demo.morvan"));
+    EXPECT_EQ("my-demo.morvan", LocalRepositoryTarget("", "/in/My Demo.morvan"));
+
+    const struct {
+        int line;
+        TImportVariant Variant;
+        const char *Subject, *Summary;
+    } cases[] = {
+        {__LINE__, TImportVariant::Import, "VEXA Project - big-build",
+         "This is a VEXA project and will require extraction using the Editor"},
+        {__LINE__, TImportVariant::Browse, "VEXA Project or Archive",
+         "This is a VEXA Project or Archive and will require extraction using the Editor or archive "
+         "program."},
+        {__LINE__, TImportVariant::Reread, "VEXA Project",
+         "This is a VEXA project and will require extraction using the Editor"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const TPlaceholderTexts T = PackedProjectTexts("/repo/big-build.vexa", c.Variant, "http://h/", "me");
+        EXPECT_EQ("big-build", T.Title);
+        EXPECT_EQ("me", T.Author);
+        EXPECT_EQ(c.Subject, T.Subject);
+        EXPECT_EQ(c.Summary, T.Summary);
+        EXPECT_EQ("Shared Project", T.Category);
+        EXPECT_EQ("Example", T.SubCategory);
+        EXPECT_EQ("http://h/big-build.vexa", T.URL);
+    }
+}
+
+class ScriptImportTest : public TTempFolderTest {
+protected:
+    void SetUp() override {
+        TTempFolderTest::SetUp();
+        fs::create_directories(Path("in"));
+        fs::create_directories(Path("repo"));
+        Options.LocalRepository = Path("repo");
+        Options.URLRoot = "http://h/s/";
+        Options.CopyToRepository = true;
+    }
+    TOptions Options;
+    TRepositoryDocument Doc{PinnedEnvironment()};
+    std::vector<std::string> Warnings;
+    TWarningSink Warn = [this](const std::string &Message) { Warnings.push_back(Message); };
+};
+
+TEST_F(ScriptImportTest, metadata_readsSixKeysWithEmptyDefaults) {
+    WriteText(Path("in/s.morvan"),
+              "[Properties]\nTitle=T\nSubject=S\nSummary=Sum\nCategory=C\nSubCategory=SC\n"
+              "URL=ignored\n");
+    const TScriptMetadata M = ReadScriptMetadata(Path("in/s.morvan"));
+    EXPECT_EQ("T", M.Title);
+    EXPECT_EQ("", M.Author);
+    EXPECT_EQ("S", M.Subject);
+    EXPECT_EQ("Sum", M.Summary);
+    EXPECT_EQ("C", M.Category);
+    EXPECT_EQ("SC", M.SubCategory);
+    EXPECT_EQ("", ReadScriptMetadata(Path("in/missing.morvan")).Title);
+}
+
+TEST_F(ScriptImportTest, copy_overwritesTargetAndKeepsModificationTime) {
+    WriteText(Path("in/My Demo.morvan"), "new bytes");
+    WriteText(Path("repo/my-demo.morvan"), "an older and longer content");
+    const auto Stamp = fs::file_time_type(std::chrono::seconds(1500000000));
+    fs::last_write_time(Path("in/My Demo.morvan"), Stamp);
+    std::string Target;
+    ASSERT_TRUE(CopyToLocalRepository(Path("in/My Demo.morvan"), Path("repo"), Target));
+    EXPECT_EQ(Path("repo/my-demo.morvan"), Target);
+    EXPECT_EQ("new bytes", ReadText(Target));
+    EXPECT_EQ(Stamp, fs::last_write_time(Target));
+    EXPECT_EQ(2, std::distance(fs::directory_iterator(Path("in")), fs::directory_iterator()) +
+                     std::distance(fs::directory_iterator(Path("repo")), fs::directory_iterator()));
+}
+
+TEST_F(ScriptImportTest, copyThatCannotWork_returnsFalseAndChangesNothing) {
+    WriteText(Path("repo/clean.morvan"), "keep me");
+    WriteText(Path("in/a.morvan"), "a");
+    fs::create_hard_link(Path("repo/clean.morvan"), Path("in/Clean.morvan"));
+    std::string Target;
+    EXPECT_FALSE(CopyToLocalRepository(Path("repo/clean.morvan"), Path("repo"), Target)); // itself
+    EXPECT_FALSE(CopyToLocalRepository(Path("in/Clean.morvan"), Path("repo"), Target));   // a hard link to it
+    EXPECT_EQ("keep me", ReadText(Path("repo/clean.morvan")));
+    EXPECT_FALSE(CopyToLocalRepository(Path("in/missing.morvan"), Path("repo"), Target));
+    EXPECT_FALSE(CopyToLocalRepository(Path("in"), Path("repo"), Target));
+    EXPECT_FALSE(CopyToLocalRepository(Path("in/a.morvan"), Path("nowhere"), Target));
+    EXPECT_FALSE(fs::exists(Path("nowhere")));
+    fs::create_directories(Path("repo/a.morvan"));
+    EXPECT_FALSE(CopyToLocalRepository(Path("in/a.morvan"), Path("repo"), Target));
+    EXPECT_EQ(2, std::distance(fs::directory_iterator(Path("repo")), fs::directory_iterator()));
+}
+
+TEST_F(ScriptImportTest, addWithCopy_usesCleanedCopyForEntry) {
+    WriteText(Path("in/My Demo.morvan"), "[Properties]\nTitle=Hello\nAuthor=Ann\n");
+    ASSERT_TRUE(AddScriptFile(Doc, Options, Path("in/My Demo.morvan"), Warn));
+    ASSERT_EQ(1u, Doc.Entries.size());
+    const RepositoryEntry &E = Doc.Entries[0];
+    EXPECT_EQ("Hello", E.Title);
+    EXPECT_EQ("Ann", E.Author);
+    EXPECT_EQ(Path("repo/my-demo.morvan"), E.LocalFile);
+    EXPECT_EQ("http://h/s/my-demo.morvan", E.URL);
+    EXPECT_EQ(0, E.EntryIcon);
+    EXPECT_EQ(38u, E.GUID.size());
+    EXPECT_TRUE(Warnings.empty());
+    EXPECT_FALSE(Doc.FModified);
+}
+
+TEST_F(ScriptImportTest, addWithoutCopy_keepsFileWhereItLies) {
+    WriteText(Path("in/Big Build.vexa"), "packed");
+    Options.CopyToRepository = false;
+    ASSERT_TRUE(AddScriptFile(Doc, Options, Path("in/Big Build.vexa"), Warn));
+    const RepositoryEntry &E = Doc.Entries.at(0);
+    EXPECT_EQ("Big Build", E.Title);
+    EXPECT_EQ("user1", E.Author);
+    EXPECT_EQ("VEXA Project - Big Build", E.Subject);
+    EXPECT_EQ(Path("in/Big Build.vexa"), E.LocalFile);
+    EXPECT_EQ("http://h/s/Big Build.vexa", E.URL);
+    EXPECT_EQ(1, E.EntryIcon);
+    EXPECT_FALSE(fs::exists(Path("repo/big-build.vexa")));
+}
+
+TEST_F(ScriptImportTest, addOfOtherKindsOrMissingFile_addsNoEntryButStillCopies) {
+    for (const char *Name : {"in/a.quillet", "in/b.zip", "in/c.txt"})
+        WriteText(Path(Name), "x");
+    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in/a.quillet"), Warn));
+    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in/b.zip"), Warn));
+    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in/c.txt"), Warn));
+    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in/missing.morvan"), Warn));
+    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in"), Warn));
+    EXPECT_TRUE(Doc.Entries.empty());
+    EXPECT_TRUE(fs::exists(Path("repo/a.quillet")));
+    EXPECT_TRUE(fs::exists(Path("repo/b.zip")));
+    EXPECT_TRUE(Warnings.empty());
+}
+
+TEST_F(ScriptImportTest, failedCopy_warnsAndBuildsEntryFromSource) {
+    WriteText(Path("repo/clean.morvan"), "[Properties]\nTitle=Here\n");
+    ASSERT_TRUE(AddScriptFile(Doc, Options, Path("repo/clean.morvan"), Warn));
+    EXPECT_EQ(std::vector<std::string>{"There was an issue copying the file to the local repository!"},
+              Warnings);
+    EXPECT_EQ(Path("repo/clean.morvan"), Doc.Entries.at(0).LocalFile);
+    EXPECT_EQ("Here", Doc.Entries.at(0).Title);
+}
+
+TEST_F(ScriptImportTest, drop_skipsFilesAlreadyListedIncludingEarlierOnesOfSameDrop) {
+    for (const char *Name : {"in/demo.morvan", "in/My Demo.morvan", "in/other.morvan"})
+        WriteText(Path(Name), "[Properties]\nTitle=x\n");
+    RepositoryEntry Listed;
+    Listed.LocalFile = Path("REPO/DEMO.MORVAN");
+    Doc.Entries.push_back(Listed);
+
+    EXPECT_EQ(1, ImportDroppedFiles(Doc, Options, {Path("in/demo.morvan"), Path("in/My Demo.morvan")}, Warn));
+    EXPECT_EQ(1, ImportDroppedFiles(Doc, Options, {Path("in/My Demo.morvan")}, Warn)); // compared uncleaned
+    EXPECT_EQ(3u, Doc.Entries.size());
+
+    Options.CopyToRepository = false;
+    EXPECT_EQ(1, ImportDroppedFiles(Doc, Options, {Path("in/other.morvan"), Path("in/other.morvan")}, Warn));
+    EXPECT_EQ(4u, Doc.Entries.size());
+    EXPECT_NE(Doc.Entries[1].GUID, Doc.Entries[2].GUID);
+}
