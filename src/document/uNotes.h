@@ -46,7 +46,8 @@ struct TNotesCommandInfo {
     const char *Caption;  // with its mnemonic
     const char *Shortcut; // portable key sequence text
     const char *Category;
-    const char *Icon; // bundled icon name
+    const char *Icon;      // bundled icon name
+    const char *ThemeIcon; // desktop theme icon name, empty when the theme has none
     const char *Opening;
     const char *Closing;
     bool Replaces;

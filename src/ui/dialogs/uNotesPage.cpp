@@ -1,0 +1,170 @@
+#include "uNotesPage.h"
+
+#include "uNotesPreview.h"
+#include "uUiCommon.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+QFont NotesFont() {
+    QFont Font(QStringLiteral("Courier New"));
+    Font.setStyleHint(QFont::TypeWriter);
+    Font.setFixedPitch(true);
+    Font.setPixelSize(13);
+    if (!QFontInfo(Font).fixedPitch()) {
+        Font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        Font.setPixelSize(13);
+    }
+    return Font;
+}
+
+QIcon CommandIcon(const TNotesCommandInfo &Info) {
+    if (*Info.ThemeIcon) return ZelIcon(QString::fromLatin1(Info.ThemeIcon), QString::fromLatin1(Info.Icon));
+    return BundledIcon(QString::fromLatin1(Info.Icon));
+}
+} // namespace
+
+TNotesPage::TNotesPage(QWidget *Parent) : QWidget(Parent) {
+    setObjectName(QStringLiteral("pgNotes"));
+    lblNotes = new QLabel(QStringLiteral("Notes (When viewed in ZEL, these are rendered as HTML) : "), this);
+    QFont Bold = lblNotes->font();
+    Bold.setBold(true);
+    lblNotes->setFont(Bold);
+
+    pcNotes = new QTabWidget(this);
+    pcNotes->setObjectName(QStringLiteral("pcNotes"));
+    pcNotes->setTabPosition(QTabWidget::South);
+    tsEditor = new QWidget(pcNotes);
+    tsPreview = new QWidget(pcNotes);
+    pcNotes->addTab(tsEditor, BundledIcon(QStringLiteral("notes-editor")), QString());
+    pcNotes->addTab(tsPreview, BundledIcon(QStringLiteral("notes-preview")), QString());
+    pcNotes->setTabToolTip(ntEditor, QStringLiteral("Editor"));
+    pcNotes->setTabToolTip(ntPreview, QStringLiteral("Preview"));
+
+    CreateEditor();
+    CreateActions();
+    htmTutorial = new TNotesBrowser(tsPreview);
+    auto *PreviewLayout = new QVBoxLayout(tsPreview);
+    PreviewLayout->setContentsMargins(0, 0, 0, 0);
+    PreviewLayout->addWidget(htmTutorial);
+
+    auto *Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->addWidget(lblNotes);
+    Layout->addWidget(pcNotes, 1);
+    connect(pcNotes, &QTabWidget::currentChanged, this, &TNotesPage::pcNotesChange);
+}
+
+void TNotesPage::CreateEditor() {
+    memNotes = new QsciScintilla(tsEditor);
+    memNotes->setObjectName(QStringLiteral("memNotes"));
+    memNotes->setUtf8(true);
+    memNotes->setEolMode(QsciScintilla::EolUnix);
+    const QFont Font = NotesFont();
+    memNotes->setFont(Font);
+    memNotes->setMarginsFont(Font);
+    memNotes->setMarginType(0, QsciScintilla::NumberMargin);
+    memNotes->setMarginLineNumbers(0, true);
+    memNotes->setMarginWidth(0, QStringLiteral("00000"));
+    memNotes->setMarginWidth(1, 0);
+    memNotes->setIndentationWidth(4);
+    memNotes->setAutoIndent(true);
+
+    tbFormat = new QToolBar(tsEditor);
+    tbFormat->setObjectName(QStringLiteral("tbFormat"));
+    tbFormat->setIconSize(QSize(16, 16));
+    auto *Layout = new QVBoxLayout(tsEditor);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    Layout->addWidget(tbFormat);
+    Layout->addWidget(memNotes, 1);
+}
+
+void TNotesPage::CreateActions() {
+    const char *Category = nullptr;
+    for (std::size_t I = 0; I < NotesCommandCount; ++I) {
+        const TNotesCommandInfo &Info = NotesCommands()[I];
+        auto *A = new QAction(CommandIcon(Info), QString::fromUtf8(Info.Caption), this);
+        A->setObjectName(QString::fromLatin1(Info.Name));
+        A->setShortcut(QKeySequence(QString::fromLatin1(Info.Shortcut), QKeySequence::PortableText));
+        A->setProperty("Category", QString::fromLatin1(Info.Category));
+        const TNotesCommand Command = Info.Command;
+        connect(A, &QAction::triggered, this, [this, Command]() { RunCommand(Command); });
+        if (Category && std::strcmp(Category, Info.Category) != 0) tbFormat->addSeparator();
+        Category = Info.Category;
+        tbFormat->addAction(A);
+        FActions[I] = A;
+    }
+    FreeEditorKeys();
+}
+
+// The editor's own key bindings would take the formatting shortcuts while it has the focus.
+void TNotesPage::FreeEditorKeys() {
+    for (QAction *A : FActions) {
+        const int Key = A->shortcut()[0].toCombined();
+        for (QsciCommand *C : memNotes->standardCommands()->commands()) {
+            if (C->key() == Key) C->setKey(0);
+            if (C->alternateKey() == Key) C->setAlternateKey(0);
+        }
+    }
+}
+
+QAction *TNotesPage::Action(TNotesCommand Command) const {
+    for (std::size_t I = 0; I < NotesCommandCount; ++I)
+        if (NotesCommands()[I].Command == Command) return FActions[I];
+    return nullptr;
+}
+
+void TNotesPage::SetNotes(const std::vector<std::string> &Notes) {
+    memNotes->setText(QString::fromStdString(NotesText(Notes)));
+    memNotes->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    FPlacedNotes = Notes;
+    FPlacedText = memNotes->text();
+}
+
+std::vector<std::string> TNotesPage::Notes() const {
+    const QString Text = memNotes->text();
+    // Unedited notes come back byte for byte, even where the editor could not show them as placed.
+    if (Text == FPlacedText) return FPlacedNotes;
+    return NotesLines(S(Text));
+}
+
+void TNotesPage::RunCommand(TNotesCommand Command) {
+    if ((IsShown && !IsShown()) || pcNotes->currentIndex() != ntEditor) return;
+    const QByteArray Bytes = memNotes->bytes(0, memNotes->length());
+    const std::string Text(Bytes.constData(),
+                           std::min<std::size_t>(Bytes.size(), static_cast<std::size_t>(memNotes->length())));
+    const auto SelStart =
+        static_cast<std::size_t>(memNotes->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+    const auto SelEnd =
+        static_cast<std::size_t>(memNotes->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+    const TTextEdit Edit = NotesCommandEdit(Command, Text, SelStart, SelEnd);
+
+    memNotes->beginUndoAction();
+    memNotes->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, static_cast<unsigned long>(Edit.From));
+    memNotes->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, static_cast<unsigned long>(Edit.To));
+    memNotes->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
+                            static_cast<unsigned long>(Edit.Insert.size()), Edit.Insert.c_str());
+    memNotes->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(Edit.Caret));
+    memNotes->endUndoAction();
+    memNotes->setFocus();
+}
+
+void TNotesPage::pcNotesChange(int Index) {
+    if (Index != ntPreview) return;
+    const QString Title = PreviewTitle ? PreviewTitle() : QString();
+    htmTutorial->ShowDocument(BuildNotesPreview(S(Title), NotesLines(S(memNotes->text()))));
+}
