@@ -1,0 +1,280 @@
+#include "uMain.h"
+
+#include "ShellHelpers.h"
+#include "uEntryListModel.h"
+#include "uEntryListView.h"
+#include "uPictures.h"
+#include "uRibbon.h"
+#include "uScriptImport.h"
+#include "uUiCommon.h"
+#include "uWarning.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+const QString WarningCaption = QStringLiteral("Morvan");
+const QString DesignCaption = QStringLiteral("Morvan :: ZEL :: Editor");
+const QString NewCaption = QStringLiteral("Morvan :: ZEL :: Untitiled");
+const QString ZelFilter = QStringLiteral("ZEL Files (*.zel)");
+const QSize NormalClientSize(1081, 723);
+const QColor Silver(192, 192, 192);
+
+// The settings of a configuration file that could not be read: every key at its default.
+TOptions DefaultOptions(const std::string &ProgramFolder) {
+    TOptions Options;
+    const std::string Folder = LocateConfigFolder(ProgramFolder);
+    Options.ConfigFile = Folder + "Morvan.cfg";
+    Options.ScriptBank = ShellHelpers::AddBackslash(Folder + "ScriptBank");
+    Options.ScriptBankURL = DefaultScriptBankURL;
+    Options.LocalRepository = Options.ScriptBank;
+    Options.URLRoot = DefaultURLRoot;
+    Options.CopyToRepository = true;
+    return Options;
+}
+} // namespace
+
+TfrmMain::TfrmMain(const TMainWindowOptions &Options, QWidget *Parent)
+    : QMainWindow(Parent), FStart(Options), FDocument(Options.Environment) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(DesignCaption);
+    setWindowIcon(ProgramPicture());
+    setAcceptDrops(true);
+    CreateControls();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::CreateControls() {
+    auto *Central = new QWidget(this);
+    QPalette Background = Central->palette();
+    Background.setColor(QPalette::Window, Silver);
+    Central->setPalette(Background);
+    Central->setAutoFillBackground(true);
+    auto *Layout = new QVBoxLayout(Central);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+
+    spkMain = new TRibbon(Central);
+    spkMain->setObjectName(QStringLiteral("spkMain"));
+    spkMain->AddTab(QStringLiteral("General"));
+    popOpen = new QMenu(this);
+    popOpen->setObjectName(QStringLiteral("popOpen"));
+    popOpen->setToolTipsVisible(true);
+    connect(popOpen, &QMenu::aboutToShow, this, [this]() { RunGuarded(this, [this]() { popOpenPopup(); }); });
+    SetupApplicationGroup(spkMain->AddGroup(QStringLiteral("Application")));
+    SetupFileGroup(spkMain->AddGroup(QStringLiteral("File")));
+    SetupContentGroup(spkMain->AddGroup(QStringLiteral("Content")));
+    SetupToolsGroup(spkMain->AddGroup(QStringLiteral("Tools")));
+    SetupHelpGroup(spkMain->AddGroup(QStringLiteral("Help")));
+    SetupMainMenu();
+    Layout->addWidget(spkMain);
+
+    CreateEntryList();
+    Layout->addWidget(lvScripts, 1);
+    setCentralWidget(Central);
+    CreateFileDialogs();
+
+    resize(NormalClientSize);
+    if (QScreen *Screen = QGuiApplication::primaryScreen())
+        move(Screen->availableGeometry().center() - rect().center());
+}
+
+void TfrmMain::CreateEntryList() {
+    lvScripts = new QTreeView(this);
+    lvScripts->setObjectName(QStringLiteral("lvScripts"));
+    FModel = new TEntryListModel(FDocument.Entries, this);
+    ConfigureEntryList(lvScripts, FModel);
+    connect(lvScripts, &QTreeView::doubleClicked, this,
+            [this]() { RunGuarded(this, [this]() { actContentEditExecute(); }); });
+}
+
+void TfrmMain::CreateFileDialogs() {
+    dlgOpen = new QFileDialog(this);
+    dlgOpen->setObjectName(QStringLiteral("dlgOpen"));
+    dlgOpen->setOption(QFileDialog::DontUseNativeDialog);
+    dlgOpen->setAcceptMode(QFileDialog::AcceptOpen);
+    dlgOpen->setFileMode(QFileDialog::ExistingFile);
+    dlgOpen->setNameFilter(ZelFilter);
+
+    dlgSave = new QFileDialog(this);
+    dlgSave->setObjectName(QStringLiteral("dlgSave"));
+    dlgSave->setOption(QFileDialog::DontUseNativeDialog);
+    dlgSave->setOption(QFileDialog::DontConfirmOverwrite);
+    dlgSave->setAcceptMode(QFileDialog::AcceptSave);
+    dlgSave->setFileMode(QFileDialog::AnyFile);
+    dlgSave->setNameFilter(ZelFilter);
+    dlgSave->setDefaultSuffix(QStringLiteral("zel"));
+}
+
+QAction *TfrmMain::MakeAction(const char *Name, const QString &Caption, const QList<QKeySequence> &Shortcuts,
+                              int Picture, THandler Handler) {
+    auto *Action = new QAction(CommandPicture(Picture), Caption, this);
+    Action->setObjectName(QLatin1String(Name));
+    Action->setShortcuts(Shortcuts);
+    Action->setShortcutContext(Qt::WindowShortcut);
+    connect(Action, &QAction::triggered, this,
+            [this, Handler]() { RunGuarded(this, [this, Handler]() { (this->*Handler)(); }); });
+    addAction(Action);
+    return Action;
+}
+
+void TfrmMain::SetupApplicationGroup(TRibbonGroup *Group) {
+    actAppExit = MakeAction("actAppExit", QStringLiteral("Exit"), {QKeySequence(Qt::ALT | Qt::Key_F4)}, 0,
+                            &TfrmMain::actAppExitExecute);
+    actAppSettings = MakeAction("actAppSettings", QStringLiteral("Settings"), {QKeySequence(Qt::Key_F10)}, 1,
+                                &TfrmMain::actAppSettingsExecute);
+    Group->AddLargeButton(actAppExit);
+    Group->AddLargeButton(actAppSettings);
+}
+
+void TfrmMain::SetupFileGroup(TRibbonGroup *Group) {
+    actFileNew = MakeAction("actFileNew", QStringLiteral("New"), {QKeySequence(Qt::CTRL | Qt::Key_N)}, 2,
+                            &TfrmMain::actFileNewExecute);
+    actFileOpen = MakeAction("actFileOpen", QStringLiteral("Open"), {QKeySequence(Qt::CTRL | Qt::Key_O)}, 3,
+                             &TfrmMain::actFileOpenExecute);
+    actFileSave = MakeAction("actFileSave", QStringLiteral("Save"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, 4,
+                             &TfrmMain::actFileSaveExecute);
+    actFileSaveAs = MakeAction("actFileSaveAs", QStringLiteral("Save As..."), {QKeySequence(Qt::Key_F12)}, 5,
+                               &TfrmMain::actFileSaveAsExecute);
+    actFileProperties = MakeAction("actFileProperties", QStringLiteral("Properties"),
+                                   {QKeySequence(Qt::Key_F3)}, 13, &TfrmMain::actFilePropertiesExecute);
+    Group->AddLargeButton(actFileNew);
+    Group->AddLargeButton(actFileOpen, popOpen);
+    Group->AddLargeButton(actFileSave);
+    Group->AddLargeButton(actFileSaveAs);
+    Group->AddLargeButton(actFileProperties);
+}
+
+void TfrmMain::SetupContentGroup(TRibbonGroup *Group) {
+    actContentAdd = MakeAction("actContentAdd", QStringLiteral("Add"), {QKeySequence(Qt::ALT | Qt::Key_A)}, 6,
+                               &TfrmMain::actContentAddExecute);
+    actContentEdit =
+        MakeAction("actContentEdit", QStringLiteral("Edit"),
+                   {QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)}, 7,
+                   &TfrmMain::actContentEditExecute);
+    actContentDelete =
+        MakeAction("actContentDelete", QStringLiteral("Delete"), {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, 8,
+                   &TfrmMain::actContentDeleteExecute);
+    Group->AddLargeButton(actContentAdd);
+    Group->AddLargeButton(actContentEdit);
+    Group->AddLargeButton(actContentDelete);
+}
+
+void TfrmMain::SetupToolsGroup(TRibbonGroup *Group) {
+    actToolsCheckFiles = MakeAction("actToolsCheckFiles", QStringLiteral("Check Files"),
+                                    {QKeySequence(Qt::Key_F6)}, 9, &TfrmMain::actToolsCheckFilesExecute);
+    Group->AddLargeButton(actToolsCheckFiles);
+}
+
+void TfrmMain::SetupHelpGroup(TRibbonGroup *Group) {
+    actHelpAbout = MakeAction("actHelpAbout", QStringLiteral("About"), {QKeySequence(Qt::CTRL | Qt::Key_F1)},
+                              14, &TfrmMain::actHelpAboutExecute);
+    Group->AddLargeButton(actHelpAbout);
+}
+
+void TfrmMain::SetupMainMenu() {
+    popMainMenu = new QMenu(this);
+    popMainMenu->setObjectName(QStringLiteral("popMainMenu"));
+    popMainMenu->addAction(actFileNew);
+    popMainMenu->addSeparator();
+    popMainMenu->addAction(actFileOpen);
+    popMainMenu->addSeparator();
+    popMainMenu->addAction(actFileSave);
+    popMainMenu->addAction(actFileSaveAs);
+    popMainMenu->addSeparator();
+    popMainMenu->addAction(actAppSettings);
+    popMainMenu->addSeparator();
+    popMainMenu->addAction(actAppExit);
+    spkMain->SetMainMenu(popMainMenu);
+}
+
+void TfrmMain::FormCreate() {
+    FFirstShow = true;
+    ReadOptions();
+    FDocument.Env.ConfigFile = FOptions.ConfigFile;
+    FDocument.Reset = [this]() { return NewDocument(); };
+    FDocument.Completed = [this]() { ShowFileCaption(); };
+    FDocument.Warning = [](const std::string &Message) { ShowWarning(WarningCaption, Q(Message)); };
+    NewDocument();
+}
+
+// An unreadable configuration file must not keep the editor from starting: the error is shown
+// and every setting takes its default.
+void TfrmMain::ReadOptions() {
+    const std::string Folder = S(FStart.ProgramFolder.isEmpty() ? ProgramFolder() : FStart.ProgramFolder);
+    try {
+        FOptions = ReadSettings(Folder);
+    } catch (const std::exception &Error) {
+        FOptions = DefaultOptions(Folder);
+        ShowError(this, QString::fromLocal8Bit(Error.what()));
+    }
+}
+
+void TfrmMain::showEvent(QShowEvent *Event) {
+    QMainWindow::showEvent(Event);
+    if (!FFirstShow) return;
+    FFirstShow = false;
+    // Loaded once the window is up, so that a question or an error appears over it.
+    QTimer::singleShot(0, this, &TfrmMain::FormShow);
+}
+
+void TfrmMain::FormShow() {
+    if (!FStart.Arguments.isEmpty()) LoadDocument(FStart.Arguments.first());
+}
+
+void TfrmMain::closeEvent(QCloseEvent *Event) {
+    if (!SaveIfModified()) {
+        Event->ignore();
+        return;
+    }
+    FormClose();
+    Event->accept();
+}
+
+void TfrmMain::FormClose() {
+    try {
+        WriteSettings(FOptions);
+    } catch (const std::exception &Error) {
+        ShowWarning(WarningCaption, QString::fromLocal8Bit(Error.what()));
+    }
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent *Event) {
+    if (Event->mimeData()->hasUrls()) Event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent *Event) {
+    QStringList Names;
+    for (const QUrl &Url : Event->mimeData()->urls())
+        if (Url.isLocalFile()) Names << Url.toLocalFile();
+    Event->acceptProposedAction();
+    RunGuarded(this, [this, &Names]() { FormDropFiles(Names); });
+}
+
+void TfrmMain::ShowNewCaption() {
+    setWindowTitle(NewCaption);
+    SetApplicationTitle(DesignCaption);
+}
+
+void TfrmMain::ShowFileCaption() {
+    setWindowTitle(QStringLiteral("Morvan :: ZEL :: [") + Q(FDocument.FFileName) + QStringLiteral("]"));
+    SetApplicationTitle(Q(FileNamePart(FDocument.FFileName)));
+}
+
+void TfrmMain::SetApplicationTitle(const QString &Title) {
+    FApplicationTitle = Title;
+    setWindowIconText(Title);
+}

@@ -1,0 +1,128 @@
+// The main window: owns the repository document and the settings, shows the entries and runs the
+// document, content and tool commands.
+#pragma once
+
+#include "uRepository.h"
+#include "uSettings.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <vector>
+
+class QAction;
+class QFileDialog;
+class QMenu;
+class QTreeView;
+class TEntryListModel;
+class TRibbon;
+class TRibbonGroup;
+struct TEntryFields;
+class TfrmDLGEntry;
+
+// What the window takes from its surroundings, so that tests can pin it.
+struct TMainWindowOptions {
+    QString ProgramFolder;            // where "Morvan.cfg" is looked for first; empty: ProgramFolder()
+    TDocumentEnvironment Environment; // its ConfigFile is taken from the settings
+    QStringList Arguments;            // the command-line parameters; the first is loaded at first show
+};
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMain(const TMainWindowOptions &Options = {}, QWidget *Parent = nullptr);
+    ~TfrmMain() override;
+
+    TRepositoryDocument &Document() { return FDocument; }
+    const TOptions &Options() const { return FOptions; }
+    // The text the system shows for the program (on X11 the window's icon name).
+    QString ApplicationTitle() const { return FApplicationTitle; }
+    // The rows selected in the entry list, ascending.
+    std::vector<int> SelectedRows() const;
+
+    // Command handlers. The actions run them guarded: an error ends the command with a message box.
+    void actAppExitExecute();
+    void actAppSettingsExecute();
+    void actFileNewExecute();
+    void actFileOpenExecute();
+    void actFileSaveExecute();
+    void actFileSaveAsExecute();
+    void actFilePropertiesExecute();
+    void actContentAddExecute();
+    void actContentEditExecute();
+    void actContentDeleteExecute();
+    void actToolsCheckFilesExecute();
+    void actHelpAboutExecute();
+
+    // Asks "File is modified, save first?" when the document is modified and saves on Yes. False
+    // when Yes led to a save that did not complete: the asking command stops.
+    bool SaveIfModified();
+    void popOpenPopup();
+    void mnuOpenItemClick(const QString &Hint);
+    void FormDropFiles(const QStringList &Names);
+
+    TRibbon *spkMain = nullptr;
+    QMenu *popMainMenu = nullptr;
+    QMenu *popOpen = nullptr;
+    QTreeView *lvScripts = nullptr;
+    TEntryListModel *FModel = nullptr;
+    QFileDialog *dlgOpen = nullptr;
+    QFileDialog *dlgSave = nullptr;
+
+    QAction *actAppExit = nullptr;
+    QAction *actAppSettings = nullptr;
+    QAction *actFileNew = nullptr;
+    QAction *actFileOpen = nullptr;
+    QAction *actFileSave = nullptr;
+    QAction *actFileSaveAs = nullptr;
+    QAction *actFileProperties = nullptr;
+    QAction *actContentAdd = nullptr;
+    QAction *actContentEdit = nullptr;
+    QAction *actContentDelete = nullptr;
+    QAction *actToolsCheckFiles = nullptr;
+    QAction *actHelpAbout = nullptr;
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
+    void dragEnterEvent(QDragEnterEvent *Event) override;
+    void dropEvent(QDropEvent *Event) override;
+
+private:
+    using THandler = void (TfrmMain::*)();
+
+    void CreateControls();
+    void CreateEntryList();
+    void CreateFileDialogs();
+    QAction *MakeAction(const char *Name, const QString &Caption, const QList<QKeySequence> &Shortcuts,
+                        int Picture, THandler Handler);
+    void SetupApplicationGroup(TRibbonGroup *Group);
+    void SetupFileGroup(TRibbonGroup *Group);
+    void SetupContentGroup(TRibbonGroup *Group);
+    void SetupToolsGroup(TRibbonGroup *Group);
+    void SetupHelpGroup(TRibbonGroup *Group);
+    void SetupMainMenu();
+
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void ReadOptions();
+
+    bool NewDocument();
+    bool SaveDocument();
+    bool SaveDocumentAs();
+    bool LoadDocument(const QString &FileName);
+    void ShowNewCaption();
+    void ShowFileCaption();
+    void SetApplicationTitle(const QString &Title);
+
+    int EditRow() const;
+    void FillEntryDialog(TfrmDLGEntry &Dialog, const TEntryFields &Fields) const;
+    TEntryFields EntryDialogFields(const TfrmDLGEntry &Dialog) const;
+
+    TMainWindowOptions FStart;
+    bool FFirstShow = true;
+    TOptions FOptions;
+    TRepositoryDocument FDocument;
+    QString FApplicationTitle;
+};

@@ -1,0 +1,143 @@
+// The main window's document commands, the recent-files menu and the dialogs of the ribbon.
+#include "uMain.h"
+
+#include "uAsk.h"
+#include "uContentCommands.h"
+#include "uDLGAbout.h"
+#include "uDLGProperties.h"
+#include "uDLGSettings.h"
+#include "uEntryListModel.h"
+#include "uPictures.h"
+#include "uScriptImport.h"
+#include "uUiCommon.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace {
+// Runs its function when the scope ends, thrown out of or not.
+template <typename F> class TOnExit {
+public:
+    explicit TOnExit(F Function) : FFunction(std::move(Function)) {}
+    ~TOnExit() { FFunction(); }
+    TOnExit(const TOnExit &) = delete;
+    TOnExit &operator=(const TOnExit &) = delete;
+
+private:
+    F FFunction;
+};
+
+// The text without leading and trailing blanks and control characters (codes below 33).
+std::string TrimControls(const std::string &Text) {
+    size_t First = 0, Last = Text.size();
+    while (First < Last && static_cast<unsigned char>(Text[First]) < 33)
+        ++First;
+    while (Last > First && static_cast<unsigned char>(Text[Last - 1]) < 33)
+        --Last;
+    return Text.substr(First, Last - First);
+}
+} // namespace
+
+bool TfrmMain::SaveIfModified() {
+    if (!FDocument.FModified) return true;
+    if (AskYesNo(QStringLiteral("File is modified, save first?")) != mrYes) return true;
+    bool Saved = false;
+    RunGuarded(this, [this, &Saved]() { Saved = SaveDocument(); });
+    return Saved;
+}
+
+// The document's Reset hook and the New command: false when the save-first question's save did
+// not complete, and then nothing changed.
+bool TfrmMain::NewDocument() {
+    if (!SaveIfModified()) return false;
+    FModel->BeginReplace();
+    FDocument.ResetToNew();
+    FDocument.FModified = false;
+    FModel->EndReplace();
+    ShowNewCaption();
+    return true;
+}
+
+void TfrmMain::actFileNewExecute() {
+    NewDocument();
+}
+
+bool TfrmMain::LoadDocument(const QString &FileName) {
+    bool Loaded = false, Stopped = false;
+    const bool Completed = RunGuarded(this, [this, &FileName, &Loaded, &Stopped]() {
+        // The list shows whatever the load left, a failed one included, before an error is shown.
+        TOnExit Refresh([this, &Loaded, &Stopped]() {
+            if (Stopped) return;
+            FModel->Reload();
+            if (!Loaded && FDocument.FFileName.empty()) ShowNewCaption();
+        });
+        Loaded = FDocument.LoadRepository(S(FileName));
+        Stopped = !Loaded; // the save-first question's save did not complete: nothing was replaced
+    });
+    return Completed && Loaded;
+}
+
+void TfrmMain::actFileOpenExecute() {
+    if (!SaveIfModified()) return;
+    if (dlgOpen->exec() != QDialog::Accepted || dlgOpen->selectedFiles().isEmpty()) return;
+    LoadDocument(dlgOpen->selectedFiles().first());
+}
+
+bool TfrmMain::SaveDocument() {
+    if (FDocument.FFileName.empty()) return SaveDocumentAs();
+    FDocument.SaveRepository(FDocument.FFileName);
+    return true;
+}
+
+bool TfrmMain::SaveDocumentAs() {
+    if (dlgSave->exec() != QDialog::Accepted || dlgSave->selectedFiles().isEmpty()) return false;
+    FDocument.SaveRepository(S(dlgSave->selectedFiles().first()));
+    return true;
+}
+
+void TfrmMain::actFileSaveExecute() {
+    SaveDocument();
+}
+
+void TfrmMain::actFileSaveAsExecute() {
+    SaveDocumentAs();
+}
+
+// The window's close asks the save-first question.
+void TfrmMain::actAppExitExecute() {
+    close();
+}
+
+void TfrmMain::actFilePropertiesExecute() {
+    if (EditRepositoryProperties(this, FDocument.fProperties)) FDocument.FModified = true;
+}
+
+void TfrmMain::actAppSettingsExecute() {
+    EditSettings(this, FOptions);
+}
+
+void TfrmMain::actHelpAboutExecute() {
+    ShowAbout(this);
+}
+
+void TfrmMain::popOpenPopup() {
+    popOpen->clear();
+    const std::vector<std::string> Names = ReadRecentFiles(FOptions.ConfigFile);
+    for (const std::string &Name : Names) {
+        QAction *Item = popOpen->addAction(CommandPicture(12), Q(FileNamePart(Name)));
+        Item->setObjectName(QStringLiteral("mnuOpenItem"));
+        Item->setToolTip(Q(Name));
+        const QString Hint = Q(Name);
+        connect(Item, &QAction::triggered, this,
+                [this, Hint]() { RunGuarded(this, [this, &Hint]() { mnuOpenItemClick(Hint); }); });
+    }
+}
+
+void TfrmMain::mnuOpenItemClick(const QString &Hint) {
+    const QString Name = Q(TrimControls(S(Hint)));
+    QMessageBox Box(QMessageBox::NoIcon, ApplicationTitle(), Name, QMessageBox::Ok, this);
+    Box.exec();
+    if (IsExistingFile(S(Name))) LoadDocument(Name);
+}

@@ -1,0 +1,171 @@
+#include "DocumentTestSupport.h"
+#include "uContentCommands.h"
+#include "uScriptImport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ContentCommands : public TTempFolderTest {
+protected:
+    void SetUp() override {
+        TTempFolderTest::SetUp();
+        fs::create_directories(Path("repo"));
+        fs::create_directories(Path("in"));
+        Options.LocalRepository = Path("repo");
+        Options.URLRoot = "https://example.org/s/";
+        Options.CopyToRepository = true;
+    }
+    std::vector<std::string> RepoFiles() const {
+        std::vector<std::string> Names;
+        for (const auto &Item : fs::directory_iterator(Path("repo")))
+            Names.push_back(Item.path().filename().string());
+        std::sort(Names.begin(), Names.end());
+        return Names;
+    }
+    static TEntryFields Fields(const std::string &FileName) {
+        return {FileName, "T", "A", "Su", "Sm", "C", "SC", "https://example.org/s/x"};
+    }
+    TOptions Options;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(ContentCommands, addOk_recordsLocalFileIconAndCopiesOnlyWhatIsNotInTheRepository) {
+    WriteText(Path("in/My Demo.morvan"), "[Properties]\r\nTitle=x\r\n");
+    WriteText(Path("repo/my-demo.morvan"), "[Properties]\r\nTitle=y\r\n");
+    WriteText(Path("in/tool.quillet"), "");
+    const struct {
+        int line;
+        bool Copy;
+        std::string FileName;
+        std::string LocalFile;
+        int Icon;
+        Names Files; // the local repository folder afterwards
+    } cases[] = {
+        // Browse and Read already put the copy in the folder: no second, twice-cleaned copy.
+        {__LINE__, true, Path("repo/my-demo.morvan"), Path("repo/my-demo.morvan"), 0, {"my-demo.morvan"}},
+        {__LINE__, true, Path("repo/./my-demo.morvan"), Path("repo/my-demo.morvan"), 0, {"my-demo.morvan"}},
+        // A file from elsewhere is copied under its cleaned name; LocalFile keeps the name as typed.
+        {__LINE__,
+         true,
+         Path("in/tool.quillet"),
+         Path("repo/tool.quillet"),
+         NoEntryIcon,
+         {"my-demo.morvan", "tool.quillet"}},
+        {__LINE__, false, Path("in/My Demo.morvan"), Path("repo/My Demo.morvan"), 0, {"my-demo.morvan"}},
+        {__LINE__, true, "", Path("repo/"), NoEntryIcon, {"my-demo.morvan"}},
+        {__LINE__, true, Path("in/missing.zip"), Path("repo/missing.zip"), 2, {"my-demo.morvan"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        fs::remove(Path("repo/tool.quillet"));
+        Options.CopyToRepository = c.Copy;
+        const RepositoryEntry E = AddEntryFromFields(Fields(c.FileName), Options);
+        EXPECT_EQ(c.LocalFile, E.LocalFile);
+        EXPECT_EQ(c.Icon, E.EntryIcon);
+        EXPECT_EQ(38u, E.GUID.size());
+        EXPECT_EQ("T", E.Title);
+        EXPECT_EQ("SC", E.SubCategory);
+        EXPECT_EQ("https://example.org/s/x", E.URL);
+        EXPECT_EQ(c.Files, RepoFiles());
+    }
+    EXPECT_EQ("[Properties]\r\nTitle=y\r\n", ReadText(Path("repo/my-demo.morvan")));
+}
+
+TEST_F(ContentCommands, addTwice_givesDifferentGUIDs) {
+    EXPECT_NE(AddEntryFromFields(Fields(""), Options).GUID, AddEntryFromFields(Fields(""), Options).GUID);
+}
+
+TEST_F(ContentCommands, liesInLocalRepository_followsLinksAndSpellings) {
+    fs::create_directory_symlink(Path("repo"), Path("link"));
+    const struct {
+        int line;
+        std::string File, Repository;
+        bool Expected;
+    } cases[] = {
+        {__LINE__, Path("repo/a.morvan"), Path("repo"), true},
+        {__LINE__, Path("repo/a.morvan"), Path("repo/"), true},
+        {__LINE__, Path("link/a.morvan"), Path("repo"), true},
+        {__LINE__, Path("in/a.morvan"), Path("repo"), false},
+        {__LINE__, Path("repo/sub/a.morvan"), Path("repo"), false},
+        {__LINE__, Path("repo/a.morvan"), Path("nowhere"), false},
+        {__LINE__, "", Path("repo"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(c.Expected, LiesInLocalRepository(c.File, c.Repository));
+    }
+}
+
+TEST_F(ContentCommands, editOk_keepsGUIDAndKeepsIconForKindsWithout) {
+    const struct {
+        int line;
+        int IconBefore;
+        std::string FileName;
+        int IconAfter;
+    } cases[] = {
+        {__LINE__, 0, "/x/y.quillet", 0},
+        {__LINE__, 1, "/x/y.txt", 1},
+        {__LINE__, NoEntryIcon, "/x/Y.ZIP", 2},
+        {__LINE__, 2, "/x/y.vexa", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        RepositoryEntry E;
+        E.GUID = "{G}";
+        E.EntryIcon = c.IconBefore;
+        E.LocalFile = "/elsewhere/old.morvan";
+        ApplyEditFields(E, Fields(c.FileName), Options);
+        EXPECT_EQ("{G}", E.GUID);
+        EXPECT_EQ(c.IconAfter, E.EntryIcon);
+        EXPECT_EQ(Path("repo/") + FileNamePart(c.FileName), E.LocalFile);
+        EXPECT_EQ("Sm", E.Summary);
+    }
+    EXPECT_TRUE(RepoFiles().empty()); // Edit never copies
+}
+
+TEST(ContentDelete, question_groupsTheCount) {
+    EXPECT_EQ("Are you sure, this will delete [0] items?", DeleteQuestion(0));
+    EXPECT_EQ("Are you sure, this will delete [1,234] items?", DeleteQuestion(1234));
+}
+
+TEST(ContentDelete, rowsInAnyOrder_removedInOnePassKeepingOrder) {
+    std::vector<RepositoryEntry> Entries(6);
+    for (size_t I = 0; I < Entries.size(); ++I)
+        Entries[I].Title = std::string(1, char('a' + I));
+    DeleteEntries(Entries, {4, 1, 4, -1, 99, 0});
+    std::string Left;
+    for (const auto &E : Entries)
+        Left += E.Title;
+    EXPECT_EQ("cdf", Left);
+}
+
+TEST_F(ContentCommands, missingFiles_mergedIntoRanges) {
+    WriteText(Path("in/there.morvan"), "x");
+    fs::create_symlink(Path("in/there.morvan"), Path("in/link.morvan"));
+    fs::create_symlink(Path("in/gone.morvan"), Path("in/dangling.morvan"));
+    const std::vector<std::string> LocalFiles = {
+        Path("in/there.morvan"),    // 0 exists
+        Path("in/gone.morvan"),     // 1 missing
+        Path("in"),                 // 2 a folder is no file
+        "",                         // 3 empty names no file
+        Path("in/link.morvan"),     // 4 link to a file
+        Path("in/dangling.morvan"), // 5 dangling link
+        Path("in/there.morvan"),    // 6
+        Path("repo/"),              // 7 the repository folder itself
+    };
+    std::vector<RepositoryEntry> Entries(LocalFiles.size());
+    for (size_t I = 0; I < Entries.size(); ++I)
+        Entries[I].LocalFile = LocalFiles[I];
+    const std::vector<std::pair<int, int>> Expected = {{1, 3}, {5, 5}, {7, 7}};
+    EXPECT_EQ(Expected, MissingFileRanges(Entries));
+    EXPECT_TRUE(MissingFileRanges({}).empty());
+}
+
+} // namespace
