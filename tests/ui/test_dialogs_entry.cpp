@@ -1,0 +1,278 @@
+// The entry dialog's Browse and Read and Read File: what they copy, read and put into the fields.
+#include "ModalHelper.h"
+#include "test_dialogs_helpers.h"
+#include "uDLGEntry.h"
+#include "uScriptImport.h"
+#include "uUiCommon.h"
+#include "uWarning.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+const QByteArray QuilletText =
+    "[Properties]\nTitle=Demo Title\nAuthor=Ann\nSubject=Tools\nSummary=Does things\n"
+    "Category=Utility\nSubCategory=Files\n";
+const QString Root = QStringLiteral("https://example.org/scripts/");
+
+struct TWarningSeen {
+    QString Caption, Message;
+};
+
+class EntryDialog : public testing::Test {
+protected:
+    QTemporaryDir Temp;
+    QString In, Repo;
+    TOptions Options;
+
+    void SetUp() override {
+        In = Temp.path() + QStringLiteral("/in");
+        Repo = Temp.path() + QStringLiteral("/repo");
+        QDir().mkpath(In);
+        QDir().mkpath(Repo);
+        Options.LocalRepository = S(Repo);
+        Options.URLRoot = S(Root);
+        Options.CopyToRepository = true;
+    }
+
+    QString MakeFile(const QString &Name, const QByteArray &Text = QByteArray("data")) {
+        WriteTextFile(In + QLatin1Char('/') + Name, Text);
+        return In + QLatin1Char('/') + Name;
+    }
+
+    // Fills every text field but the file name with "keep", so untouched fields show.
+    static void FillKeep(TfrmDLGEntry &D) {
+        for (QLineEdit *Edit :
+             {D.txtTitle, D.txtAuthor, D.txtSubject, D.txtSummary, D.txtCategory, D.txtSubCategory, D.txtURL})
+            Edit->setText(QStringLiteral("keep"));
+    }
+
+    // Runs Browse and Read choosing Path; a warning that comes up is recorded and closed.
+    static TWarningSeen Browse(TfrmDLGEntry &D, const QString &Path) {
+        TWarningSeen Seen;
+        ModalAnswer<TfrmDLGWarning> Warning([&](TfrmDLGWarning *W) {
+            Seen = {W->windowTitle(), W->memMSG->toPlainText()};
+            W->btnClose->click();
+        });
+        ModalAnswer<QFileDialog> Answer([&](QFileDialog *F) { ChooseInFileDialog(F, Path); });
+        D.btnBrowseAndReadClick();
+        EXPECT_TRUE(Answer.Ran());
+        return Seen;
+    }
+
+    static TWarningSeen ReadFile(TfrmDLGEntry &D) {
+        TWarningSeen Seen;
+        ModalAnswer<TfrmDLGWarning> Warning([&](TfrmDLGWarning *W) {
+            Seen = {W->windowTitle(), W->memMSG->toPlainText()};
+            W->btnClose->click();
+        });
+        D.btnReadFileClick();
+        return Seen;
+    }
+};
+
+TEST_F(EntryDialog, browseAndRead_copiesAndFillsByFileKind) {
+    const struct {
+        int Line;
+        const char *Name;
+        QByteArray Text;
+        bool Copy;
+        const char *File; // relative to the temporary folder
+        const char *Title, *Author, *Subject, *URL;
+    } Cases[] = {
+        {__LINE__, "My Demo.quillet", QuilletText, true, "repo/my-demo.quillet", "Demo Title", "Ann", "Tools",
+         "my-demo.quillet"},
+        {__LINE__, "My Demo.quillet", QuilletText, false, "in/My Demo.quillet", "Demo Title", "Ann", "Tools",
+         "My Demo.quillet"},
+        {__LINE__, "Bare.QUILLET", "[Other]\nTitle=x\n", false, "in/Bare.QUILLET", "", "", "",
+         "Bare.QUILLET"},
+        {__LINE__, "Demo Pack.zip", "zip", true, "repo/demo-pack.zip", "demo-pack", nullptr,
+         "VEXA Project or Archive", "demo-pack.zip"},
+        {__LINE__, "Big Build.vexa", "vexa", false, "in/Big Build.vexa", "Big Build", nullptr,
+         "VEXA Project or Archive", "Big Build.vexa"},
+        {__LINE__, "Old Tool.morvan", QuilletText, true, "repo/old-tool.morvan", "keep", "keep", "keep",
+         nullptr},
+        {__LINE__, "readme.txt", "text", false, "in/readme.txt", "keep", "keep", "keep", nullptr},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "line " << Case.Line << ": " << Case.Name);
+        Options.CopyToRepository = Case.Copy;
+        TfrmDLGEntry D(nullptr, Options);
+        FillKeep(D);
+        const TWarningSeen Seen = Browse(D, MakeFile(QString::fromUtf8(Case.Name), Case.Text));
+        EXPECT_EQ(QString(), Seen.Caption);
+        const QString File = Temp.path() + QLatin1Char('/') + QString::fromUtf8(Case.File);
+        EXPECT_EQ(File, D.txtFile->text());
+        EXPECT_TRUE(QFileInfo::exists(File));
+        EXPECT_EQ(QString::fromUtf8(Case.Title), D.txtTitle->text());
+        if (Case.Author) {
+            EXPECT_EQ(QString::fromUtf8(Case.Author), D.txtAuthor->text());
+        }
+        EXPECT_EQ(QString::fromUtf8(Case.Subject), D.txtSubject->text());
+        EXPECT_EQ(Case.URL ? Root + QString::fromUtf8(Case.URL) : QStringLiteral("keep"), D.txtURL->text());
+        QDir(Repo).removeRecursively();
+        QDir().mkpath(Repo);
+    }
+}
+
+TEST_F(EntryDialog, browseAndRead_failedCopy_warnsAndGoesOnWithTheChosenFile) {
+    const QString Clean = Repo + QStringLiteral("/clean.quillet");
+    WriteTextFile(Clean, QuilletText);
+    const struct {
+        int Line;
+        QString Chosen;
+        std::string LocalRepository;
+    } Cases[] = {
+        {__LINE__, Clean, S(Repo)}, // the file is its own target
+        {__LINE__, MakeFile(QStringLiteral("x.quillet"), QuilletText),
+         S(Temp.path() + QStringLiteral("/missing"))},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "line " << Case.Line);
+        Options.LocalRepository = Case.LocalRepository;
+        TfrmDLGEntry D(nullptr, Options);
+        const TWarningSeen Seen = Browse(D, Case.Chosen);
+        EXPECT_EQ(QStringLiteral("Quillet"), Seen.Caption);
+        EXPECT_EQ(QStringLiteral("There was an issue copying the file to the local repository!"),
+                  Seen.Message);
+        EXPECT_EQ(Case.Chosen, D.txtFile->text());
+        EXPECT_EQ(QStringLiteral("Demo Title"), D.txtTitle->text());
+        EXPECT_EQ(QuilletText, ReadTextFile(Case.Chosen));
+    }
+}
+
+TEST_F(EntryDialog, browseAndReadCancelled_opensAtTheFieldsFileAndChangesNothing) {
+    const QString Existing = MakeFile(QStringLiteral("my.quillet"), QuilletText);
+    TfrmDLGEntry D(nullptr, Options);
+    FillKeep(D);
+    D.txtFile->setText(Existing);
+    QString Folder, Name;
+    ModalAnswer<QFileDialog> Answer([&](QFileDialog *F) {
+        Folder = F->directory().absolutePath();
+        Name = F->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        F->reject();
+    });
+    D.btnBrowseAndReadClick();
+    EXPECT_TRUE(Answer.Ran());
+    EXPECT_EQ(In, Folder);
+    EXPECT_EQ(QStringLiteral("my.quillet"), Name);
+    EXPECT_EQ(Existing, D.txtFile->text());
+    EXPECT_EQ(QStringLiteral("keep"), D.txtTitle->text());
+    EXPECT_TRUE(QDir(Repo).isEmpty());
+}
+
+TEST_F(EntryDialog, readFile_fillsByFileKindAndNeverCopies) {
+    const struct {
+        int Line;
+        QString File;
+        const char *Warning;
+        const char *Title, *Subject, *URL;
+    } Cases[] = {
+        {__LINE__, QString(), nullptr, "keep", "keep", nullptr},
+        {__LINE__, In + QStringLiteral("/deleted.quillet"), "File not found!", "keep", "keep", nullptr},
+        {__LINE__, MakeFile(QStringLiteral("Edit Pack.vexa")), nullptr, "Edit Pack", "VEXA Project",
+         "Edit Pack.vexa"},
+        {__LINE__, MakeFile(QStringLiteral("Pack.zip")), nullptr, "keep", "keep", nullptr},
+        {__LINE__, MakeFile(QStringLiteral("Some Script.quillet"), QuilletText), nullptr, "Demo Title",
+         "Tools", "Some Script.quillet"},
+        {__LINE__, MakeFile(QStringLiteral("main.morvan"), QuilletText), nullptr, "keep", "keep", nullptr},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "line " << Case.Line << ": " << Case.File.toStdString());
+        TfrmDLGEntry D(nullptr, Options);
+        FillKeep(D);
+        D.txtFile->setText(Case.File);
+        const TWarningSeen Seen = ReadFile(D);
+        EXPECT_EQ(Case.Warning ? QStringLiteral("Quillet") : QString(), Seen.Caption);
+        EXPECT_EQ(QString::fromUtf8(Case.Warning), Seen.Message);
+        EXPECT_EQ(Case.File, D.txtFile->text());
+        EXPECT_EQ(QString::fromUtf8(Case.Title), D.txtTitle->text());
+        EXPECT_EQ(QString::fromUtf8(Case.Subject), D.txtSubject->text());
+        EXPECT_EQ(Case.URL ? Root + QString::fromUtf8(Case.URL) : QStringLiteral("keep"), D.txtURL->text());
+    }
+    EXPECT_TRUE(QDir(Repo).isEmpty());
+}
+
+// A script that exists but cannot be read: unreadable by mode, or (for root, whom modes do not stop) a
+// link to a file whose reading fails. Empty when neither can be made here.
+QString MakeUnreadableScript(const QString &Folder) {
+    const QString Path = Folder + QStringLiteral("/locked.quillet");
+    if (geteuid() != 0) {
+        WriteTextFile(Path, QuilletText);
+        QFile::setPermissions(Path, QFileDevice::Permissions());
+    } else {
+        QFile::link(QStringLiteral("/proc/self/mem"), Path);
+    }
+    try {
+        ReadScriptMetadata(S(Path));
+    } catch (const std::exception &) {
+        return Path;
+    }
+    return QString();
+}
+
+TEST_F(EntryDialog, readError_isShownAndTheDialogStaysOpenWithFieldsUnchanged) {
+    const QString Locked = MakeUnreadableScript(In);
+    if (Locked.isEmpty()) GTEST_SKIP() << "no unreadable file can be made here";
+    TfrmDLGEntry D(nullptr, Options);
+    FillKeep(D);
+    D.txtFile->setText(Locked);
+    bool ErrorShown = false, OpenAfterError = false;
+    ModalAnswer<TfrmDLGEntry> Outer([&](TfrmDLGEntry *E) {
+        ModalAnswer<QMessageBox> Error([&](QMessageBox *Box) {
+            ErrorShown = Box->text().contains(Locked);
+            Box->accept();
+        });
+        E->btnReadFile->click();
+        OpenAfterError = E->isVisible();
+        E->reject();
+    });
+    D.exec();
+    EXPECT_TRUE(Outer.Ran());
+    EXPECT_TRUE(ErrorShown);
+    EXPECT_TRUE(OpenAfterError);
+    EXPECT_EQ(QStringLiteral("keep"), D.txtTitle->text());
+    EXPECT_EQ(QStringLiteral("keep"), D.txtURL->text());
+}
+
+TEST_F(EntryDialog, doubleClickOnFileName_runsBrowseAndRead) {
+    Options.CopyToRepository = false;
+    const QString Vexa = MakeFile(QStringLiteral("dbl.vexa"));
+    TfrmDLGEntry D(nullptr, Options);
+    ModalAnswer<QFileDialog> Answer([&](QFileDialog *F) { ChooseInFileDialog(F, Vexa); });
+    SendMouse(D.txtFile, QEvent::MouseButtonDblClick);
+    EXPECT_TRUE(Answer.Ran());
+    EXPECT_EQ(Vexa, D.txtFile->text());
+    EXPECT_EQ(QStringLiteral("dbl"), D.txtTitle->text());
+}
+
+TEST_F(EntryDialog, enterAndEscape_closeWithOKAndCancel) {
+    const struct {
+        int Line;
+        int Key;
+        int Result;
+    } Cases[] = {{__LINE__, Qt::Key_Return, QDialog::Accepted},
+                 {__LINE__, Qt::Key_Escape, QDialog::Rejected}};
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "line " << Case.Line);
+        TfrmDLGEntry D(nullptr, Options);
+        ModalAnswer<TfrmDLGEntry> Answer([&](TfrmDLGEntry *E) {
+            E->txtTitle->setFocus();
+            QKeyEvent Press(QEvent::KeyPress, Case.Key, Qt::NoModifier);
+            QApplication::sendEvent(E->txtTitle, &Press);
+        });
+        EXPECT_EQ(Case.Result, D.exec());
+        EXPECT_TRUE(Answer.Ran());
+    }
+}
+
+} // namespace

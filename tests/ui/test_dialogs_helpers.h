@@ -1,0 +1,68 @@
+// What the dialog tests share: answering file dialogs, clicks, scratch files and catching URLs.
+#pragma once
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QList>
+#include <QMouseEvent>
+#include <QObject>
+#include <QPushButton>
+#include <QUrl>
+
+// Types Path into a non-native file dialog and presses its Open/Choose button.
+inline void ChooseInFileDialog(QFileDialog *Dialog, const QString &Path) {
+    Dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(Path);
+    Dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
+        ->button(QDialogButtonBox::Open)
+        ->click();
+}
+
+inline void SendMouse(QWidget *Widget, QEvent::Type Type) {
+    const QPointF At(Widget->width() / 2.0, Widget->height() / 2.0);
+    QMouseEvent Event(Type, At, Widget->mapToGlobal(At), Qt::LeftButton,
+                      Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Widget, &Event);
+}
+
+inline void SendClick(QWidget *Widget) {
+    SendMouse(Widget, QEvent::MouseButtonPress);
+    SendMouse(Widget, QEvent::MouseButtonRelease);
+}
+
+inline void WriteTextFile(const QString &Path, const QByteArray &Text) {
+    QFile File(Path);
+    if (File.open(QIODevice::WriteOnly)) File.write(Text);
+}
+
+inline QByteArray ReadTextFile(const QString &Path) {
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+// Receives the URLs the program hands to the desktop for Scheme while it lives.
+class TUrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit TUrlCatcher(const QString &Scheme) : FScheme(Scheme) {
+        QDesktopServices::setUrlHandler(Scheme, this, "Open");
+    }
+    ~TUrlCatcher() override { QDesktopServices::unsetUrlHandler(FScheme); }
+    QList<QUrl> Urls;
+
+public slots:
+    void Open(const QUrl &Url) { Urls.append(Url); }
+
+private:
+    QString FScheme;
+};
+
+#include <ostream>
+
+// Lets a failed EXPECT_EQ print Qt texts readably.
+inline void PrintTo(const QString &Text, std::ostream *Out) {
+    *Out << '"' << Text.toStdString() << '"';
+}
