@@ -1,0 +1,216 @@
+// Runs the editor's command-line modes as a separate process, with the configuration home in a
+// temporary folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRun {
+    int Status = -1;
+    std::string Out, Err;
+};
+
+std::string ReadText(const std::string &File) {
+    std::ifstream In(File, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const std::string &File, const std::string &Bytes) {
+    std::ofstream Out(File, std::ios::binary);
+    Out << Bytes;
+}
+
+std::vector<std::string> Lines(const std::string &Text) {
+    std::vector<std::string> Result;
+    size_t Start = 0;
+    for (size_t End; (End = Text.find('\n', Start)) != std::string::npos; Start = End + 1)
+        Result.push_back(Text.substr(Start, End - Start));
+    if (Start < Text.size()) Result.push_back(Text.substr(Start));
+    return Result;
+}
+
+} // namespace
+
+class CommandLineTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string Template = (fs::temp_directory_path() / "zel-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(&Template[0]), nullptr);
+        Root = Template;
+        fs::create_directories(Path("config/Morvan"));
+        fs::create_directories(Path("repo"));
+        fs::create_directories(Path("in"));
+    }
+    void TearDown() override {
+        std::error_code Ignored;
+        fs::remove_all(Root, Ignored);
+    }
+    std::string Path(const std::string &Name) const { return Root + "/" + Name; }
+    std::string Config() const { return Path("config/Morvan/Morvan.cfg"); }
+
+    void UseSettings(bool Copy) {
+        WriteText(Config(), "[ZEL]\r\nLocalRepository=" + Path("repo") +
+                                "\r\nURLRoot=http://h/s/\r\n"
+                                "CopyToRepository=" +
+                                (Copy ? "1" : "0") + "\r\n\r\n");
+    }
+
+    TRun Run(const std::vector<std::string> &Args) {
+        TRun Result;
+        const std::string OutFile = Path("stdout"), ErrFile = Path("stderr");
+        const pid_t Child = fork();
+        if (Child == 0) {
+            const int Out = open(OutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int Err = open(ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(Out, 1);
+            dup2(Err, 2);
+            setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+            setenv("LC_ALL", "C", 1);
+            std::vector<char *> Argv{const_cast<char *>(ZEL_EDITOR_PATH)};
+            for (const std::string &A : Args)
+                Argv.push_back(const_cast<char *>(A.c_str()));
+            Argv.push_back(nullptr);
+            execv(ZEL_EDITOR_PATH, Argv.data());
+            _exit(127);
+        }
+        int Status = 0;
+        waitpid(Child, &Status, 0);
+        Result.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+        Result.Out = ReadText(OutFile);
+        Result.Err = ReadText(ErrFile);
+        return Result;
+    }
+
+    std::string Root;
+};
+
+TEST_F(CommandLineTest, helpVersionAndWrongArguments_giveTheirStatus) {
+    const struct {
+        int line;
+        std::vector<std::string> Args;
+        int Status;
+        const char *OutHas, *ErrHas;
+    } cases[] = {
+        {__LINE__, {"--help"}, 0, "--add FILE SCRIPT...", ""},
+        {__LINE__, {"--version"}, 0, "zel-editor ", ""},
+        {__LINE__, {"--list"}, 2, "", "--list"},
+        {__LINE__, {"--list", "a.zel", "b.zel"}, 2, "", "--list"},
+        {__LINE__, {"--add", "a.zel"}, 2, "", "--add"},
+        {__LINE__, {"--frobnicate"}, 2, "", "--frobnicate"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const TRun R = Run(c.Args);
+        EXPECT_EQ(c.Status, R.Status);
+        EXPECT_NE(std::string::npos, R.Out.find(c.OutHas)) << R.Out;
+        EXPECT_NE(std::string::npos, R.Err.find(c.ErrHas)) << R.Err;
+        EXPECT_LE(Lines(R.Err).size(), 1u) << R.Err;
+    }
+}
+
+TEST_F(CommandLineTest, listAndCheck_followFileOrderAndReportMissingFiles) {
+    WriteText(Path("in/here.morvan"), "");
+    WriteText(Path("r.zel"),
+              "[{A}]\nTitle=Alpha\nAuthor=Ann\nLocalFile=" + Path("gone.morvan") +
+                  "\nGUID={A}\n"
+                  "[{B}]\nTitle=Beta\nSubject=S\nSummary=Sum\nCategory=C\nSubCategory=SC\nURL=u\n"
+                  "LocalFile=" +
+                  Path("in/here.morvan") +
+                  "\nGUID={B}\n"
+                  "[Content]\nCount=2\n1={B}\n2={A}\n");
+    const std::string Before = ReadText(Path("r.zel"));
+
+    TRun R = Run({"--list", Path("r.zel")});
+    EXPECT_EQ(0, R.Status);
+    EXPECT_EQ("Beta\tUnknown\tS\tSum\tC\tSC\tu\t" + Path("in/here.morvan") +
+                  "\t{B}\n"
+                  "Alpha\tAnn\tScript\t\t\t\t\t" +
+                  Path("gone.morvan") + "\t{A}\n",
+              R.Out);
+
+    R = Run({"--check", Path("r.zel")});
+    EXPECT_EQ(1, R.Status);
+    EXPECT_EQ("Alpha\t" + Path("gone.morvan") + "\n", R.Out);
+    WriteText(Path("gone.morvan"), "");
+    R = Run({"--check", Path("r.zel")});
+    EXPECT_EQ(0, R.Status);
+    EXPECT_EQ("", R.Out);
+
+    EXPECT_EQ(Before, ReadText(Path("r.zel")));
+    EXPECT_FALSE(fs::exists(Config()));
+}
+
+TEST_F(CommandLineTest, listOrCheckOfMissingFile_isAnErrorNamingTheFile) {
+    for (const char *Mode : {"--list", "--check"}) {
+        SCOPED_TRACE(Mode);
+        const TRun R = Run({Mode, Path("missing.zel")});
+        EXPECT_EQ(2, R.Status);
+        EXPECT_EQ("", R.Out);
+        EXPECT_EQ(1u, Lines(R.Err).size());
+        EXPECT_NE(std::string::npos, R.Err.find(Path("missing.zel"))) << R.Err;
+    }
+}
+
+TEST_F(CommandLineTest, add_importsAsADropSavesAndLeavesConfigurationAlone) {
+    UseSettings(true);
+    const std::string Settings = ReadText(Config());
+    WriteText(Path("in/My Demo.morvan"), "[Properties]\nTitle=Hello\nAuthor=Ann\n");
+    WriteText(Path("in/pack.vexa"), "packed");
+    WriteText(Path("in/notes.quillet"), "[Properties]\nTitle=Q\n");
+
+    TRun R = Run({"--add", Path("new.zel"), Path("in/My Demo.morvan"), Path("in/missing.morvan"),
+                  Path("in/notes.quillet"), Path("in/pack.vexa")});
+    EXPECT_EQ(0, R.Status) << R.Err;
+    EXPECT_EQ("", R.Err);
+    const std::vector<std::string> Added = Lines(R.Out);
+    ASSERT_EQ(2u, Added.size()) << R.Out;
+    EXPECT_EQ(0u, Added[0].find("Hello\tAnn\t\t\t\t\thttp://h/s/my-demo.morvan\t" +
+                                Path("repo/my-demo.morvan") + "\t{"))
+        << Added[0];
+    EXPECT_EQ(0u, Added[1].find("pack\t")) << Added[1];
+    EXPECT_TRUE(fs::exists(Path("repo/notes.quillet")));
+
+    R = Run({"--add", Path("new.zel"), Path("in/pack.vexa")}); // already listed under the repository path
+    EXPECT_EQ(0, R.Status);
+    EXPECT_EQ("", R.Out);
+    R = Run({"--list", Path("new.zel")});
+    EXPECT_EQ(Added, Lines(R.Out));
+    EXPECT_NE(std::string::npos, ReadText(Path("new.zel")).find("[Properties]\r\nTitle=new\r\n"));
+    EXPECT_EQ(Settings, ReadText(Config()));
+}
+
+TEST_F(CommandLineTest, addWithFailedCopy_warnsWithTheWindowTextAndGoesOn) {
+    UseSettings(true);
+    WriteText(Path("repo/clean.morvan"), "[Properties]\nTitle=Clean\n");
+    const TRun R = Run({"--add", Path("r.zel"), Path("repo/clean.morvan")});
+    EXPECT_EQ(0, R.Status);
+    EXPECT_NE(std::string::npos, R.Err.find("There was an issue copying the file to the local repository!"))
+        << R.Err;
+    EXPECT_NE(std::string::npos, R.Out.find("\t" + Path("repo/clean.morvan") + "\t")) << R.Out;
+}
+
+TEST_F(CommandLineTest, addToFileThatCannotBeWritten_failsBeforeCopyingAnything) {
+    UseSettings(true);
+    WriteText(Path("in/a.morvan"), "[Properties]\nTitle=A\n");
+    fs::create_directories(Path("folder.zel"));
+    for (const std::string &Target : {Path("no-such-folder/r.zel"), Path("folder.zel")}) {
+        SCOPED_TRACE(Target);
+        const TRun R = Run({"--add", Target, Path("in/a.morvan")});
+        EXPECT_EQ(2, R.Status);
+        EXPECT_EQ("", R.Out);
+        EXPECT_EQ(1u, Lines(R.Err).size());
+        EXPECT_NE(std::string::npos, R.Err.find(Target)) << R.Err;
+        EXPECT_FALSE(fs::exists(Path("repo/a.morvan")));
+    }
+}
