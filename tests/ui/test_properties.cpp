@@ -1,0 +1,252 @@
+#include "ModalHelper.h"
+#include "test_properties_support.h"
+#include "uDLGProperties.h"
+#include "uNotesPage.h"
+#include "uUiCommon.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+TRepositoryProperties SampleProperties() {
+    TRepositoryProperties P;
+    P.Title = "My scripts";
+    P.Owner = "user1";
+    P.Category = "Scripts";
+    P.SubCategory = "Examples";
+    P.Summary = "An online repository";
+    P.Subject = "Demo";
+    P.Notes = {"<p>Welcome</p>", "", "  indented"};
+    P.ModifiedOn = {2024, 12, 14, 9, 20, 10};
+    P.CreatedOn = {2023, 1, 2, 3, 4, 5};
+    P.CreatedOnVerbatim = "someday";
+    P.Tags = "ALPHA,BETA";
+    P.Website = "http://example.org";
+    P.EMail = "user1@example.org";
+    return P;
+}
+
+void ExpectSame(const TRepositoryProperties &A, const TRepositoryProperties &B) {
+    EXPECT_EQ(A.Title, B.Title);
+    EXPECT_EQ(A.Owner, B.Owner);
+    EXPECT_EQ(A.Category, B.Category);
+    EXPECT_EQ(A.SubCategory, B.SubCategory);
+    EXPECT_EQ(A.Summary, B.Summary);
+    EXPECT_EQ(A.Subject, B.Subject);
+    EXPECT_EQ(A.Notes, B.Notes);
+    EXPECT_EQ(A.ModifiedOn, B.ModifiedOn);
+    EXPECT_EQ(A.CreatedOn, B.CreatedOn);
+    EXPECT_EQ(A.CreatedOnVerbatim, B.CreatedOnVerbatim);
+    EXPECT_EQ(A.Tags, B.Tags);
+    EXPECT_EQ(A.Website, B.Website);
+    EXPECT_EQ(A.EMail, B.EMail);
+}
+} // namespace
+
+TEST(PropertiesExchange, ok_fillsTheControlsAndCopiesEveryEditBack) {
+    TRepositoryProperties P = SampleProperties();
+    ModalAnswer<TfrmDLGProperties> Answer([](TfrmDLGProperties *D) {
+        EXPECT_EQ(QString("My scripts"), D->txtTitle->text());
+        EXPECT_EQ(QString("user1"), D->txtAuthor->text());
+        EXPECT_EQ(QString("user1@example.org"), D->txtEMail->text());
+        EXPECT_EQ(QString("http://example.org"), D->txtWebsite->text());
+        EXPECT_EQ(QString("An online repository"), D->txtSummary->text());
+        EXPECT_EQ(QString("Scripts"), D->cboCategory->currentText());
+        EXPECT_EQ(QString("Examples"), D->cboSubCategory->currentText());
+        EXPECT_EQ(QString("Demo"), D->cboSubject->currentText());
+        EXPECT_EQ(QString("ALPHA,BETA"), D->txtTags->text());
+        EXPECT_EQ(QString("<p>Welcome</p>\n\n  indented"), D->memNotes->text());
+        EXPECT_FALSE(D->memNotes->isUndoAvailable());
+        D->txtTitle->setText("New title");
+        D->txtAuthor->setText("");
+        D->txtEMail->setText(" a@b ");
+        D->txtWebsite->setText("https://x.example");
+        D->txtSummary->setText("Sum");
+        D->cboCategory->setCurrentText("Cat");
+        D->cboSubCategory->setCurrentText("Sub");
+        D->cboSubject->setCurrentText("Subj");
+        D->txtTags->setText("x,y");
+        D->memNotes->setText("one\ntwo\n");
+        D->btnOK->click();
+    });
+    ASSERT_TRUE(EditRepositoryProperties(nullptr, P));
+    EXPECT_TRUE(Answer.Ran());
+    TRepositoryProperties Expected = SampleProperties();
+    Expected.Title = "New title";
+    Expected.Owner = "";
+    Expected.EMail = " a@b ";
+    Expected.Website = "https://x.example";
+    Expected.Summary = "Sum";
+    Expected.Category = "Cat";
+    Expected.SubCategory = "Sub";
+    Expected.Subject = "Subj";
+    Expected.Tags = "X,Y";
+    Expected.Notes = {"one", "two", ""};
+    ExpectSame(Expected, P);
+}
+
+TEST(PropertiesExchange, okWithoutEdits_returnsTrueWithTextsAsStoredAndTagsInUpperCase) {
+    TRepositoryProperties P = SampleProperties();
+    P.Tags = "alpha,beta";
+    P.Title = "Caf\xE9";                 // not UTF-8: kept byte for byte when not edited
+    P.Notes = {"", "x\xFF", "a\rb", ""}; // lines the editor cannot show as stored
+    ModalAnswer<TfrmDLGProperties> Answer([](TfrmDLGProperties *D) {
+        EXPECT_EQ(QString("ALPHA,BETA"), D->txtTags->text());
+        D->btnOK->click();
+    });
+    TRepositoryProperties Before = P;
+    ASSERT_TRUE(EditRepositoryProperties(nullptr, P));
+    Before.Tags = "ALPHA,BETA";
+    ExpectSame(Before, P);
+}
+
+TEST(PropertiesExchange, emptyNotes_comeBackEmpty) {
+    TRepositoryProperties P;
+    ModalAnswer<TfrmDLGProperties> Answer([](TfrmDLGProperties *D) {
+        EXPECT_EQ(QString(), D->memNotes->text());
+        D->btnOK->click();
+    });
+    ASSERT_TRUE(EditRepositoryProperties(nullptr, P));
+    EXPECT_TRUE(P.Notes.empty());
+}
+
+TEST(PropertiesExchange, cancelEscapeOrCloseBox_changeNothing) {
+    struct {
+        int line;
+        void (*Close)(TfrmDLGProperties *);
+    } cases[] = {
+        {__LINE__, [](TfrmDLGProperties *D) { D->btnCancel->click(); }},
+        {__LINE__,
+         [](TfrmDLGProperties *D) {
+             QKeyEvent Escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(D->txtTitle, &Escape);
+         }},
+        {__LINE__, [](TfrmDLGProperties *D) { D->close(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        TRepositoryProperties P = SampleProperties();
+        ModalAnswer<TfrmDLGProperties> Answer([&c](TfrmDLGProperties *D) {
+            D->txtTitle->setText("edited");
+            D->txtTags->setText("edited");
+            D->memNotes->setText("edited");
+            c.Close(D);
+        });
+        EXPECT_FALSE(EditRepositoryProperties(nullptr, P));
+        EXPECT_TRUE(Answer.Ran());
+        EXPECT_FALSE(Answer.TimedOut());
+        ExpectSame(SampleProperties(), P);
+    }
+}
+
+TEST(PropertiesDialog, frame_hasItsCaptionSizeTreeAndHints) {
+    TfrmDLGProperties D;
+    EXPECT_EQ(QString("Morvan :: ZEL Properties"), D.windowTitle());
+    EXPECT_EQ(QSize(590, 373), D.minimumSize());
+    EXPECT_EQ(QSize(590, 373), D.maximumSize());
+    ASSERT_EQ(3, D.tvProp->topLevelItemCount());
+    EXPECT_EQ(QString("General"), D.tvProp->topLevelItem(0)->text(0));
+    EXPECT_EQ(QString("Repository"), D.tvProp->topLevelItem(1)->text(0));
+    EXPECT_EQ(QString("Notes"), D.tvProp->topLevelItem(2)->text(0));
+    EXPECT_TRUE(D.btnOK->isDefault());
+    struct {
+        int line;
+        QLineEdit *Field;
+        const char *Hint;
+    } cases[] = {
+        {__LINE__, D.txtTitle, "Enter the scripts title here"},
+        {__LINE__, D.cboSubject->lineEdit(), "Enter or select a subject from the drop down list"},
+        {__LINE__, D.txtSummary, "Enter a summary as a description here"},
+        {__LINE__, D.cboCategory->lineEdit(), "Enter or select a category from the drop down list"},
+        {__LINE__, D.cboSubCategory->lineEdit(), "Enter or select a sub-category from the drop down list"},
+        {__LINE__, D.txtTags, "Enter a comma seperated list of tags here"},
+        {__LINE__, D.txtAuthor, "Enter the author of the script here"},
+        {__LINE__, D.txtEMail, "Enter a contact e-mail here"},
+        {__LINE__, D.txtWebsite, "Enter a website here, with http(s):"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(QString(c.Hint), c.Field->placeholderText());
+    }
+}
+
+TEST(PropertiesDialog, comboBoxes_takeTypedTextButNeverFillTheirLists) {
+    TfrmDLGProperties D;
+    D.SetProperties(SampleProperties());
+    ShowActive(&D);
+    for (QComboBox *Combo : {D.cboSubject, D.cboCategory, D.cboSubCategory}) {
+        EXPECT_TRUE(Combo->isEditable());
+        Combo->setFocus();
+        Combo->lineEdit()->selectAll();
+        TypeText("typed");
+        PressKey(Qt::Key_Return);
+        EXPECT_EQ(QString("typed"), Combo->currentText());
+        EXPECT_EQ(0, Combo->count());
+        ShowActive(&D); // Enter also accepts the dialog
+    }
+}
+
+TEST(PropertiesDialog, tags_areUpperCasedAsTypedWithTheCursorKept) {
+    TfrmDLGProperties D;
+    ShowActive(&D);
+    D.txtTags->setFocus();
+    TypeText("ac");
+    D.txtTags->setCursorPosition(1);
+    TypeText("b");
+    EXPECT_EQ(QString("ABC"), D.txtTags->text());
+    EXPECT_EQ(2, D.txtTags->cursorPosition());
+    D.txtTags->insert("d,e");
+    EXPECT_EQ(QString("ABD,EC"), D.txtTags->text());
+}
+
+TEST(PropertiesDialog, clickingANode_showsItsPageAndFocusesItsFirstField) {
+    TfrmDLGProperties D;
+    ShowActive(&D);
+    EXPECT_EQ(D.pgGeneral, D.nbProp->currentWidget());
+    EXPECT_EQ(D.tvProp->topLevelItem(0), D.tvProp->currentItem());
+    EXPECT_EQ(TNotesPage::ntEditor, D.pcNotes->currentIndex());
+    struct {
+        int line;
+        int Node;
+        QWidget *Page, *Focus;
+    } cases[] = {
+        {__LINE__, 1, D.pgUserDetails, D.txtAuthor},
+        {__LINE__, 2, D.pgNotes, D.memNotes},
+        {__LINE__, 0, D.pgGeneral, D.txtTitle},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        ClickNode(D, c.Node);
+        EXPECT_EQ(c.Page, D.nbProp->currentWidget());
+        EXPECT_EQ(c.Focus, QApplication::focusWidget());
+    }
+}
+
+TEST(PropertiesDialog, keyboardMovesInTheTree_leaveThePage) {
+    TfrmDLGProperties D;
+    ShowActive(&D);
+    D.tvProp->setFocus();
+    PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Down);
+    EXPECT_EQ(D.tvProp->topLevelItem(2), D.tvProp->currentItem());
+    EXPECT_EQ(D.pgGeneral, D.nbProp->currentWidget());
+}
+
+TEST(PropertiesDialog, notesNode_returnsToTheTabLastShown) {
+    TfrmDLGProperties D;
+    ShowActive(&D);
+    ClickNode(D, 2);
+    EXPECT_EQ(TNotesPage::ntEditor, D.pcNotes->currentIndex());
+    D.pcNotes->setCurrentIndex(TNotesPage::ntPreview);
+    ClickNode(D, 0);
+    ClickNode(D, 2);
+    EXPECT_EQ(D.pgNotes, D.nbProp->currentWidget());
+    EXPECT_EQ(TNotesPage::ntPreview, D.pcNotes->currentIndex());
+}

@@ -1,0 +1,64 @@
+// Driving the properties dialog from tests: showing it as the active window, clicking tree nodes
+// and pressing keys the way the window system delivers them (shortcuts first).
+#pragma once
+
+#include "uDLGProperties.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+#include <ostream>
+
+inline void PrintTo(const QString &Text, std::ostream *Out) { *Out << '"' << Text.toStdString() << '"'; }
+
+// Qt's own entry for offering a key to the shortcut map before it reaches the focus widget.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString &text = QString(), bool autorep = false,
+                                               ushort count = 1);
+
+inline void ShowActive(QWidget *Window) {
+    Window->show();
+    Window->activateWindow();
+    QElapsedTimer Clock;
+    Clock.start();
+    while (QApplication::activeWindow() != Window && Clock.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Presses Key with Modifiers on the focus widget of the active window.
+inline void PressKey(int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier,
+                     const QString &Text = QString()) {
+    QWidget *Target = QApplication::focusWidget();
+    if (!Target) Target = QApplication::activeWindow();
+    if (!Target || qt_sendShortcutOverrideEvent(Target, 0, Key, Modifiers, Text)) return;
+    QKeyEvent Press(QEvent::KeyPress, Key, Modifiers, Text);
+    QApplication::sendEvent(Target, &Press);
+    QKeyEvent Release(QEvent::KeyRelease, Key, Modifiers, Text);
+    QApplication::sendEvent(Target, &Release);
+}
+
+inline void PressSequence(const QKeySequence &Sequence) {
+    const QKeyCombination Combination = Sequence[0];
+    PressKey(Combination.key(), Combination.keyboardModifiers());
+}
+
+inline void TypeText(const QString &Text) {
+    for (const QChar C : Text)
+        PressKey(C.toUpper().unicode(), Qt::NoModifier, QString(C));
+}
+
+inline void ClickNode(TfrmDLGProperties &Dialog, int Node) {
+    QTreeWidgetItem *Item = Dialog.tvProp->topLevelItem(Node);
+    const QPoint At = Dialog.tvProp->visualItemRect(Item).center();
+    QWidget *Viewport = Dialog.tvProp->viewport();
+    const QPointF Global = Viewport->mapToGlobal(QPointF(At));
+    QMouseEvent Press(QEvent::MouseButtonPress, QPointF(At), Global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(Viewport, &Press);
+    QMouseEvent Release(QEvent::MouseButtonRelease, QPointF(At), Global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(Viewport, &Release);
+}
