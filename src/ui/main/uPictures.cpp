@@ -35,12 +35,21 @@ const char *const EntryKindPictureNames[] = {"entry-morvan-script", "entry-vexa-
 
 } // namespace
 
-QIcon CommandPicture(int PictureNumber) {
+static const TCommandPictureName *FindCommandPicture(int PictureNumber) {
     const int Count = int(sizeof(CommandPictureNames) / sizeof(CommandPictureNames[0]));
     if (PictureNumber < 0 || PictureNumber >= Count || !CommandPictureNames[PictureNumber].Theme)
-        return QIcon();
-    const TCommandPictureName &Name = CommandPictureNames[PictureNumber];
-    return ZelIcon(QLatin1String(Name.Theme), QLatin1String(Name.Bundled));
+        return nullptr;
+    return &CommandPictureNames[PictureNumber];
+}
+
+QIcon CommandPicture(int PictureNumber) {
+    const TCommandPictureName *Name = FindCommandPicture(PictureNumber);
+    return Name ? ZelIcon(QLatin1String(Name->Theme), QLatin1String(Name->Bundled)) : QIcon();
+}
+
+QIcon BundledCommandPicture(int PictureNumber) {
+    const TCommandPictureName *Name = FindCommandPicture(PictureNumber);
+    return Name ? BundledIcon(QLatin1String(Name->Bundled)) : QIcon();
 }
 
 QIcon EntryKindPicture(int EntryIcon) {

@@ -1,0 +1,154 @@
+// The ribbon's structure and menus, and that every picture the window asks for exists.
+#include "uPictures.h"
+#include "uRibbon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+// Lets a failed size comparison print the sizes instead of their bytes.
+static void PrintTo(const QSize &Size, std::ostream *Out) {
+    *Out << Size.width() << "x" << Size.height();
+}
+
+namespace {
+
+// Counts how often Menu drops down, closing it at once so the popup's own event loop ends.
+struct TMenuWatch {
+    explicit TMenuWatch(QMenu *Menu) {
+        QObject::connect(Menu, &QMenu::aboutToShow, Menu, [this, Menu] {
+            ++Shown;
+            QTimer::singleShot(0, Menu, &QMenu::close);
+        });
+    }
+    int Shown = 0;
+};
+
+void PressAt(QWidget *Widget, QPoint At) {
+    QMouseEvent Press(QEvent::MouseButtonPress, At, Widget->mapToGlobal(At), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(Widget, &Press);
+    QMouseEvent Release(QEvent::MouseButtonRelease, At, Widget->mapToGlobal(At), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(Widget, &Release);
+}
+
+QStringList Texts(const QList<QToolButton *> &Buttons) {
+    QStringList Result;
+    for (QToolButton *Button : Buttons)
+        Result << Button->text();
+    return Result;
+}
+
+} // namespace
+
+TEST(Ribbon, groupsAndButtons_showCaptionsInOrderWithLargeIcons) {
+    QWidget Owner;
+    TRibbon Ribbon(&Owner);
+    Ribbon.AddTab(QStringLiteral("General"));
+    TRibbonGroup *File = Ribbon.AddGroup(QStringLiteral("File"));
+    File->AddLargeButton(new QAction(CommandPicture(2), QStringLiteral("New"), &Owner));
+    File->AddLargeButton(new QAction(CommandPicture(5), QStringLiteral("Save As..."), &Owner));
+    TRibbonGroup *Help = Ribbon.AddGroup(QStringLiteral("Help"));
+    Help->AddLargeButton(new QAction(CommandPicture(14), QStringLiteral("About"), &Owner));
+
+    EXPECT_EQ(112, Ribbon.height());
+    ASSERT_EQ(1, Ribbon.TabBar()->count());
+    EXPECT_EQ(QStringLiteral("General"), Ribbon.TabBar()->tabText(0));
+    const QList<TRibbonGroup *> Groups = Ribbon.Groups(0);
+    ASSERT_EQ(2, Groups.size());
+    EXPECT_EQ(QStringLiteral("File"), Groups[0]->Caption());
+    EXPECT_EQ(QStringLiteral("Help"), Groups[1]->Caption());
+    // The ellipsis of "Save As..." stays on the button.
+    EXPECT_EQ((QStringList{QStringLiteral("New"), QStringLiteral("Save As...")}), Texts(File->Buttons()));
+    for (QToolButton *Button : File->Buttons()) {
+        EXPECT_EQ(Qt::ToolButtonTextUnderIcon, Button->toolButtonStyle());
+        EXPECT_EQ(QSize(32, 32), Button->iconSize());
+    }
+}
+
+TEST(Ribbon, groupWithoutTab_goesOnAGeneralTab) {
+    TRibbon Ribbon;
+    Ribbon.AddGroup(QStringLiteral("Tools"));
+    ASSERT_EQ(1, Ribbon.TabBar()->count());
+    EXPECT_EQ(QStringLiteral("General"), Ribbon.TabBar()->tabText(0));
+    EXPECT_EQ(1, Ribbon.Groups(0).size());
+}
+
+TEST(Ribbon, dropDownButton_arrowOpensMenuAndBodyRunsAction) {
+    QWidget Owner;
+    TRibbon Ribbon(&Owner);
+    Ribbon.AddTab(QStringLiteral("General"));
+    auto *Open = new QAction(CommandPicture(3), QStringLiteral("Open"), &Owner);
+    auto *Recent = new QMenu(&Owner);
+    Recent->addAction(CommandPicture(12), QStringLiteral("demo.zel"));
+    QToolButton *Button = Ribbon.AddGroup(QStringLiteral("File"))->AddLargeButton(Open, Recent);
+    Owner.show();
+    int Runs = 0;
+    QObject::connect(Open, &QAction::triggered, [&Runs] { ++Runs; });
+    TMenuWatch Watch(Recent);
+
+    EXPECT_EQ(Recent, Button->menu());
+    PressAt(Button, QPoint(Button->width() - 3, Button->height() / 2));
+    EXPECT_EQ(1, Watch.Shown);
+    EXPECT_EQ(0, Runs);
+
+    PressAt(Button, QPoint(Button->width() / 3, Button->height() / 2));
+    EXPECT_EQ(1, Runs);
+    EXPECT_EQ(1, Watch.Shown);
+}
+
+TEST(Ribbon, menuButton_dropsTheMainMenu) {
+    QWidget Owner;
+    TRibbon Ribbon(&Owner);
+    auto *MainMenu = new QMenu(&Owner);
+    MainMenu->addAction(QStringLiteral("New"));
+    Ribbon.SetMainMenu(MainMenu);
+    Owner.show();
+    TMenuWatch Watch(MainMenu);
+
+    EXPECT_EQ(QStringLiteral("Menu"), Ribbon.MenuButton()->text());
+    Ribbon.MenuButton()->click();
+    EXPECT_EQ(1, Watch.Shown);
+}
+
+TEST(Pictures, everyPictureInUse_rendersAtMenuAndButtonSize) {
+    struct Case {
+        int line;
+        QString what;
+        QIcon icon;
+    };
+    std::vector<Case> cases = {
+        {__LINE__, QStringLiteral("program"), ProgramPicture()},
+        {__LINE__, QStringLiteral("Morvan script"), EntryKindPicture(0)},
+        {__LINE__, QStringLiteral("VEXA project"), EntryKindPicture(1)},
+        {__LINE__, QStringLiteral("zip archive"), EntryKindPicture(2)},
+    };
+    for (int Number : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14}) {
+        // The bundled picture is checked on its own: a desktop theme would hide its absence.
+        cases.push_back({__LINE__, QStringLiteral("command %1").arg(Number), CommandPicture(Number)});
+        cases.push_back({__LINE__, QStringLiteral("bundled %1").arg(Number), BundledCommandPicture(Number)});
+    }
+    for (const Case &C : cases) {
+        SCOPED_TRACE(C.line);
+        SCOPED_TRACE(C.what.toStdString());
+        for (int Size : {16, 22, 32})
+            EXPECT_EQ(QSize(Size, Size), C.icon.pixmap(Size).size());
+    }
+}
+
+TEST(Pictures, numbersWithoutPicture_giveNullIcons) {
+    for (int Number : {-1, 10, 11, 15})
+        EXPECT_TRUE(CommandPicture(Number).isNull()) << Number;
+    for (int Kind : {-1, 3})
+        EXPECT_TRUE(EntryKindPicture(Kind).isNull()) << Kind;
+}
