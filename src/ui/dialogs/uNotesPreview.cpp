@@ -33,13 +33,31 @@ void TNotesBrowser::htmTutorialHotClick(const QUrl &Link) {
                     QStringLiteral("The internal viewer doesn't allow linking to other files!"));
 }
 
-// Every refusal returns an empty value rather than an invalid one: an invalid result would let the
-// document fall back to reading the URL as a local file itself.
+namespace {
+// What a refused or missing image shows. A null image would make the text layout try to load the
+// URL as a file itself, so refusals always answer with a picture.
+QImage MissingImage() {
+    static const QImage Picture = [] {
+        QImage Image(QStringLiteral(":/qt-project.org/styles/commonstyle/images/file-16.png"));
+        if (Image.isNull()) {
+            Image = QImage(16, 16, QImage::Format_ARGB32);
+            Image.fill(Qt::transparent);
+        }
+        return Image;
+    }();
+    return Picture;
+}
+} // namespace
+
+// Nothing but Help-folder images is loaded; every other request gets an empty but valid answer,
+// since an invalid one would let the document read the URL as a local file.
 QVariant TNotesBrowser::loadResource(int Type, const QUrl &Name) {
     switch (Type) {
     case QTextDocument::ImageResource: {
         const std::string File = ResolveNotesImage(S(ProgramFolder()), S(Name.toString()));
-        return QImage(File.empty() ? QString() : Q(File));
+        QImage Image;
+        if (!File.empty()) Image.load(Q(File));
+        return Image.isNull() ? MissingImage() : Image;
     }
     case QTextDocument::StyleSheetResource:
         return QString(QLatin1String(""));
