@@ -121,7 +121,7 @@ TEST(Ribbon, menuButton_dropsTheMainMenu) {
     EXPECT_EQ(1, Watch.Shown);
 }
 
-TEST(Pictures, everyPictureInUse_rendersAtMenuAndButtonSize) {
+TEST(Pictures, bundledPictures_renderSharpAtListMenuAndButtonSize) {
     struct Case {
         int line;
         QString what;
@@ -133,16 +133,25 @@ TEST(Pictures, everyPictureInUse_rendersAtMenuAndButtonSize) {
         {__LINE__, QStringLiteral("VEXA project"), EntryKindPicture(1)},
         {__LINE__, QStringLiteral("zip archive"), EntryKindPicture(2)},
     };
-    for (int Number : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14}) {
-        // The bundled picture is checked on its own: a desktop theme would hide its absence.
-        cases.push_back({__LINE__, QStringLiteral("command %1").arg(Number), CommandPicture(Number)});
-        cases.push_back({__LINE__, QStringLiteral("bundled %1").arg(Number), BundledCommandPicture(Number)});
-    }
+    // Checked apart from the themed lookup, whose theme would hide a missing bundled file.
+    for (int Number : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14})
+        cases.push_back({__LINE__, QStringLiteral("command %1").arg(Number), BundledCommandPicture(Number)});
     for (const Case &C : cases) {
         SCOPED_TRACE(C.line);
         SCOPED_TRACE(C.what.toStdString());
-        for (int Size : {16, 22, 32})
+        for (int Size : {16, 22, 32, 64})
             EXPECT_EQ(QSize(Size, Size), C.icon.pixmap(Size).size());
+    }
+}
+
+TEST(Pictures, everyCommandPicture_loadsAtMenuAndButtonSize) {
+    // A desktop theme may serve a smaller bitmap, so only presence is certain here.
+    for (int Number : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14}) {
+        SCOPED_TRACE(Number);
+        const QIcon Picture = CommandPicture(Number);
+        ASSERT_FALSE(Picture.isNull());
+        for (int Size : {22, 32})
+            EXPECT_FALSE(Picture.pixmap(Size).isNull()) << Size;
     }
 }
 
