@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release) and runs them; extra arguments go to zel-bench, e.g.
+#   bench/run.sh --benchmark_filter='Floor|StorageReadAll'   (keep Floor in a filter for the ratios)
+# Data files are made once in $ZEL_BENCH_DATA (default: a folder in the temporary folder).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${ZEL_BENCH_BUILD_DIR:-build-bench}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEL_BUILD_UI=OFF -DZEL_BUILD_TESTS=OFF \
+    -DZEL_BUILD_BENCH=ON >/dev/null
+cmake --build "$BUILD_DIR" --target zel-bench -j "$(nproc)"
+exec "$BUILD_DIR/bench/zel-bench" "$@"
