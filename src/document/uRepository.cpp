@@ -6,6 +6,8 @@
 #include "uScriptImport.h"
 
 #include <exception>
+#include <filesystem>
+#include <iterator>
 #include <system_error>
 
 using namespace DocumentFiles;
@@ -23,32 +25,76 @@ const char *const LoadedSummary = "An online repository of scripts";
 const char *const DefaultCategory = "Scripts";
 const char *const DefaultSubCategory = "Examples";
 
-RepositoryEntry ReadEntry(TBigIniFile &Ini, const std::string &Section, const std::string &GUID) {
-    RepositoryEntry Entry;
-    Entry.Title = Ini.ReadString(Section, "Title", "Untitled");
-    Entry.Author = Ini.ReadString(Section, "Author", "Unknown");
-    Entry.Subject = Ini.ReadString(Section, "Subject", "Script");
-    Entry.Summary = Ini.ReadString(Section, "Summary", "");
-    Entry.Category = Ini.ReadString(Section, "Category", "");
-    Entry.SubCategory = Ini.ReadString(Section, "SubCategory", "");
-    Entry.URL = Ini.ReadString(Section, "URL", "");
-    Entry.LocalFile = Ini.ReadString(Section, "LocalFile", "");
-    Entry.GUID = GUID;
-    Entry.EntryIcon = EntryIcon(Entry.LocalFile);
-    return Entry;
-}
+// The keys of an entry section in the order they are read and written, with their load defaults.
+struct TEntryKey {
+    const char *Key, *Default;
+    std::string RepositoryEntry::*Field;
+};
+const TEntryKey EntryKeys[] = {
+    {"Title", "Untitled", &RepositoryEntry::Title},
+    {"Author", "Unknown", &RepositoryEntry::Author},
+    {"Subject", "Script", &RepositoryEntry::Subject},
+    {"Summary", "", &RepositoryEntry::Summary},
+    {"Category", "", &RepositoryEntry::Category},
+    {"SubCategory", "", &RepositoryEntry::SubCategory},
+    {"URL", "", &RepositoryEntry::URL},
+    {"LocalFile", "", &RepositoryEntry::LocalFile},
+};
+constexpr size_t EntryTextCount = std::size(EntryKeys) + 1; // the eight keys and the GUID
+
+// The entries' texts gathered in one buffer while the engine is open, each followed by a line
+// feed (a value read from a line never holds one). The entries' own strings are made only after
+// the engine is released, so a load never holds the parsed file and all the entries at once.
+class TStagedEntries {
+public:
+    explicit TStagedEntries(const std::string &FileName) {
+        std::error_code Error;
+        const auto Size = std::filesystem::file_size(std::filesystem::u8path(FileName), Error);
+        if (!Error) Texts.reserve(static_cast<size_t>(Size)); // the values are part of the file
+    }
+
+    void Read(TBigIniFile &Ini, const std::string &Section, const std::string &GUID) {
+        for (const TEntryKey &K : EntryKeys)
+            Add(Ini.ReadString(Section, K.Key, K.Default));
+        Add(GUID);
+        ++Count;
+    }
+
+    void MoveInto(std::vector<RepositoryEntry> &Entries) {
+        Entries.reserve(Entries.size() + Count);
+        size_t Start = 0;
+        auto Take = [&] {
+            const size_t End = Texts.find('\n', Start);
+            std::string Text = Texts.substr(Start, End - Start);
+            Start = End + 1;
+            return Text;
+        };
+        for (size_t I = 0; I < Count; ++I) {
+            RepositoryEntry Entry;
+            for (const TEntryKey &K : EntryKeys)
+                Entry.*K.Field = Take();
+            Entry.GUID = Take();
+            Entry.EntryIcon = EntryIcon(Entry.LocalFile);
+            Entries.push_back(std::move(Entry));
+        }
+        std::string().swap(Texts);
+        Count = 0;
+    }
+
+private:
+    void Add(const std::string &Text) {
+        Texts += Text;
+        Texts += '\n';
+    }
+
+    std::string Texts;
+    size_t Count = 0;
+};
 
 void WriteEntry(TBigIniFile &Ini, const RepositoryEntry &Entry) {
-    const std::string &Section = Entry.GUID;
-    Ini.WriteString(Section, "Title", Entry.Title);
-    Ini.WriteString(Section, "Author", Entry.Author);
-    Ini.WriteString(Section, "Subject", Entry.Subject);
-    Ini.WriteString(Section, "Summary", Entry.Summary);
-    Ini.WriteString(Section, "Category", Entry.Category);
-    Ini.WriteString(Section, "SubCategory", Entry.SubCategory);
-    Ini.WriteString(Section, "URL", Entry.URL);
-    Ini.WriteString(Section, "LocalFile", Entry.LocalFile);
-    Ini.WriteString(Section, "GUID", Entry.GUID);
+    for (const TEntryKey &K : EntryKeys)
+        Ini.WriteString(Entry.GUID, K.Key, Entry.*K.Field);
+    Ini.WriteString(Entry.GUID, "GUID", Entry.GUID);
 }
 
 } // namespace
@@ -109,15 +155,24 @@ bool TRepositoryDocument::LoadRepository(const std::string &FileName) {
 }
 
 void TRepositoryDocument::ReadFile() {
-    TBigIniFile Ini(FFileName);
-    std::vector<std::string> Sections;
-    Ini.ReadStringList(ContentSection, Sections, "");
-    Entries.reserve(Sections.size());
-    for (const std::string &Section : Sections) {
-        std::string GUID = Ini.ReadString(Section, "GUID", "");
-        if (!GUID.empty()) Entries.push_back(ReadEntry(Ini, Section, GUID));
+    TStagedEntries Staged(FFileName);
+    {
+        TBigIniFile Ini(FFileName);
+        std::vector<std::string> Sections;
+        Ini.ReadStringList(ContentSection, Sections, "");
+        for (std::string &Section : Sections) {
+            const std::string GUID = Ini.ReadString(Section, "GUID", "");
+            if (!GUID.empty()) Staged.Read(Ini, Section, GUID);
+            std::string().swap(Section);
+        }
+        ReadProperties(Ini);
+        fProperties.Notes.clear();
+        Ini.ReadStringList(NotesSection, fProperties.Notes, "");
     }
+    Staged.MoveInto(Entries);
+}
 
+void TRepositoryDocument::ReadProperties(TBigIniFile &Ini) {
     const std::string Login = LoginName();
     TRepositoryProperties &P = fProperties;
     P.Title = Ini.ReadString(PropertiesSection, "Title", FileNameWithoutExtension(FFileName));
@@ -132,9 +187,6 @@ void TRepositoryDocument::ReadFile() {
     const TDateTime LoadTime = Now();
     SetCreatedOnText(Ini.ReadString(PropertiesSection, "CreatedOn", DateTimeToText(LoadTime, Env.Format)));
     P.ModifiedOn = LoadTime;
-
-    P.Notes.clear();
-    Ini.ReadStringList(NotesSection, P.Notes, "");
 }
 
 void TRepositoryDocument::SetCreatedOnText(const std::string &Text) {

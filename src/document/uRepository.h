@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class TBigIniFile;
+
 constexpr int NoEntryIcon = -1;
 
 struct RepositoryEntry {
@@ -76,6 +78,7 @@ public:
 
 private:
     void ReadFile();
+    void ReadProperties(TBigIniFile &Ini);
     void WriteFile(const std::string &FileName) const;
     // AddRecentFile on Env.ConfigFile; a failure goes to Warning and never stops the caller.
     void RecordRecentFile(const std::string &FileName);

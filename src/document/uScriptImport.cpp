@@ -5,6 +5,7 @@
 #include "uDocumentFiles.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -21,10 +22,19 @@ size_t FileNameStart(const std::string &Path) {
 }
 
 // The extension of the file-name part, dot included; empty when that part has no dot.
-std::string Extension(const std::string &Path) {
-    const std::string Name = FileNamePart(Path);
+std::string_view Extension(const std::string &Path) {
+    const std::string_view Name = std::string_view(Path).substr(FileNameStart(Path));
     const size_t Dot = Name.rfind('.');
-    return Dot == std::string::npos ? std::string() : Name.substr(Dot);
+    return Dot == std::string_view::npos ? std::string_view() : Name.substr(Dot);
+}
+
+bool IsExtension(std::string_view Ext, std::string_view Lower) {
+    if (Ext.size() != Lower.size()) return false;
+    for (size_t I = 0; I < Ext.size(); ++I) {
+        const char C = Ext[I] >= 'A' && Ext[I] <= 'Z' ? static_cast<char>(Ext[I] - 'A' + 'a') : Ext[I];
+        if (C != Lower[I]) return false;
+    }
+    return true;
 }
 
 // Copies Source to Temporary (created exclusively), then renames it over Target, so a failure on
@@ -59,11 +69,11 @@ bool CopyThroughTemporary(const fs::path &Source, const fs::path &Target) {
 } // namespace
 
 TScriptFileKind ScriptFileKind(const std::string &Path) {
-    const std::string Ext = LowerAscii(Extension(Path));
-    if (Ext == ".morvan") return TScriptFileKind::MorvanScript;
-    if (Ext == ".quillet") return TScriptFileKind::QuilletScript;
-    if (Ext == ".vexa") return TScriptFileKind::VexaProject;
-    if (Ext == ".zip") return TScriptFileKind::ZipArchive;
+    const std::string_view Ext = Extension(Path);
+    if (IsExtension(Ext, ".morvan")) return TScriptFileKind::MorvanScript;
+    if (IsExtension(Ext, ".quillet")) return TScriptFileKind::QuilletScript;
+    if (IsExtension(Ext, ".vexa")) return TScriptFileKind::VexaProject;
+    if (IsExtension(Ext, ".zip")) return TScriptFileKind::ZipArchive;
     return TScriptFileKind::OtherFile;
 }
 

@@ -1,0 +1,75 @@
+// The repository document on generated repository files: a load into the document, a save over
+// the existing file and a Save As to a new file.
+#include "BenchCommon.h"
+#include "uRepository.h"
+
+#include <filesystem>
+
+namespace {
+
+// A document as the command line keeps it: no recent-files list, a fixed format and login name.
+TRepositoryDocument BenchDocument() {
+    TDocumentEnvironment Env;
+    Env.Format.ShortDate = "%d/%m/%Y";
+    Env.Format.LongTime = "%H:%M:%S";
+    Env.LoginName = [] { return std::string("bench"); };
+    return TRepositoryDocument(Env);
+}
+
+std::string ScratchCopy(const std::string &Path, const std::string &Tag) {
+    std::string Copy = bench::ScratchFile(Tag + "-" + std::filesystem::path(Path).filename().string());
+    std::filesystem::copy_file(Path, Copy, std::filesystem::copy_options::overwrite_existing);
+    return Copy;
+}
+
+void DocumentLoad(benchmark::State &State, const std::string &Path) {
+    TRepositoryDocument Document = BenchDocument();
+    for (auto _ : State) {
+        Document.LoadRepository(Path);
+        benchmark::DoNotOptimize(Document.Entries.data());
+    }
+    State.counters["entries"] = static_cast<double>(Document.Entries.size());
+    const long Peak = bench::PeakMemoryOf([&] {
+        TRepositoryDocument Fresh = BenchDocument();
+        Fresh.LoadRepository(Path);
+        benchmark::DoNotOptimize(Fresh.Entries.data());
+    });
+    State.counters["peak_x_file"] =
+        static_cast<double>(Peak) / static_cast<double>(std::filesystem::file_size(Path));
+}
+
+void DocumentSave(benchmark::State &State, const std::string &Path) {
+    const std::string Copy = ScratchCopy(Path, "save");
+    TRepositoryDocument Document = BenchDocument();
+    Document.LoadRepository(Copy);
+    for (auto _ : State)
+        Document.SaveRepository(Copy);
+    const long Peak = bench::PeakMemoryOf([&] { Document.SaveRepository(Copy); });
+    State.counters["peak_x_file"] =
+        static_cast<double>(Peak) / static_cast<double>(std::filesystem::file_size(Path));
+}
+
+void DocumentSaveAs(benchmark::State &State, const std::string &Path) {
+    TRepositoryDocument Document = BenchDocument();
+    Document.LoadRepository(Path);
+    const std::string Target =
+        bench::ScratchFile("saveas-" + std::filesystem::path(Path).filename().string());
+    for (auto _ : State) {
+        State.PauseTiming();
+        std::filesystem::remove(Target);
+        State.ResumeTiming();
+        Document.SaveRepository(Target);
+    }
+}
+
+const bool Registered = [] {
+    bench::RegisterOnFiles("DocumentLoad", DocumentLoad);
+    bench::RegisterOnFiles("DocumentSave", DocumentSave);
+    bench::RegisterOnFiles("DocumentSaveAs", DocumentSaveAs);
+    bench::SetRatioBudget("DocumentLoad", 4.0);
+    bench::SetRatioBudget("DocumentSave", 4.0);
+    bench::SetRatioBudget("DocumentSaveAs", 4.0);
+    return true;
+}();
+
+} // namespace
