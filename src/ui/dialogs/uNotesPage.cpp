@@ -19,14 +19,16 @@
 #include <cstring>
 
 namespace {
-QFont NotesFont() {
+// The editor component sizes fonts in points only.
+QFont NotesFont(int LogicalDpi) {
+    const qreal Points = 13.0 * 72.0 / (LogicalDpi > 0 ? LogicalDpi : 96);
     QFont Font(QStringLiteral("Courier New"));
     Font.setStyleHint(QFont::TypeWriter);
     Font.setFixedPitch(true);
-    Font.setPixelSize(13);
+    Font.setPointSizeF(Points);
     if (!QFontInfo(Font).fixedPitch()) {
         Font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        Font.setPixelSize(13);
+        Font.setPointSizeF(Points);
     }
     return Font;
 }
@@ -73,7 +75,7 @@ void TNotesPage::CreateEditor() {
     memNotes->setObjectName(QStringLiteral("memNotes"));
     memNotes->setUtf8(true);
     memNotes->setEolMode(QsciScintilla::EolUnix);
-    const QFont Font = NotesFont();
+    const QFont Font = NotesFont(memNotes->logicalDpiY());
     memNotes->setFont(Font);
     memNotes->setMarginsFont(Font);
     memNotes->setMarginType(0, QsciScintilla::NumberMargin);
@@ -82,6 +84,8 @@ void TNotesPage::CreateEditor() {
     memNotes->setMarginWidth(1, 0);
     memNotes->setIndentationWidth(4);
     memNotes->setAutoIndent(true);
+    memNotes->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
+    memNotes->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
 
     tbFormat = new QToolBar(tsEditor);
     tbFormat->setObjectName(QStringLiteral("tbFormat"));
