@@ -17,9 +17,14 @@ namespace IniText {
 class TSection;
 }
 
+// Names of sections and keys compare with A to Z folded to lower case; other bytes count as they
+// are. I/O errors are std::system_error naming the file and the reason.
 class TBigIniFile {
 public:
+    // Reads FileName when it names a regular file; a missing file, a folder or an empty name give
+    // an empty document.
     explicit TBigIniFile(const std::string &FileName);
+    // Writes pending changes as a last resort and swallows a failure: call UpdateFile first.
     virtual ~TBigIniFile();
     TBigIniFile(const TBigIniFile &) = delete;
     TBigIniFile &operator=(const TBigIniFile &) = delete;
@@ -27,6 +32,7 @@ public:
     virtual std::string ReadString(const std::string &Section, const std::string &Key,
                                    const std::string &Default);
     virtual void WriteString(const std::string &Section, const std::string &Key, const std::string &Value);
+    // A number outside the range of int32_t gives Default, like any text that is no number.
     virtual int32_t ReadInteger(const std::string &Section, const std::string &Key, int32_t Default);
     virtual void WriteInteger(const std::string &Section, const std::string &Key, int32_t Value);
     virtual bool ReadBool(const std::string &Section, const std::string &Key, bool Default);
@@ -36,7 +42,12 @@ public:
     virtual void ReadSectionValues(const std::string &Section, std::vector<std::string> &Lines);
     virtual void EraseSection(const std::string &Section);
     virtual void DeleteKey(const std::string &Section, const std::string &Key);
+    // Replaces the file atomically when something is pending: a temporary file beside it, flushed
+    // and renamed over it, keeping its mode and following symbolic links. A folder that refuses
+    // new files gets the file written in place. On failure the file and Modified stay as they were.
     virtual void UpdateFile();
+    // A Count above the highest numbered key stops there; keys missing below it give Default. A
+    // list that would be mostly gaps of more than 16 million items raises std::length_error.
     void ReadStringList(const std::string &Section, std::vector<std::string> &Items,
                         const std::string &Default);
     void WriteStringList(const std::string &Section, const std::vector<std::string> &Items);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -227,6 +228,15 @@ TEST(IniOperations, readStringList_fillsGapsAndCapsCount) {
         Expected.insert(Expected.end(), c.expected.begin(), c.expected.end());
         EXPECT_EQ(Expected, Items);
     }
+}
+
+TEST(IniOperations, readStringList_countReachingADistantKey_raisesInsteadOfExhaustingMemory) {
+    MemoryIni Ini;
+    Ini.WriteString("L", "Count", "2147483647");
+    Ini.WriteString("L", "2147483647", "x");
+    Strings Items;
+    EXPECT_THROW(Ini.ReadStringList("L", Items, ""), std::length_error);
+    EXPECT_EQ(Strings{}, Items);
 }
 
 TEST(IniOperations, writeStringList_keepsCountPlaceAndRestoresModified) {
