@@ -209,7 +209,12 @@ struct Generator {
     }
 };
 
-class IniModel : public TempFolderTest {};
+// Thousands of saves, each flushed to disk: a memory file system keeps that quick where there is one.
+class IniModel : public TempFolderTest {
+    std::filesystem::path BaseFolder() const override {
+        return std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : TempFolderTest::BaseFolder();
+    }
+};
 
 TEST_F(IniModel, randomOperations_matchTheReference) {
     const std::string Path = PathOf("model.ini");

@@ -14,7 +14,7 @@
 class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string Pattern = (std::filesystem::temp_directory_path() / "zel-storage-XXXXXX").string();
+        std::string Pattern = (BaseFolder() / "zel-storage-XXXXXX").string();
         ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
         Folder = Pattern;
         setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
@@ -26,6 +26,7 @@ protected:
         std::filesystem::remove_all(Folder, Ignored);
     }
     std::string PathOf(const std::string &Name) const { return (Folder / Name).string(); }
+    virtual std::filesystem::path BaseFolder() const { return std::filesystem::temp_directory_path(); }
 
     std::filesystem::path Folder;
 };
