@@ -1,6 +1,7 @@
 #include "uDLGEntry.h"
 
 #include "ShellHelpers.h"
+#include "uDLGRowLabel.h"
 #include "uUiCommon.h"
 #include "uWarning.h"
 
@@ -15,26 +16,10 @@
 
 namespace {
 
-constexpr int LabelWidth = 160;
 constexpr int FileRowHeight = 26;
 constexpr int RowHeight = 23;
 
 const QString WarningCaption = QStringLiteral("Quillet");
-
-QLabel *NewRowLabel(const QString &Text, int Height, QWidget *Parent) {
-    auto *Label = new QLabel(Text, Parent);
-    Label->setFixedSize(LabelWidth, Height);
-    Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label->setFrameShape(QFrame::Box);
-    QFont Font = Label->font();
-    Font.setBold(true);
-    Label->setFont(Font);
-    QPalette Palette = Label->palette();
-    Palette.setColor(QPalette::Window, Palette.color(QPalette::Button));
-    Label->setPalette(Palette);
-    Label->setAutoFillBackground(true);
-    return Label;
-}
 
 QToolButton *NewPictureButton(const QString &Icon, const QString &Hint, QWidget *Parent) {
     auto *Button = new QToolButton(Parent);
@@ -77,6 +62,11 @@ TfrmDLGEntry::TfrmDLGEntry(QWidget *Owner, const TOptions &Options) : QDialog(Ow
     connect(btnReadFile, &QToolButton::clicked, this,
             [this]() { RunGuarded(this, [this]() { btnReadFileClick(); }); });
     txtFile->installEventFilter(this);
+    // The field is narrow for a path: its tooltip shows the whole of it, or the placeholder.
+    txtFile->setToolTip(txtFile->placeholderText());
+    connect(txtFile, &QLineEdit::textChanged, this, [this](const QString &Text) {
+        txtFile->setToolTip(Text.isEmpty() ? txtFile->placeholderText() : Text);
+    });
 }
 
 void TfrmDLGEntry::BuildRows() {
@@ -97,7 +87,8 @@ void TfrmDLGEntry::BuildRows() {
                          QStringLiteral("Browse for a script file, copy it and read its details"), this);
     btnReadFile = NewPictureButton(QStringLiteral("dlg-read-file"),
                                    QStringLiteral("Read the file's details again"), this);
-    Grid->addWidget(NewRowLabel(QStringLiteral("Script Filename : "), FileRowHeight, this), 0, 0);
+    QList<QLabel *> Labels{NewRowLabel(QStringLiteral("Script Filename : "), FileRowHeight, this)};
+    Grid->addWidget(Labels.constLast(), 0, 0);
     Grid->addWidget(txtFile, 0, 1);
     Grid->addWidget(btnBrowseAndRead, 0, 2);
     Grid->addWidget(btnReadFile, 0, 3);
@@ -113,10 +104,13 @@ void TfrmDLGEntry::BuildRows() {
     for (const auto &TextRow : TextRows) {
         *TextRow.Field = new QLineEdit(this);
         (*TextRow.Field)->setFixedHeight(RowHeight);
-        Grid->addWidget(NewRowLabel(QString::fromLatin1(TextRow.Caption), RowHeight, this), Row, 0);
+        Labels.append(NewRowLabel(QString::fromLatin1(TextRow.Caption), RowHeight, this));
+        Grid->addWidget(Labels.constLast(), Row, 0);
         Grid->addWidget(*TextRow.Field, Row, 1, 1, 3);
         ++Row;
     }
+
+    FitRowLabels(Labels);
 
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -1,6 +1,7 @@
 #include "uDLGSettings.h"
 
 #include "ShellHelpers.h"
+#include "uDLGRowLabel.h"
 #include "uUiCommon.h"
 
 #include <QCheckBox>
@@ -16,23 +17,7 @@
 
 namespace {
 
-constexpr int LabelWidth = 160;
 const QString URLPlaceholder = QStringLiteral("If you wish to change from default enter url here");
-
-QLabel *NewRowLabel(const QString &Text, QWidget *Parent) {
-    auto *Label = new QLabel(Text, Parent);
-    Label->setFixedWidth(LabelWidth);
-    Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label->setFrameShape(QFrame::Box);
-    QFont Font = Label->font();
-    Font.setBold(true);
-    Label->setFont(Font);
-    QPalette Palette = Label->palette();
-    Palette.setColor(QPalette::Window, Palette.color(QPalette::Button));
-    Label->setPalette(Palette);
-    Label->setAutoFillBackground(true);
-    return Label;
-}
 
 QToolButton *NewPictureButton(const QString &Icon, const QString &Hint, QWidget *Parent) {
     auto *Button = new QToolButton(Parent);
@@ -109,16 +94,19 @@ TfrmDLGSettings::TfrmDLGSettings(QWidget *Owner) : QDialog(Owner) {
     Grid->setContentsMargins(0, 0, 0, 0);
     Grid->setHorizontalSpacing(2);
     Grid->setVerticalSpacing(2);
-    Grid->addWidget(NewRowLabel(QStringLiteral("Script Bank Directory : "), this), 0, 0);
-    Grid->addWidget(deScriptBank, 0, 1);
-    Grid->addWidget(NewRowLabel(QStringLiteral("Script Bank URL : "), this), 1, 0);
-    Grid->addWidget(URLRow(txtScriptBankURL, SpeedButton1, this), 1, 1);
-    Grid->addWidget(NewRowLabel(QStringLiteral("Script Bank URL Root : "), this), 2, 0);
-    Grid->addWidget(URLRow(txtScriptBankURLRoot, SpeedButton2, this), 2, 1);
-    Grid->addWidget(NewRowLabel(QStringLiteral("Local Repository : "), this), 3, 0);
-    Grid->addWidget(deLocalRepository, 3, 1);
-    Grid->addWidget(NewRowLabel(QStringLiteral("Copy : "), this), 4, 0);
-    Grid->addWidget(chkCopyToRepository, 4, 1);
+    const QList<QLabel *> Labels{NewRowLabel(QStringLiteral("Script Bank Directory : "), 0, this),
+                                 NewRowLabel(QStringLiteral("Script Bank URL : "), 0, this),
+                                 NewRowLabel(QStringLiteral("Script Bank URL Root : "), 0, this),
+                                 NewRowLabel(QStringLiteral("Local Repository : "), 0, this),
+                                 NewRowLabel(QStringLiteral("Copy : "), 0, this)};
+    FitRowLabels(Labels);
+    QWidget *const Fields[] = {deScriptBank, URLRow(txtScriptBankURL, SpeedButton1, this),
+                               URLRow(txtScriptBankURLRoot, SpeedButton2, this), deLocalRepository,
+                               chkCopyToRepository};
+    for (int Row = 0; Row < Labels.size(); ++Row) {
+        Grid->addWidget(Labels[Row], Row, 0);
+        Grid->addWidget(Fields[Row], Row, 1);
+    }
 
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
