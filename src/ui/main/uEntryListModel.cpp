@@ -101,10 +101,11 @@ std::vector<int> TEntryListModel::SortedOrder() const {
     if (Count < 2) return Order;
     QCollator Collator;
     Collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Folded first as well: under the C locale the collator's keys ignore its case setting.
     std::vector<QCollatorSortKey> Keys;
     Keys.reserve(Count);
     for (int I = 0; I < Count; ++I)
-        Keys.push_back(Collator.sortKey(Q(ColumnText(FEntries[I], FSortColumn))));
+        Keys.push_back(Collator.sortKey(Q(ColumnText(FEntries[I], FSortColumn)).toCaseFolded()));
     if (FSortOrder == Qt::AscendingOrder)
         std::stable_sort(Order.begin(), Order.end(),
                          [&](int A, int B) { return Keys[A].compare(Keys[B]) < 0; });

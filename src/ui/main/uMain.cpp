@@ -55,7 +55,11 @@ TfrmMain::TfrmMain(const TMainWindowOptions &Options, QWidget *Parent)
     FormCreate();
 }
 
-TfrmMain::~TfrmMain() = default;
+// The list and its model go first: they read the document, which dies before the widgets do.
+TfrmMain::~TfrmMain() {
+    delete lvScripts;
+    delete FModel;
+}
 
 void TfrmMain::CreateControls() {
     auto *Central = new QWidget(this);

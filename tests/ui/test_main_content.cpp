@@ -1,0 +1,251 @@
+#include "test_main_support.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+
+namespace {
+
+std::vector<std::string> RepoFiles(const std::string &Folder) {
+    std::vector<std::string> Names;
+    for (const auto &Item : fs::directory_iterator(Folder))
+        Names.push_back(Item.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
+void Drop(TfrmMain &W, const QStringList &Files) {
+    QList<QUrl> Urls;
+    for (const QString &F : Files)
+        Urls << QUrl::fromLocalFile(F);
+    QMimeData Mime;
+    Mime.setUrls(Urls);
+    const QPoint At = W.lvScripts->geometry().center();
+    QDragEnterEvent Enter(At, Qt::CopyAction, &Mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&W, &Enter);
+    ASSERT_TRUE(Enter.isAccepted());
+    QDropEvent DropEvent(QPointF(At), Qt::CopyAction, &Mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&W, &DropEvent);
+}
+
+// A real click, so that the header turns its sort indicator as a user's click does.
+void ClickHeader(QHeaderView *Header, int Section) {
+    const QPointF At(Header->sectionViewportPosition(Section) + Header->sectionSize(Section) / 2.0,
+                     Header->height() / 2.0);
+    const QPointF Global = Header->viewport()->mapToGlobal(At);
+    QMouseEvent Press(QEvent::MouseButtonPress, At, Global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Header->viewport(), &Press);
+    QMouseEvent Release(QEvent::MouseButtonRelease, At, Global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Header->viewport(), &Release);
+}
+
+TEST_F(MainWindowTest, addCancelled_changesNothing) {
+    auto W = Start();
+    QString URL;
+    ModalAnswer<TfrmDLGEntry> Dialog([&](TfrmDLGEntry *D) {
+        URL = D->txtURL->text();
+        D->txtTitle->setText("never");
+        D->reject();
+    });
+    W->actContentAdd->trigger();
+    EXPECT_EQ(QStringLiteral("https://example.org/s/"), URL);
+    EXPECT_EQ(0, W->FModel->rowCount());
+    EXPECT_FALSE(W->Document().FModified);
+}
+
+TEST_F(MainWindowTest, addOk_appendsSortedRowWithoutASecondCopy) {
+    WriteText(Path("repo/my-demo.morvan"), "[Properties]\r\n");
+    auto W = Start();
+    W->FModel->AppendEntry(Entry("Gamma"));
+    W->FModel->AppendEntry(Entry("alpha"));
+    W->FModel->Resort();
+    ModalAnswer<TfrmDLGEntry> Dialog([&](TfrmDLGEntry *D) {
+        D->txtFile->setText(QPath("repo/my-demo.morvan")); // as Browse and Read leaves it after its copy
+        D->txtTitle->setText("Beta");
+        D->txtAuthor->setText("Ann");
+        D->accept();
+    });
+    W->actContentAdd->trigger();
+    EXPECT_EQ((std::vector<std::string>{"alpha", "Beta", "Gamma"}), Titles(*W));
+    const RepositoryEntry &Added = W->Document().Entries[1];
+    EXPECT_EQ(Path("repo/my-demo.morvan"), Added.LocalFile);
+    EXPECT_EQ("Ann", Added.Author);
+    EXPECT_EQ("https://example.org/s/", Added.URL);
+    EXPECT_EQ(0, Added.EntryIcon);
+    EXPECT_FALSE(W->FModel->data(W->FModel->index(1, 0), Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_TRUE(W->Document().FModified);
+    EXPECT_EQ(std::vector<std::string>{"my-demo.morvan"}, RepoFiles(Path("repo")));
+}
+
+TEST_F(MainWindowTest, edit_fillsDialogFromSelectedRowAndWritesItBack) {
+    auto W = Start();
+    for (const char *T : {"alpha", "beta", "gamma"})
+        W->FModel->AppendEntry(Entry(T, "/elsewhere/" + std::string(T) + ".txt"));
+    W->Document().Entries[2].URL = "https://other.org/gamma";
+    W->Document().Entries[2].EntryIcon = 1;
+    SelectRows(*W, {2});
+
+    QStringList Shown;
+    ModalAnswer<TfrmDLGEntry> Dialog([&](TfrmDLGEntry *D) {
+        Shown << D->txtFile->text() << D->txtTitle->text() << D->txtURL->text();
+        D->txtTitle->setText("Aardvark");
+        D->accept();
+    });
+    emit W->lvScripts->doubleClicked(W->FModel->index(2, 0));
+    ASSERT_TRUE(Dialog.Ran());
+    EXPECT_EQ(QStringList({"/elsewhere/gamma.txt", "gamma", "https://other.org/gamma"}), Shown);
+    EXPECT_EQ((std::vector<std::string>{"Aardvark", "alpha", "beta"}), Titles(*W));
+    const RepositoryEntry &Edited = W->Document().Entries[0];
+    EXPECT_EQ("{gamma}", Edited.GUID);
+    EXPECT_EQ(Path("repo/gamma.txt"), Edited.LocalFile); // moved into the local repository folder
+    EXPECT_EQ(1, Edited.EntryIcon);                      // a kind without an icon keeps the old one
+    EXPECT_EQ(std::vector<int>{0}, W->SelectedRows());   // the selection follows the row
+    EXPECT_TRUE(W->Document().FModified);
+
+    W->Document().FModified = false;
+    W->lvScripts->clearSelection();
+    ModalAnswer<TfrmDLGEntry> None([](TfrmDLGEntry *D) { D->reject(); }, 300);
+    W->actContentEdit->trigger();
+    Settle();
+    EXPECT_FALSE(None.Ran());
+    EXPECT_FALSE(W->Document().FModified);
+}
+
+TEST_F(MainWindowTest, delete_onlyYesRemovesTheSelectedRows) {
+    const struct {
+        int line;
+        TAnswer Reply;
+        std::vector<std::string> Left;
+        bool Modified;
+    } cases[] = {
+        {__LINE__, TAnswer::Yes, {"b"}, true},
+        {__LINE__, TAnswer::No, {"a", "b", "c"}, false},
+        {__LINE__, TAnswer::Esc, {"a", "b", "c"}, false},
+        {__LINE__, TAnswer::CloseBox, {"a", "b", "c"}, false}, // the close box counts as No
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        auto W = Start();
+        for (const char *T : {"a", "b", "c"})
+            W->FModel->AppendEntry(Entry(T));
+        SelectRows(*W, {2, 0});
+        QString Question;
+        ModalAnswer<TfrmAsk> Ask([&](TfrmAsk *D) {
+            Question = D->Memo1->toPlainText();
+            Answer(D, c.Reply);
+        });
+        W->actContentDelete->trigger();
+        EXPECT_EQ(QStringLiteral("Are you sure, this will delete [2] items?"), Question);
+        EXPECT_EQ(c.Left, Titles(*W));
+        EXPECT_EQ(c.Left.size(), static_cast<size_t>(W->FModel->rowCount()));
+        EXPECT_EQ(c.Modified, W->Document().FModified);
+    }
+}
+
+TEST_F(MainWindowTest, deleteWithoutSelection_asksWithZeroAndYesSetsModified) {
+    auto W = Start();
+    W->FModel->AppendEntry(Entry("a"));
+    QString Question;
+    ModalAnswer<TfrmAsk> Ask([&](TfrmAsk *D) {
+        Question = D->Memo1->toPlainText();
+        D->btnYes->click();
+    });
+    W->actContentDelete->trigger();
+    EXPECT_EQ(QStringLiteral("Are you sure, this will delete [0] items?"), Question);
+    EXPECT_EQ(1, W->FModel->rowCount());
+    EXPECT_TRUE(W->Document().FModified);
+}
+
+TEST_F(MainWindowTest, droppedFiles_importScriptsOnceCopyAndSetModified) {
+    WriteText(Path("in/Hello World.morvan"), "[Properties]\r\nTitle=Hello\r\nAuthor=Ann\r\n");
+    WriteText(Path("in/Big Build.vexa"), "PK");
+    WriteText(Path("in/tool.quillet"), "[Properties]\r\nTitle=Q\r\n");
+    auto W = Start();
+    Drop(*W, {QPath("in/Hello World.morvan"), QPath("in/Big Build.vexa"), QPath("in/tool.quillet"),
+              QPath("in/missing.morvan"), QPath("in")});
+    EXPECT_EQ((std::vector<std::string>{"big-build", "Hello"}), Titles(*W));
+    EXPECT_EQ(1, W->Document().Entries[0].EntryIcon);
+    EXPECT_EQ(Path("repo/hello-world.morvan"), W->Document().Entries[1].LocalFile);
+    EXPECT_EQ((std::vector<std::string>{"big-build.vexa", "hello-world.morvan", "tool.quillet"}),
+              RepoFiles(Path("repo")));
+    EXPECT_TRUE(W->Document().FModified);
+
+    // With copying on, a second drop of a cleanly named file is found among the rows.
+    WriteText(Path("in/tool.morvan"), "[Properties]\r\nTitle=Tool\r\n");
+    Drop(*W, {QPath("in/tool.morvan")});
+    Drop(*W, {QPath("in/tool.morvan")});
+    EXPECT_EQ((std::vector<std::string>{"big-build", "Hello", "Tool"}), Titles(*W));
+}
+
+TEST_F(MainWindowTest, droppedFilesAddingNothing_leaveTheDocumentUnmodified) {
+    WriteConfig(false);
+    WriteText(Path("in/a.morvan"), "[Properties]\r\nTitle=A\r\n");
+    auto W = Start();
+    Drop(*W, {QPath("in/a.morvan"), QPath("in/a.morvan")}); // the second is a duplicate of the first
+    EXPECT_EQ(std::vector<std::string>{"A"}, Titles(*W));
+    EXPECT_EQ(Path("in/a.morvan"), W->Document().Entries[0].LocalFile);
+    W->Document().FModified = false;
+    Drop(*W, {QPath("in/a.morvan"), QPath("in/notes.txt")});
+    EXPECT_EQ(1, W->FModel->rowCount());
+    EXPECT_FALSE(W->Document().FModified);
+    EXPECT_TRUE(RepoFiles(Path("repo")).empty());
+}
+
+TEST_F(MainWindowTest, checkFiles_selectsExactlyTheRowsWithoutAFile) {
+    WriteText(Path("repo/a.morvan"), "");
+    WriteText(Path("repo/c.morvan"), "");
+    auto W = Start();
+    W->FModel->AppendEntry(Entry("a", Path("repo/a.morvan")));
+    W->FModel->AppendEntry(Entry("b", Path("repo/b.morvan")));
+    W->FModel->AppendEntry(Entry("c", Path("repo/c.morvan")));
+    W->FModel->AppendEntry(Entry("d", Path("repo/")));
+    W->FModel->AppendEntry(Entry("e", ""));
+    SelectRows(*W, {0, 2});
+    W->actToolsCheckFiles->trigger();
+    EXPECT_EQ((std::vector<int>{1, 3, 4}), W->SelectedRows());
+    EXPECT_FALSE(W->Document().FModified);
+
+    QString Question;
+    ModalAnswer<TfrmAsk> Ask([&](TfrmAsk *D) {
+        Question = D->Memo1->toPlainText();
+        D->btnNo->click();
+    });
+    W->actContentDelete->trigger();
+    EXPECT_EQ(QStringLiteral("Are you sure, this will delete [3] items?"), Question);
+    EXPECT_EQ((std::vector<int>{1, 3, 4}), W->SelectedRows());
+
+    for (const char *Name : {"b.morvan"})
+        WriteText(Path("repo/") + Name, "");
+    fs::remove(Path("repo/a.morvan"));
+    W->actToolsCheckFiles->trigger();
+    EXPECT_EQ((std::vector<int>{0, 3, 4}), W->SelectedRows());
+}
+
+TEST_F(MainWindowTest, headerClick_sortsTheEntriesStablyAndCaseInsensitively) {
+    auto W = Start();
+    const struct {
+        const char *Title, *Author;
+    } Rows[] = {{"one", "bob"}, {"two", "Alice"}, {"three", "bob"}, {"four", "alice"}};
+    for (const auto &R : Rows) {
+        RepositoryEntry E = Entry(R.Title);
+        E.Author = R.Author;
+        W->FModel->AppendEntry(E);
+    }
+    W->FModel->Resort();
+    SelectRows(*W, {3}); // "two"
+    QHeaderView *Header = W->lvScripts->header();
+    ClickHeader(Header, TEntryListModel::colAuthor);
+    EXPECT_EQ((std::vector<std::string>{"four", "two", "one", "three"}), Titles(*W));
+    EXPECT_EQ(Qt::AscendingOrder, Header->sortIndicatorOrder());
+    EXPECT_EQ(std::vector<int>{1}, W->SelectedRows());
+    ClickHeader(Header, TEntryListModel::colAuthor);
+    EXPECT_EQ((std::vector<std::string>{"one", "three", "four", "two"}), Titles(*W));
+    EXPECT_EQ(Qt::DescendingOrder, Header->sortIndicatorOrder());
+    EXPECT_EQ(std::vector<int>{3}, W->SelectedRows());
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// A main window in a temporary folder: program folder with its own "Morvan.cfg", a local
+// repository folder, a pinned clock and login name, and helpers to drive the window's dialogs.
+#pragma once
+
+#include "ModalHelper.h"
+#include "uAsk.h"
+#include "uDLGEntry.h"
+#include "uEntryListModel.h"
+#include "uMain.h"
+#include "uUiCommon.h"
+#include "uWarning.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        Root = Dir.path().toStdString();
+        for (const char *Folder : {"prog", "repo", "in", "config"})
+            fs::create_directories(Path(Folder));
+        setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+        WriteConfig(true);
+        SetProgramFolderForTests(QPath("prog"));
+    }
+    void TearDown() override { SetProgramFolderForTests(QString()); }
+
+    std::string Path(const std::string &Name) const { return Root + "/" + Name; }
+    QString QPath(const std::string &Name) const { return Q(Path(Name)); }
+    std::string ConfigFile() const { return Path("prog/Morvan.cfg"); }
+
+    void WriteConfig(bool CopyToRepository) {
+        WriteText(ConfigFile(), "[Settings]\r\nScriptBank=" + Path("bank/") +
+                                    "\r\n\r\n[ZEL]\r\nLocalRepository=" + Path("repo") +
+                                    "\r\nURLRoot=https://example.org/s/\r\nCopyToRepository=" +
+                                    (CopyToRepository ? "1" : "0") + "\r\n\r\n");
+    }
+
+    static void WriteText(const std::string &File, const std::string &Bytes) {
+        std::ofstream Out(File, std::ios::binary);
+        Out << Bytes;
+    }
+    static std::string ReadText(const std::string &File) {
+        std::ifstream In(File, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+    }
+
+    struct TRow {
+        std::string Title, LocalFile;
+    };
+    // A repository file listing Rows in this order; GUIDs {G1}, {G2}, ...
+    void WriteZel(const std::string &File, const std::vector<TRow> &Rows) {
+        std::string Text, Content = "[Content]\r\nCount=" + std::to_string(Rows.size()) + "\r\n";
+        for (size_t I = 0; I < Rows.size(); ++I) {
+            const std::string GUID = "{G" + std::to_string(I + 1) + "}";
+            Text += "[" + GUID + "]\r\nTitle=" + Rows[I].Title + "\r\nLocalFile=" + Rows[I].LocalFile +
+                    "\r\nURL=https://example.org/s/" + Rows[I].Title + "\r\nGUID=" + GUID + "\r\n\r\n";
+            Content += std::to_string(I + 1) + "=" + GUID + "\r\n";
+        }
+        WriteText(File,
+                  Text + Content + "\r\n[Properties]\r\nTitle=Repo\r\nCreatedOn=14/12/2024 09:05:33\r\n\r\n");
+    }
+
+    TMainWindowOptions WindowOptions(const QStringList &Arguments = {}) {
+        TMainWindowOptions Options;
+        Options.Environment.Format.ShortDate = "%d/%m/%Y";
+        Options.Environment.Format.LongTime = "%H:%M:%S";
+        Options.Environment.Now = [] {
+            TDateTime T;
+            T.Year = 2025, T.Month = 3, T.Day = 4, T.Hour = 5, T.Minute = 6, T.Second = 7;
+            return T;
+        };
+        Options.Environment.LoginName = [] { return std::string("user1"); };
+        Options.Arguments = Arguments;
+        return Options;
+    }
+
+    // The window, shown, after its first-show work has run.
+    std::unique_ptr<TfrmMain> Start(const QStringList &Arguments = {}) {
+        auto Window = std::make_unique<TfrmMain>(WindowOptions(Arguments));
+        Window->show();
+        Settle();
+        return Window;
+    }
+
+    static void Settle() {
+        for (int I = 0; I < 5; ++I)
+            QCoreApplication::processEvents();
+    }
+
+    static std::vector<std::string> Titles(TfrmMain &W) {
+        std::vector<std::string> Result;
+        for (const RepositoryEntry &E : W.Document().Entries)
+            Result.push_back(E.Title);
+        return Result;
+    }
+
+    static void SelectRows(TfrmMain &W, const std::vector<int> &Rows) {
+        W.lvScripts->clearSelection();
+        for (int Row : Rows)
+            W.lvScripts->selectionModel()->select(W.FModel->index(Row, 0),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    static RepositoryEntry Entry(const std::string &Title, const std::string &LocalFile = "",
+                                 const std::string &GUID = "") {
+        RepositoryEntry E;
+        E.Title = Title;
+        E.LocalFile = LocalFile;
+        E.GUID = GUID.empty() ? "{" + Title + "}" : GUID;
+        return E;
+    }
+
+    // Types Name into the file dialog and presses its Open or Save button.
+    static void AnswerFileDialog(QFileDialog *Dialog, const QString &Name) {
+        Dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(Name);
+        auto *Box = Dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        Box->button(Dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                    : QDialogButtonBox::Open)
+            ->click();
+    }
+
+    enum class TAnswer { Yes, No, Esc, CloseBox };
+    static void Answer(TfrmAsk *Dialog, TAnswer A) {
+        switch (A) {
+        case TAnswer::Yes:
+            Dialog->btnYes->click();
+            break;
+        case TAnswer::No:
+            Dialog->btnNo->click();
+            break;
+        case TAnswer::Esc: {
+            QKeyEvent Esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(Dialog, &Esc);
+            break;
+        }
+        case TAnswer::CloseBox:
+            Dialog->close();
+            break;
+        }
+    }
+
+    QTemporaryDir Dir;
+    std::string Root;
+};

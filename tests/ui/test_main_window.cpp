@@ -1,0 +1,318 @@
+#include "test_main_support.h"
+
+#include "uRibbon.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+const QString NewCaption = QStringLiteral("Morvan :: ZEL :: Untitiled");
+
+TEST_F(MainWindowTest, startWithoutArguments_showsNewUntitledDocument) {
+    auto W = Start();
+    EXPECT_EQ(NewCaption, W->windowTitle());
+    EXPECT_EQ(QStringLiteral("Morvan :: ZEL :: Editor"), W->ApplicationTitle());
+    EXPECT_EQ("", W->Document().FFileName);
+    EXPECT_FALSE(W->Document().FModified);
+    EXPECT_EQ(0, W->FModel->rowCount());
+    EXPECT_EQ("user1", W->Document().fProperties.Owner);
+    EXPECT_EQ("An online repository of Morvans", W->Document().fProperties.Summary);
+    EXPECT_EQ(Path("repo"), W->Options().LocalRepository);
+    EXPECT_TRUE(W->acceptDrops());
+    EXPECT_EQ(
+        QStringLiteral(
+            "Multi Select with CTRL and SHIFT, press \"Download\" to get the scripts you have selected"),
+        W->lvScripts->toolTip());
+    EXPECT_EQ(0, W->lvScripts->header()->sortIndicatorSection());
+    EXPECT_EQ(Qt::AscendingOrder, W->lvScripts->header()->sortIndicatorOrder());
+    QStringList Captions;
+    for (int C = 0; C < TEntryListModel::ColumnCount; ++C)
+        Captions << W->FModel->headerData(C, Qt::Horizontal).toString();
+    EXPECT_EQ(QStringList(
+                  {"Title", "Author", "Subject", "Summary", "Category", "Sub-Category", "URL", "Local File"}),
+              Captions);
+}
+
+TEST_F(MainWindowTest, commandTable_actionsInTheirGroupsWithCaptionsAndShortcuts) {
+    auto W = Start();
+    const struct {
+        int line;
+        const char *Name, *Caption, *Shortcut, *Group;
+    } cases[] = {
+        {__LINE__, "actAppExit", "Exit", "Alt+F4", "Application"},
+        {__LINE__, "actAppSettings", "Settings", "F10", "Application"},
+        {__LINE__, "actFileNew", "New", "Ctrl+N", "File"},
+        {__LINE__, "actFileOpen", "Open", "Ctrl+O", "File"},
+        {__LINE__, "actFileSave", "Save", "Ctrl+S", "File"},
+        {__LINE__, "actFileSaveAs", "Save As...", "F12", "File"},
+        {__LINE__, "actFileProperties", "Properties", "F3", "File"},
+        {__LINE__, "actContentAdd", "Add", "Alt+A", "Content"},
+        {__LINE__, "actContentEdit", "Edit", "Alt+Return", "Content"},
+        {__LINE__, "actContentDelete", "Delete", "Ctrl+Del", "Content"},
+        {__LINE__, "actToolsCheckFiles", "Check Files", "F6", "Tools"},
+        {__LINE__, "actHelpAbout", "About", "Ctrl+F1", "Help"},
+    };
+    QStringList Groups;
+    for (TRibbonGroup *G : W->spkMain->Groups(0))
+        Groups << G->Caption();
+    EXPECT_EQ(QStringList({"Application", "File", "Content", "Tools", "Help"}), Groups);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        auto *A = W->findChild<QAction *>(QLatin1String(c.Name));
+        ASSERT_NE(nullptr, A);
+        EXPECT_EQ(QLatin1String(c.Caption), A->text());
+        EXPECT_EQ(QLatin1String(c.Shortcut), A->shortcut().toString(QKeySequence::PortableText));
+        EXPECT_FALSE(A->icon().isNull());
+        QToolButton *Button = nullptr;
+        for (TRibbonGroup *G : W->spkMain->Groups(0))
+            for (QToolButton *B : G->Buttons())
+                if (B->defaultAction() == A && G->Caption() == QLatin1String(c.Group)) Button = B;
+        ASSERT_NE(nullptr, Button);
+        EXPECT_EQ(A == W->actFileOpen ? W->popOpen : nullptr, Button->menu());
+    }
+    QStringList Menu;
+    for (QAction *A : W->popMainMenu->actions())
+        Menu << (A->isSeparator() ? QStringLiteral("-") : A->text());
+    EXPECT_EQ(QStringList({"New", "-", "Open", "-", "Save", "Save As...", "-", "Settings", "-", "Exit"}),
+              Menu);
+}
+
+TEST_F(MainWindowTest, startArgument_loadedAtFirstShowSortedByTitle) {
+    WriteZel(Path("demo.zel"), {{"beta", ""}, {"Gamma", ""}, {"alpha", ""}});
+    const struct {
+        int line;
+        std::string File;
+        std::vector<std::string> Titles;
+        QString ApplicationTitle;
+    } cases[] = {
+        {__LINE__, Path("demo.zel"), {"alpha", "beta", "Gamma"}, "demo.zel"},
+        {__LINE__, Path("missing.zel"), {}, "missing.zel"}, // a missing file opens empty, named after it
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        auto W = Start({Q(c.File), QStringLiteral("ignored.zel")});
+        EXPECT_EQ(c.Titles, Titles(*W));
+        EXPECT_EQ(c.File, W->Document().FFileName);
+        EXPECT_EQ(QStringLiteral("Morvan :: ZEL :: [") + Q(c.File) + "]", W->windowTitle());
+        EXPECT_EQ(c.ApplicationTitle, W->ApplicationTitle());
+        EXPECT_FALSE(W->Document().FModified);
+        W->hide();
+        W->show(); // later shows load nothing
+        Settle();
+        EXPECT_EQ(c.Titles, Titles(*W));
+    }
+}
+
+TEST_F(MainWindowTest, failedLoad_showsErrorAndLeavesNewUntitledDocument) {
+    fs::create_symlink(Path("loop.zel"), Path("loop.zel")); // cannot be read: too many levels of links
+    QString Error;
+    ModalAnswer<QMessageBox> Box([&](QMessageBox *D) {
+        Error = D->text();
+        D->accept();
+    });
+    auto W = Start({QPath("loop.zel")});
+    ASSERT_TRUE(Box.Ran());
+    EXPECT_TRUE(Error.contains(QStringLiteral("loop.zel"))) << Error.toStdString();
+    EXPECT_EQ("", W->Document().FFileName);
+    EXPECT_EQ(NewCaption, W->windowTitle());
+    EXPECT_EQ(0, W->FModel->rowCount());
+}
+
+// A modified document with one row, before New or the window's close.
+enum class TStep { New, Close };
+enum class TReply { No, CloseBox, YesThenCancel, YesThenSave, YesThenSaveFails };
+
+TEST_F(MainWindowTest, saveFirstQuestion_onlyAnIncompleteSaveStopsTheCommand) {
+    const struct {
+        int line;
+        TStep Step;
+        TReply Reply;
+        bool Proceeds;
+        bool Saved;
+    } cases[] = {
+        {__LINE__, TStep::New, TReply::No, true, false},
+        {__LINE__, TStep::New, TReply::CloseBox, true, false},
+        {__LINE__, TStep::New, TReply::YesThenCancel, false, false},
+        {__LINE__, TStep::New, TReply::YesThenSave, true, true},
+        {__LINE__, TStep::New, TReply::YesThenSaveFails, false, false},
+        {__LINE__, TStep::Close, TReply::No, true, false},
+        {__LINE__, TStep::Close, TReply::CloseBox, true, false},
+        {__LINE__, TStep::Close, TReply::YesThenCancel, false, false},
+        {__LINE__, TStep::Close, TReply::YesThenSave, true, true},
+        {__LINE__, TStep::Close, TReply::YesThenSaveFails, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        fs::remove(Path("saved.zel"));
+        auto W = Start();
+        W->FModel->AppendEntry(Entry("kept"));
+        W->Document().fProperties.Subject = "S";
+        W->Document().FModified = true;
+
+        QString Question;
+        ModalAnswer<TfrmAsk> Ask([&](TfrmAsk *D) {
+            Question = D->Memo1->toPlainText();
+            Answer(D, c.Reply == TReply::No         ? TAnswer::No
+                      : c.Reply == TReply::CloseBox ? TAnswer::CloseBox
+                                                    : TAnswer::Yes);
+        });
+        ModalAnswer<QFileDialog> Save([&](QFileDialog *D) {
+            if (c.Reply == TReply::YesThenCancel)
+                D->reject();
+            else
+                AnswerFileDialog(D, c.Reply == TReply::YesThenSave ? QPath("saved")
+                                                                   : QPath("no/such/folder/x.zel"));
+        });
+        ModalAnswer<QMessageBox> Error([](QMessageBox *D) { D->accept(); });
+        if (c.Step == TStep::New)
+            W->actFileNew->trigger();
+        else
+            W->actAppExit->trigger();
+        Settle();
+
+        EXPECT_EQ(QStringLiteral("File is modified, save first?"), Question);
+        EXPECT_EQ(c.Reply == TReply::YesThenSaveFails, Error.Ran());
+        EXPECT_EQ(c.Saved, fs::exists(Path("saved.zel"))); // the default suffix is added
+        if (c.Step == TStep::New) {
+            EXPECT_EQ(c.Proceeds ? 0 : 1, W->FModel->rowCount());
+            EXPECT_EQ(!c.Proceeds, W->Document().FModified);
+            EXPECT_EQ("S", W->Document().fProperties.Subject); // New keeps the subject
+        } else {
+            EXPECT_EQ(!c.Proceeds, W->isVisible());
+        }
+    }
+}
+
+TEST_F(MainWindowTest, unmodifiedDocument_closesAndNewsWithoutQuestion) {
+    auto W = Start();
+    ModalAnswer<TfrmAsk> Ask([](TfrmAsk *D) { D->btnNo->click(); }, 300);
+    W->actFileNew->trigger();
+    EXPECT_TRUE(W->close());
+    Settle();
+    EXPECT_FALSE(Ask.Ran());
+}
+
+TEST_F(MainWindowTest, openOnModifiedAnsweredNo_asksAgainBeforeReading) {
+    WriteZel(Path("other.zel"), {{"other", ""}});
+    auto W = Start();
+    W->Document().FModified = true;
+    int Questions = 0;
+    std::unique_ptr<ModalAnswer<TfrmAsk>> Second;
+    ModalAnswer<TfrmAsk> First([&](TfrmAsk *D) {
+        ++Questions;
+        D->btnNo->click();
+    });
+    ModalAnswer<QFileDialog> Open([&](QFileDialog *D) {
+        Second = std::make_unique<ModalAnswer<TfrmAsk>>([&](TfrmAsk *D2) {
+            ++Questions;
+            D2->btnNo->click();
+        });
+        AnswerFileDialog(D, QPath("other.zel"));
+    });
+    W->actFileOpen->trigger();
+    EXPECT_EQ(2, Questions);
+    EXPECT_EQ(std::vector<std::string>{"other"}, Titles(*W));
+    EXPECT_FALSE(W->Document().FModified);
+}
+
+TEST_F(MainWindowTest, saveOnNewDocument_actsAsSaveAsThenSavesInPlace) {
+    auto W = Start();
+    W->Document().FModified = true;
+    {
+        ModalAnswer<QFileDialog> Cancel([](QFileDialog *D) { D->reject(); });
+        W->actFileSave->trigger();
+        EXPECT_TRUE(Cancel.Ran());
+        EXPECT_TRUE(W->Document().FModified);
+        EXPECT_EQ(NewCaption, W->windowTitle());
+    }
+    {
+        ModalAnswer<QFileDialog> Name([&](QFileDialog *D) { AnswerFileDialog(D, QPath("first")); });
+        W->actFileSave->trigger();
+        EXPECT_EQ(Path("first.zel"), W->Document().FFileName);
+        EXPECT_FALSE(W->Document().FModified);
+        EXPECT_EQ(QStringLiteral("Morvan :: ZEL :: [") + QPath("first.zel") + "]", W->windowTitle());
+        EXPECT_EQ(QStringLiteral("first.zel"), W->ApplicationTitle());
+    }
+    fs::remove(Path("first.zel"));
+    ModalAnswer<QFileDialog> None([](QFileDialog *D) { D->reject(); }, 300);
+    W->actFileSave->trigger();
+    Settle();
+    EXPECT_FALSE(None.Ran());
+    EXPECT_TRUE(fs::exists(Path("first.zel")));
+}
+
+TEST_F(MainWindowTest, recentFilesMenu_listsNamesAndOpensTheChosenOneAfterAMessage) {
+    fs::create_directories(Path("b"));
+    auto W = Start();
+    W->Document().SaveRepository(Path("a.zel"));
+    W->Document().SaveRepository(Path("b/a.zel"));
+    WriteZel(Path("a.zel"), {{"from a", ""}});
+    W->actFileNew->trigger();
+
+    emit W->popOpen->aboutToShow();
+    const QList<QAction *> Items = W->popOpen->actions();
+    ASSERT_EQ(2, Items.size());
+    EXPECT_TRUE(W->popOpen->toolTipsVisible());
+    for (int I = 0; I < 2; ++I) {
+        SCOPED_TRACE(I);
+        EXPECT_EQ(QStringLiteral("a.zel"), Items[I]->text());
+        EXPECT_EQ(I == 0 ? QPath("b/a.zel") : QPath("a.zel"), Items[I]->toolTip());
+        EXPECT_FALSE(Items[I]->icon().isNull());
+    }
+    emit W->popOpen->aboutToShow(); // rebuilt, not appended
+    EXPECT_EQ(2, W->popOpen->actions().size());
+
+    QString Shown;
+    {
+        ModalAnswer<QMessageBox> Box([&](QMessageBox *D) {
+            Shown = D->text();
+            D->accept();
+        });
+        W->popOpen->actions()[1]->trigger();
+    }
+    EXPECT_EQ(QPath("a.zel"), Shown);
+    EXPECT_EQ(std::vector<std::string>{"from a"}, Titles(*W));
+
+    fs::remove(Path("b/a.zel"));
+    ModalAnswer<QMessageBox> Box([](QMessageBox *D) { D->accept(); });
+    W->popOpen->actions()[0]->trigger(); // a deleted file: the message, then nothing
+    EXPECT_TRUE(Box.Ran());
+    EXPECT_EQ(Path("a.zel"), W->Document().FFileName);
+}
+
+TEST_F(MainWindowTest, close_writesSettingsIntoANewConfigurationFile) {
+    fs::remove(ConfigFile()); // the user folder then holds the configuration
+    auto W = Start();
+    const std::string UserConfig = Path("config/Morvan/Morvan.cfg");
+    EXPECT_EQ(UserConfig, W->Options().ConfigFile);
+    EXPECT_TRUE(W->close());
+    const std::string Text = ReadText(UserConfig);
+    EXPECT_NE(std::string::npos, Text.find("[ZEL]")) << Text;
+    EXPECT_NE(std::string::npos, Text.find("CopyToRepository=1")) << Text;
+}
+
+TEST_F(MainWindowTest, unreadableConfiguration_startsWithDefaultsAndStillCloses) {
+    fs::remove(ConfigFile());
+    fs::create_directories(Path("config/Morvan"));
+    fs::create_symlink(Path("config/Morvan/Morvan.cfg"), Path("config/Morvan/Morvan.cfg"));
+    ModalAnswer<QMessageBox> Error([](QMessageBox *D) { D->accept(); });
+    auto W = Start();
+    EXPECT_TRUE(Error.Ran());
+    EXPECT_EQ(NewCaption, W->windowTitle());
+    EXPECT_TRUE(W->Options().CopyToRepository);
+    EXPECT_EQ(Path("config/Morvan/ScriptBank/"), W->Options().LocalRepository);
+
+    QString Warning;
+    ModalAnswer<TfrmDLGWarning> Warn([&](TfrmDLGWarning *D) {
+        Warning = D->windowTitle();
+        D->close();
+    });
+    EXPECT_TRUE(W->close());
+    EXPECT_TRUE(Warn.Ran());
+    EXPECT_EQ(QStringLiteral("Morvan"), Warning);
+}
+
+} // namespace
