@@ -70,6 +70,12 @@ void StorageRead(benchmark::State &State, const std::string &Path) {
         TBigIniFile Ini(Path);
         benchmark::DoNotOptimize(&Ini);
     }
+    long Peak = bench::PeakMemoryOf([&] {
+        TBigIniFile Ini(Path);
+        benchmark::DoNotOptimize(&Ini);
+    });
+    State.counters["peak_x_file"] =
+        static_cast<double>(Peak) / static_cast<double>(std::filesystem::file_size(Path));
 }
 
 void StorageReadAll(benchmark::State &State, const std::string &Path) {
