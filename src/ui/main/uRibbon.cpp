@@ -91,6 +91,8 @@ QString TRibbon::StyleSheet() {
         "QTabBar::tab:selected { background: #f8fafc; border-color: #a9b6c4;"
         "  border-top-left-radius: 3px; border-top-right-radius: 3px; }"
         "QTabBar::tab:!selected:hover { background: #eef2f6; }"
+        // The background is painted light whatever the desktop's colours, so the texts stay dark.
+        "TRibbonGroup QToolButton { color: #1f2d3d; }"
         "QLabel#ribbonGroupCaption { color: #4e5d70; }"
         "QFrame#ribbonSeparator { color: #c3ccd6; margin: 4px 0 4px 0; }");
 }
