@@ -4,6 +4,7 @@
 #include "uRepository.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -23,12 +24,16 @@ std::string ScratchCopy(const std::string &Path, const std::string &Tag) {
 }
 
 void DocumentLoad(benchmark::State &State, const std::string &Path) {
-    TRepositoryDocument Document = BenchDocument();
+    size_t Entries = 0;
     for (auto _ : State) {
-        Document.LoadRepository(Path);
-        benchmark::DoNotOptimize(Document.Entries.data());
+        auto Document = std::make_unique<TRepositoryDocument>(BenchDocument());
+        Document->LoadRepository(Path);
+        Entries = Document->Entries.size();
+        State.PauseTiming(); // the load is measured, not the release of the document
+        Document.reset();
+        State.ResumeTiming();
     }
-    State.counters["entries"] = static_cast<double>(Document.Entries.size());
+    State.counters["entries"] = static_cast<double>(Entries);
     const long Peak = bench::PeakMemoryOf([&] {
         TRepositoryDocument Fresh = BenchDocument();
         Fresh.LoadRepository(Path);

@@ -5,9 +5,11 @@
 #include "uDocumentFiles.h"
 #include "uScriptImport.h"
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
-#include <filesystem>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
 using namespace DocumentFiles;
@@ -27,7 +29,7 @@ const char *const DefaultSubCategory = "Examples";
 
 // The keys of an entry section in the order they are read and written, with their load defaults.
 struct TEntryKey {
-    const char *Key, *Default;
+    std::string Key, Default; // made once, not per call
     std::string RepositoryEntry::*Field;
 };
 const TEntryKey EntryKeys[] = {
@@ -40,19 +42,14 @@ const TEntryKey EntryKeys[] = {
     {"URL", "", &RepositoryEntry::URL},
     {"LocalFile", "", &RepositoryEntry::LocalFile},
 };
-constexpr size_t EntryTextCount = std::size(EntryKeys) + 1; // the eight keys and the GUID
+const std::string GUIDKey = "GUID";
 
-// The entries' texts gathered in one buffer while the engine is open, each followed by a line
-// feed (a value read from a line never holds one). The entries' own strings are made only after
-// the engine is released, so a load never holds the parsed file and all the entries at once.
+// The entries' texts gathered while the engine is open, each followed by a line feed (a value read
+// from a line never holds one). The entries' own strings are made only after the engine is
+// released, so a load never holds the parsed file and all the entries at once. The texts live in
+// heap blocks that are freed as the entries are made, so the entries reuse their memory.
 class TStagedEntries {
 public:
-    explicit TStagedEntries(const std::string &FileName) {
-        std::error_code Error;
-        const auto Size = std::filesystem::file_size(std::filesystem::u8path(FileName), Error);
-        if (!Error) Texts.reserve(static_cast<size_t>(Size)); // the values are part of the file
-    }
-
     void Read(TBigIniFile &Ini, const std::string &Section, const std::string &GUID) {
         for (const TEntryKey &K : EntryKeys)
             Add(Ini.ReadString(Section, K.Key, K.Default));
@@ -62,12 +59,16 @@ public:
 
     void MoveInto(std::vector<RepositoryEntry> &Entries) {
         Entries.reserve(Entries.size() + Count);
-        size_t Start = 0;
+        size_t Index = 0, Pos = 0;
         auto Take = [&] {
-            const size_t End = Texts.find('\n', Start);
-            std::string Text = Texts.substr(Start, End - Start);
-            Start = End + 1;
-            return Text;
+            while (Pos >= Blocks[Index].Size) {
+                Blocks[Index++].Data.reset();
+                Pos = 0;
+            }
+            const char *Start = Blocks[Index].Data.get() + Pos;
+            const char *End = static_cast<const char *>(std::memchr(Start, '\n', Blocks[Index].Size - Pos));
+            Pos += static_cast<size_t>(End - Start) + 1;
+            return std::string(Start, End);
         };
         for (size_t I = 0; I < Count; ++I) {
             RepositoryEntry Entry;
@@ -77,24 +78,38 @@ public:
             Entry.EntryIcon = EntryIcon(Entry.LocalFile);
             Entries.push_back(std::move(Entry));
         }
-        std::string().swap(Texts);
+        Blocks.clear();
         Count = 0;
     }
 
 private:
+    // Below the C library's usual threshold for mapping an allocation on its own.
+    static constexpr size_t BlockSize = 64 * 1024 - 64;
+
+    struct TBlock {
+        std::unique_ptr<char[]> Data;
+        size_t Size, Capacity;
+    };
+
     void Add(const std::string &Text) {
-        Texts += Text;
-        Texts += '\n';
+        if (Blocks.empty() || Blocks.back().Capacity - Blocks.back().Size < Text.size() + 1) {
+            const size_t Capacity = std::max(BlockSize, Text.size() + 1);
+            Blocks.push_back({std::unique_ptr<char[]>(new char[Capacity]), 0, Capacity});
+        }
+        TBlock &B = Blocks.back();
+        std::memcpy(B.Data.get() + B.Size, Text.data(), Text.size());
+        B.Size += Text.size();
+        B.Data[B.Size++] = '\n';
     }
 
-    std::string Texts;
+    std::vector<TBlock> Blocks;
     size_t Count = 0;
 };
 
 void WriteEntry(TBigIniFile &Ini, const RepositoryEntry &Entry) {
     for (const TEntryKey &K : EntryKeys)
         Ini.WriteString(Entry.GUID, K.Key, Entry.*K.Field);
-    Ini.WriteString(Entry.GUID, "GUID", Entry.GUID);
+    Ini.WriteString(Entry.GUID, GUIDKey, Entry.GUID);
 }
 
 } // namespace
@@ -155,13 +170,13 @@ bool TRepositoryDocument::LoadRepository(const std::string &FileName) {
 }
 
 void TRepositoryDocument::ReadFile() {
-    TStagedEntries Staged(FFileName);
+    TStagedEntries Staged;
     {
         TBigIniFile Ini(FFileName);
         std::vector<std::string> Sections;
         Ini.ReadStringList(ContentSection, Sections, "");
         for (std::string &Section : Sections) {
-            const std::string GUID = Ini.ReadString(Section, "GUID", "");
+            const std::string GUID = Ini.ReadString(Section, GUIDKey, std::string());
             if (!GUID.empty()) Staged.Read(Ini, Section, GUID);
             std::string().swap(Section);
         }
