@@ -119,6 +119,8 @@ void TBigIniFile::WriteFile() {
     bool Exists = ::stat(Target.c_str(), &Info) == 0;
     // Only a regular file is replaced; anything else (a device, a pipe) is written as it stands.
     if (Exists && !S_ISREG(Info.st_mode)) return WriteInPlace(Target);
+    // Replacing the file must not get round its own protection: a read-only file stays unwritten.
+    if (Exists && ::access(Target.c_str(), W_OK) != 0) Fail(errno, "Cannot write", FFileName);
     std::string TempPath;
     TFd Temp{CreateTempFile(Target, TempPath)};
     if (Temp.Fd < 0) {

@@ -189,6 +189,18 @@ TEST_F(IniFile, readOnlyFolder_writesWritableFileButNoNewOne) {
     EXPECT_TRUE(Fresh.Modified());
 }
 
+TEST_F(IniFile, readOnlyFileInWritableFolder_isNotReplaced) {
+    const std::string Path = PathOf("a.ini");
+    WriteBytes(Path, "[S]\r\nk=1\r\n");
+    fs::permissions(Path, fs::perms::owner_read);
+    if (access(Path.c_str(), W_OK) == 0) GTEST_SKIP() << "permission bits do not bind this user";
+    TBigIniFile Ini(Path);
+    Ini.WriteString("S", "k", "2");
+    EXPECT_THROW(Ini.UpdateFile(), std::system_error);
+    EXPECT_TRUE(Ini.Modified());
+    EXPECT_EQ("[S]\r\nk=1\r\n", ReadBytes(Path));
+}
+
 TEST_F(IniFile, folderAsTarget_failsWithoutHarm) {
     fs::create_directory(PathOf("dir.ini"));
     TBigIniFile Ini(PathOf("dir.ini"));
