@@ -85,6 +85,24 @@ TEST(IniOperations, removing_changesOnlyWhatExists) {
     EXPECT_EQ((Strings{"A", "B"}), Names);
 }
 
+TEST(IniOperations, manySections_stayFoundAfterErasingEveryThird) {
+    MemoryIni Ini;
+    const int Count = 3000;
+    for (int I = 0; I < Count; ++I)
+        Ini.WriteString("Sec" + std::to_string(I), "k", std::to_string(I));
+    for (int I = 0; I < Count; I += 3)
+        Ini.EraseSection("SEC" + std::to_string(I));
+    Strings Names;
+    Ini.ReadSections(Names);
+    ASSERT_EQ(static_cast<std::size_t>(Count - Count / 3), Names.size());
+    for (int I = 0; I < Count; ++I) {
+        SCOPED_TRACE(I);
+        EXPECT_EQ(I % 3 == 0 ? "-" : std::to_string(I), Ini.ReadString("sec" + std::to_string(I), "K", "-"));
+    }
+    EXPECT_EQ("Sec1", Names.front());
+    EXPECT_EQ("Sec2999", Names.back());
+}
+
 TEST(IniOperations, writeStringWithEmptyKey_erasesOrUpdates) {
     MemoryIni Ini;
     Ini.WriteString("A", "k", "1");
