@@ -7,7 +7,9 @@
 #include "uWarning.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -168,6 +170,33 @@ TEST_F(EntryDialog, browseAndReadCancelled_opensAtTheFieldsFileAndChangesNothing
     EXPECT_EQ(Existing, D.txtFile->text());
     EXPECT_EQ(QStringLiteral("keep"), D.txtTitle->text());
     EXPECT_TRUE(QDir(Repo).isEmpty());
+}
+
+TEST_F(EntryDialog, scriptFilter_offersQuilletAndVexaFilesInAnyLetterCase) {
+    for (const char *Name : {"a.QUILLET", "b.Vexa", "c.quillet", "d.txt", "e.zip", "f.morvan"})
+        MakeFile(QString::fromLatin1(Name));
+    TfrmDLGEntry D(nullptr, Options);
+    D.dlgScript->setDirectory(In);
+    D.dlgScript->show();
+    auto *View = D.dlgScript->findChild<QListView *>(QStringLiteral("listView"));
+    auto ListedNow = [View]() {
+        QStringList Names;
+        for (int Row = 0; Row < View->model()->rowCount(View->rootIndex()); ++Row)
+            Names << View->model()->index(Row, 0, View->rootIndex()).data().toString();
+        return Names;
+    };
+    // The folder is read in the background: wait for the three names, then a little for any others.
+    QElapsedTimer Clock;
+    Clock.start();
+    while (ListedNow().size() < 3 && Clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents(QEventLoop::AllEvents, 100);
+    QStringList Listed = ListedNow();
+    Listed.sort();
+    EXPECT_EQ(
+        (QStringList{QStringLiteral("a.QUILLET"), QStringLiteral("b.Vexa"), QStringLiteral("c.quillet")}),
+        Listed);
+    D.dlgScript->hide();
 }
 
 TEST_F(EntryDialog, readFile_fillsByFileKindAndNeverCopies) {
