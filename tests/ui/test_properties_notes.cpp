@@ -124,6 +124,7 @@ TEST_F(NotesPage, previewTab_showsTheNotesAndTitleAsTheyAreWhenChosen) {
     ShowPreview();
     QTextDocument *Shown = D.htmTutorial->document();
     EXPECT_EQ(QString("Unconfirmed title"), Shown->metaInformation(QTextDocument::DocumentTitle));
+    EXPECT_EQ(12, Shown->defaultFont().pointSize());
     EXPECT_TRUE(Shown->toPlainText().startsWith("First line\nHeading\n"))
         << Shown->toPlainText().toStdString();
     EXPECT_EQ(QString("  First line\n<H2>Heading</H2>\n\n<HR>"),

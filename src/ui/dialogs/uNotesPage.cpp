@@ -105,6 +105,8 @@ void TNotesPage::CreateActions() {
         A->setObjectName(QString::fromLatin1(Info.Name));
         A->setShortcut(QKeySequence(QString::fromLatin1(Info.Shortcut), QKeySequence::PortableText));
         A->setProperty("Category", QString::fromLatin1(Info.Category));
+        A->setToolTip(
+            QStringLiteral("%1 (%2)").arg(A->iconText(), A->shortcut().toString(QKeySequence::NativeText)));
         const TNotesCommand Command = Info.Command;
         connect(A, &QAction::triggered, this, [this, Command]() { RunCommand(Command); });
         if (Category && std::strcmp(Category, Info.Category) != 0) tbFormat->addSeparator();

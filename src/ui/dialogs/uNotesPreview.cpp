@@ -13,9 +13,9 @@ TNotesBrowser::TNotesBrowser(QWidget *Parent) : QTextBrowser(Parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setSearchPaths({});
-    QFont Default = document()->defaultFont();
+    QFont Default = font(); // the panel passes its font on to every document it shows
     Default.setPointSize(12);
-    document()->setDefaultFont(Default);
+    setFont(Default);
     document()->setDefaultStyleSheet(
         QStringLiteral("code, pre, tt, kbd, samp { font-family: \"Courier New\", monospace; }"));
     connect(this, &QTextBrowser::anchorClicked, this, &TNotesBrowser::htmTutorialHotClick);
