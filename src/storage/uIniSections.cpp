@@ -1,5 +1,7 @@
 #include "uIniSections.h"
 
+#include <algorithm>
+
 namespace IniText {
 
 template <class T> void TFoldIndex<T>::Grow() {
@@ -40,12 +42,14 @@ template class TFoldIndex<TSection *>;
 std::ptrdiff_t TSection::FindKey(std::string_view Key) {
     bool KeyHasEq = Key.find('=') != std::string_view::npos;
     if (KeyHasEq) return -1;
-    if (FLines.size() < IndexFrom) {
-        for (std::size_t I = 0; I < FLines.size(); ++I)
+    if (!FKeys) {
+        // A short section, or a key near the top of a long one ("Count"), needs no index.
+        std::size_t Scan = std::min(FLines.size(), IndexFrom);
+        for (std::size_t I = 0; I < Scan; ++I)
             if (LineHasKey(FLines[I].Str(), Key, false)) return static_cast<std::ptrdiff_t>(I);
-        return -1;
+        if (FLines.size() <= IndexFrom) return -1;
+        BuildIndex();
     }
-    if (!FKeys) BuildIndex();
     std::uint32_t Ref = FKeys->Find(Key, FoldHash(Key), [this](std::uint32_t R) { return KeyAt(R); });
     return static_cast<std::ptrdiff_t>(Ref) - 1;
 }

@@ -88,13 +88,14 @@ std::uint64_t FoldHash(std::string_view Text) {
     return Mix(H);
 }
 
-bool FoldEqual(std::string_view A, std::string_view B) {
-    if (A.size() != B.size()) return false;
+bool FoldEqualSlow(std::string_view A, std::string_view B) {
     const char *P = A.data(), *Q = B.data();
     std::size_t Size = A.size();
-    for (; Size >= 8; P += 8, Q += 8, Size -= 8)
-        if (FoldWord(LoadWord(P)) != FoldWord(LoadWord(Q))) return false;
-    return Size == 0 || FoldWord(LoadTail(P, Size)) == FoldWord(LoadTail(Q, Size));
+    if (Size < 8) return FoldWord(LoadTail(P, Size)) == FoldWord(LoadTail(Q, Size));
+    for (std::size_t I = 0; I + 8 <= Size; I += 8)
+        if (FoldWord(LoadWord(P + I)) != FoldWord(LoadWord(Q + I))) return false;
+    // The last eight bytes, overlapping what was compared already.
+    return FoldWord(LoadWord(P + Size - 8)) == FoldWord(LoadWord(Q + Size - 8));
 }
 
 std::uint32_t NumberedKey(std::string_view Line) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -37,8 +38,13 @@ private:
 
 // Hash of a name with the letters A to Z folded to lower case; other bytes count as they are.
 std::uint64_t FoldHash(std::string_view Text);
-// Whether two names are equal when A to Z are folded to lower case.
-bool FoldEqual(std::string_view A, std::string_view B);
+bool FoldEqualSlow(std::string_view A, std::string_view B);
+// Whether two names are equal when A to Z are folded to lower case. Most names match as spelt.
+inline bool FoldEqual(std::string_view A, std::string_view B) {
+    if (A.size() != B.size()) return false;
+    if (A.empty() || std::memcmp(A.data(), B.data(), A.size()) == 0) return true;
+    return FoldEqualSlow(A, B);
+}
 
 // The key of a key line: the text before its first '='. False for a line without '='.
 inline bool KeyOf(std::string_view Line, std::string_view &Key) {
