@@ -14,6 +14,19 @@ TRepositoryDocument BenchDocument() {
     Env.Format.ShortDate = "%d/%m/%Y";
     Env.Format.LongTime = "%H:%M:%S";
     Env.LoginName = [] { return std::string("bench"); };
+    // A clock that moves on at every reading, so that every save has a new ModifiedOn to write.
+    Env.Now = [] {
+        static int Tick = 0;
+        TDateTime Value;
+        Value.Year = 2025;
+        Value.Month = 1 + Tick / 86400 % 12;
+        Value.Day = 1;
+        Value.Hour = Tick / 3600 % 24;
+        Value.Minute = Tick / 60 % 60;
+        Value.Second = Tick % 60;
+        ++Tick;
+        return Value;
+    };
     return TRepositoryDocument(Env);
 }
 
