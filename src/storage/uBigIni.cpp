@@ -10,6 +10,10 @@
 #include <unordered_set>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using IniText::TSection;
 using IniText::TText;
 
@@ -49,6 +53,22 @@ template <class TPut> void Serialize(const TSectionList &Sections, TPut &&Put) {
     }
 }
 
+// Position of the first CR or LF at or after From, or Size: both end a line.
+std::size_t FindLineEnd(const char *Data, std::size_t From, std::size_t Size) {
+    std::size_t I = From;
+#if defined(__SSE2__) && defined(__GNUC__)
+    const __m128i Cr = _mm_set1_epi8('\r'), Lf = _mm_set1_epi8('\n');
+    for (; I + 16 <= Size; I += 16) {
+        __m128i Chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Data + I));
+        int Mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(Chunk, Cr), _mm_cmpeq_epi8(Chunk, Lf)));
+        if (Mask != 0) return I + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(Mask)));
+    }
+#endif
+    for (; I < Size; ++I)
+        if (Data[I] == '\r' || Data[I] == '\n') return I;
+    return Size;
+}
+
 } // namespace
 
 TBigIniFile::TBigIniFile(const std::string &FileName)
@@ -68,17 +88,7 @@ TBigIniFile::~TBigIniFile() {
 void TBigIniFile::Parse(const char *Data, std::size_t Size) {
     if (Size >= 3 && std::memcmp(Data, "\xEF\xBB\xBF", 3) == 0) Data += 3, Size -= 3;
     if (const void *Eof = std::memchr(Data, 26, Size)) Size = static_cast<const char *>(Eof) - Data;
-    // Where the next CR and LF lie; each is searched for once per stretch of text.
-    std::size_t NextCr = 0, NextLf = 0, Pos = 0;
-    bool CrKnown = false, LfKnown = false;
-    auto Next = [&](char C, std::size_t &At, bool &Known) {
-        if (!Known || At < Pos) {
-            const void *Hit = std::memchr(Data + Pos, C, Size - Pos);
-            At = Hit ? static_cast<const char *>(Hit) - Data : Size;
-            Known = true;
-        }
-        return At;
-    };
+    std::size_t Pos = 0;
     TSection *Open = nullptr;
     std::vector<TText> Lines;
     auto Close = [&] {
@@ -87,7 +97,7 @@ void TBigIniFile::Parse(const char *Data, std::size_t Size) {
         Lines.clear();
     };
     while (Pos < Size) {
-        std::size_t End = std::min(Next('\r', NextCr, CrKnown), Next('\n', NextLf, LfKnown));
+        std::size_t End = FindLineEnd(Data, Pos, Size);
         std::string_view Line(Data + Pos, End - Pos);
         Pos = End + 1;
         if (End + 1 < Size && Data[End] == '\r' && Data[End + 1] == '\n') Pos = End + 2;
@@ -95,8 +105,10 @@ void TBigIniFile::Parse(const char *Data, std::size_t Size) {
         if (Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') {
             Close();
             std::string_view Name = Line.substr(1, Line.size() - 2);
+            std::uint64_t Hash = IniText::FoldHash(Name);
             // A repeated section is dropped with its lines: the first of a name survives.
-            Open = FSections->Find(Name) ? nullptr : &FSections->Add(TText::View(Name.data(), Name.size()));
+            Open = FSections->Find(Name, Hash) ? nullptr
+                                               : &FSections->Add(TText::View(Name.data(), Name.size()), Hash);
         } else if (Open) {
             Lines.push_back(TText::View(Line.data(), Line.size()));
         }

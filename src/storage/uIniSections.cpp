@@ -97,13 +97,21 @@ std::string_view SectionName(IniText::TSection *Section) {
 
 TSectionList::TSection *TSectionList::Find(std::string_view Name) {
     if (FLastHit && IniText::FoldEqual(FLastHit->Name(), Name)) return FLastHit;
-    TSection *Found = FIndex.Find(Name, IniText::FoldHash(Name), SectionName);
+    return Lookup(Name, IniText::FoldHash(Name));
+}
+
+TSectionList::TSection *TSectionList::Find(std::string_view Name, std::uint64_t Hash) {
+    if (FLastHit && FLastHit->Hash() == Hash && IniText::FoldEqual(FLastHit->Name(), Name)) return FLastHit;
+    return Lookup(Name, Hash);
+}
+
+TSectionList::TSection *TSectionList::Lookup(std::string_view Name, std::uint64_t Hash) {
+    TSection *Found = FIndex.Find(Name, Hash, SectionName);
     if (Found) FLastHit = Found;
     return Found;
 }
 
-TSectionList::TSection &TSectionList::Add(IniText::TText Name) {
-    std::uint64_t Hash = IniText::FoldHash(Name.Str());
+TSectionList::TSection &TSectionList::Add(IniText::TText Name, std::uint64_t Hash) {
     FList.emplace_back(std::move(Name), Hash);
     TSection *Added = &FList.back();
     Added->FSelf = std::prev(FList.end());

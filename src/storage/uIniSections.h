@@ -97,8 +97,14 @@ public:
     using TSection = IniText::TSection;
 
     TSection *Find(std::string_view Name);
+    // Hash is FoldHash(Name).
+    TSection *Find(std::string_view Name, std::uint64_t Hash);
     // Appends a section; no section of that name may exist.
-    TSection &Add(IniText::TText Name);
+    TSection &Add(IniText::TText Name) {
+        std::uint64_t Hash = IniText::FoldHash(Name.Str());
+        return Add(std::move(Name), Hash);
+    }
+    TSection &Add(IniText::TText Name, std::uint64_t Hash);
     void Erase(TSection *Section);
     void Reserve(std::size_t Count) { FIndex.Reserve(Count); }
 
@@ -107,6 +113,7 @@ public:
     std::list<TSection>::const_iterator end() const { return FList.end(); }
 
 private:
+    TSection *Lookup(std::string_view Name, std::uint64_t Hash);
     std::list<TSection> FList;
     IniText::TFoldIndex<TSection *> FIndex;
     TSection *FLastHit = nullptr;

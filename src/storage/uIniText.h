@@ -14,7 +14,9 @@ namespace IniText {
 class TText {
 public:
     TText() = default;
-    ~TText() { Release(); }
+    ~TText() {
+        if (N & OwnedBit) delete[] P;
+    }
     TText(TText &&Other) noexcept : P(Other.P), N(Other.N) { Other.P = nullptr, Other.N = 0; }
     TText &operator=(TText &&Other) noexcept;
     TText(const TText &) = delete;
