@@ -249,3 +249,44 @@ TEST_F(MainWindowTest, headerClick_sortsTheEntriesStablyAndCaseInsensitively) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(EntryListSort, titles_orderedCaseInsensitivelyByTheLocaleKeepingTies) {
+    const struct {
+        int line;
+        const char *Locale;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {__LINE__, "C", {"a", "b", "B", "zz", "Äb"}},     // letters A to Z folded, then bytes
+        {__LINE__, "en_US", {"a", "Äb", "b", "B", "zz"}}, // the user's collation
+        {__LINE__, "de_DE", {"a", "Äb", "b", "B", "zz"}},
+    };
+    const QLocale Previous;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        QLocale::setDefault(QLocale(QLatin1String(c.Locale)));
+        std::vector<RepositoryEntry> Entries(5);
+        const char *Titles[] = {"b", "zz", "Äb", "a", "B"};
+        for (size_t I = 0; I < Entries.size(); ++I)
+            Entries[I].Title = Titles[I];
+        TEntryListModel Model(Entries);
+        Model.Reload();
+        std::vector<std::string> Sorted;
+        for (const RepositoryEntry &E : Entries)
+            Sorted.push_back(E.Title);
+        EXPECT_EQ(c.Expected, Sorted);
+        Model.sort(TEntryListModel::colTitle, Qt::DescendingOrder);
+        std::vector<std::string> Reversed;
+        for (const RepositoryEntry &E : Entries)
+            Reversed.push_back(E.Title);
+        std::vector<std::string> Expected(c.Expected.rbegin(), c.Expected.rend());
+        // b and B are a tie: a stable sort keeps them in their order either way.
+        std::swap(*std::find(Expected.begin(), Expected.end(), "b"),
+                  *std::find(Expected.begin(), Expected.end(), "B"));
+        EXPECT_EQ(Expected, Reversed);
+    }
+    QLocale::setDefault(Previous);
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// Times the window's work on a large repository: opening it until the list is painted, sorting
+// by a column, Check Files and deleting the rows it selected. Runs on the offscreen platform by
+// default, with the configuration in a temporary folder.
+//
+//   zel-gui-timing [FILE.zel]     (default: the generated 100,000-entry bench file)
+#include "BenchCommon.h"
+#include "uAsk.h"
+#include "uEntryListModel.h"
+#include "uMain.h"
+#include "uUiCommon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+int Failures = 0;
+
+struct TTiming {
+    double Wall, Cpu;
+};
+
+void Report(const char *Work, TTiming T, double Budget) {
+    const bool Within = T.Wall <= Budget;
+    Failures += Within ? 0 : 1;
+    std::printf("%-40s %7.3f s  (cpu %6.3f s; budget %.1f s) %s\n", Work, T.Wall, T.Cpu, Budget,
+                Within ? "ok" : "OVER");
+}
+
+double CpuSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// Wall-clock and processor time: the machine is shared, and the second shows what waiting for
+// others added to the first.
+TTiming Time(const std::function<void()> &Work) {
+    QElapsedTimer Clock;
+    const double Cpu = CpuSeconds();
+    Clock.start();
+    Work();
+    return {Clock.nsecsElapsed() / 1e9, CpuSeconds() - Cpu};
+}
+
+// Paints the list now, so a measurement includes what the user waits for.
+void PaintList(TfrmMain &W) {
+    QCoreApplication::processEvents();
+    W.lvScripts->viewport()->repaint();
+}
+
+// Answers every question Yes while Work runs.
+void AnsweringYes(const std::function<void()> &Work) {
+    QTimer Poll;
+    QObject::connect(&Poll, &QTimer::timeout, []() {
+        if (auto *Ask = qobject_cast<TfrmAsk *>(QApplication::activeModalWidget())) Ask->btnYes->click();
+    });
+    Poll.start(1);
+    Work();
+}
+
+// Gives every second entry an existing local file, the most scattered selection Check Files makes.
+void AlternateLocalFiles(TfrmMain &W, const std::string &Folder) {
+    auto &Entries = W.Document().Entries;
+    for (size_t I = 0; I < Entries.size(); ++I) {
+        Entries[I].LocalFile = Folder + "/" + std::to_string(I) + ".morvan";
+        if (I % 2 == 0) std::ofstream(Entries[I].LocalFile).put('x');
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QTemporaryDir Scratch;
+    setenv("XDG_CONFIG_HOME", (Scratch.path() + "/config").toLocal8Bit().constData(), 1);
+    QApplication App(argc, argv);
+    const QString File = argc > 1 ? QString::fromLocal8Bit(argv[1]) : Q(bench::DataFile(100000, false));
+
+    {
+        // The parts of opening, without a window: the document's load and the model's first sort.
+        TDocumentEnvironment Environment;
+        Environment.ConfigFile = (Scratch.path() + "/parts.cfg").toStdString();
+        TRepositoryDocument Document(Environment);
+        const TTiming Load = Time([&]() { Document.LoadRepository(S(File)); });
+        std::printf("%-40s %7.3f s  (cpu %6.3f s)\n", "  part: load into the document", Load.Wall, Load.Cpu);
+        TEntryListModel Model(Document.Entries);
+        const TTiming Sort = Time([&]() { Model.Reload(); });
+        std::printf("%-40s %7.3f s  (cpu %6.3f s)\n", "  part: model sorted by Title", Sort.Wall, Sort.Cpu);
+        const TTiming Summary = Time([&]() { Model.sort(TEntryListModel::colSummary); });
+        std::printf("%-40s %7.3f s  (cpu %6.3f s)\n", "  part: model sorted by Summary", Summary.Wall,
+                    Summary.Cpu);
+    }
+
+    TMainWindowOptions Options;
+    Options.ProgramFolder = Scratch.path() + "/program/";
+    Options.Arguments = {File};
+    std::unique_ptr<TfrmMain> W;
+    const TTiming Open = Time([&]() {
+        W = std::make_unique<TfrmMain>(Options);
+        W->resize(1081, 723);
+        W->show();
+        while (W->Document().FFileName.empty())
+            QCoreApplication::processEvents();
+        PaintList(*W);
+    });
+    std::printf("%d entries in %s\n", W->FModel->rowCount(), qPrintable(File));
+    Report("open the file and show the list", Open, 1.5);
+
+    const struct {
+        const char *Name;
+        int Column;
+        Qt::SortOrder Order;
+    } Sorts[] = {
+        {"sort by Author", TEntryListModel::colAuthor, Qt::AscendingOrder},
+        {"sort by Summary", TEntryListModel::colSummary, Qt::AscendingOrder},
+        {"sort by Title, descending", TEntryListModel::colTitle, Qt::DescendingOrder},
+        {"sort by Title, descending, again", TEntryListModel::colTitle, Qt::DescendingOrder},
+    };
+    for (const auto &S : Sorts)
+        Report(S.Name, Time([&]() {
+                   W->lvScripts->sortByColumn(S.Column, S.Order);
+                   PaintList(*W);
+               }),
+               0.5);
+
+    W->lvScripts->selectAll();
+    Report("sort by Author with every row selected", Time([&]() {
+               W->lvScripts->sortByColumn(TEntryListModel::colAuthor, Qt::AscendingOrder);
+               PaintList(*W);
+           }),
+           0.5);
+
+    Report("Check Files, every file missing", Time([&]() {
+               W->actToolsCheckFiles->trigger();
+               PaintList(*W);
+           }),
+           0.5);
+
+    QTemporaryDir Files;
+    AlternateLocalFiles(*W, Files.path().toStdString());
+    Report("Check Files, every second file missing", Time([&]() {
+               W->actToolsCheckFiles->trigger();
+               PaintList(*W);
+           }),
+           0.5);
+    std::printf("  (%zu rows selected)\n", W->SelectedRows().size());
+
+    AnsweringYes([&]() {
+        Report("Delete the selected rows", Time([&]() {
+                   W->actContentDelete->trigger();
+                   PaintList(*W);
+               }),
+               0.5);
+    });
+    std::printf("  (%d rows left)\n", W->FModel->rowCount());
+
+    W->Document().FModified = false;
+    W.reset();
+    return Failures == 0 ? 0 : 1;
+}
