@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -84,10 +86,92 @@ bool IsExistingFile(const std::string &Path) {
     return fs::is_regular_file(fs::u8path(Path), Error);
 }
 
+namespace {
+// Tells whether many files exist. A folder that many of them lie in is listed once, which costs
+// far less than asking the file system for each file; the others are asked one by one.
+class TFileCensus {
+public:
+    explicit TFileCensus(const std::vector<RepositoryEntry> &Entries) {
+        for (const RepositoryEntry &E : Entries)
+            if (!E.LocalFile.empty()) ++FFolders[FolderOf(fs::u8path(E.LocalFile))].Uses;
+    }
+
+    bool Exists(const std::string &Path) {
+        if (Path.empty()) return false;
+        const fs::path File = fs::u8path(Path);
+        const fs::path Name = File.filename();
+        TFolder &Folder = FFolders[FolderOf(File)];
+        if (Name.empty() || Folder.Uses < ListingThreshold) return IsExistingFile(Path);
+        if (!Folder.Tried) List(File.parent_path().empty() ? fs::path(".") : File.parent_path(), Folder);
+        switch (Folder.State) {
+        case TFolderState::Missing:
+            return false;
+        case TFolderState::Unlisted:
+            return IsExistingFile(Path);
+        case TFolderState::Listed:
+            break;
+        }
+        const auto Found = Folder.Names.find(Name.native());
+        if (Found != Folder.Names.end()) return Found->second;
+        // A file system that ignores letter case may still find it under this spelling.
+        return Folder.FoldedNames.count(FoldAscii(Name.native())) && IsExistingFile(Path);
+    }
+
+private:
+    static constexpr int ListingThreshold = 32;
+    enum class TFolderState { Unlisted, Listed, Missing };
+    struct TFolder {
+        int Uses = 0;
+        bool Tried = false;
+        TFolderState State = TFolderState::Unlisted;
+        std::unordered_map<fs::path::string_type, bool> Names; // name -> a regular file (links followed)
+        std::unordered_set<fs::path::string_type> FoldedNames;
+    };
+
+    static fs::path::string_type FolderOf(const fs::path &File) { return File.parent_path().native(); }
+
+    static fs::path::string_type FoldAscii(fs::path::string_type Name) {
+        for (auto &C : Name)
+            if (C >= 'A' && C <= 'Z') C = static_cast<fs::path::value_type>(C - 'A' + 'a');
+        return Name;
+    }
+
+    static void List(const fs::path &Path, TFolder &Folder) {
+        Folder.Tried = true;
+        std::error_code Error;
+        fs::directory_iterator It(Path, Error), End;
+        if (Error) {
+            const bool Gone =
+                Error == std::errc::no_such_file_or_directory || Error == std::errc::not_a_directory;
+            Folder.State = Gone ? TFolderState::Missing : TFolderState::Unlisted;
+            return;
+        }
+        for (; It != End; It.increment(Error)) {
+            if (Error) break;
+            std::error_code TypeError;
+            const bool Regular = It->is_regular_file(TypeError); // the type readdir gave, else stat
+            const fs::path::string_type Name = It->path().filename().native();
+            Folder.FoldedNames.insert(FoldAscii(Name));
+            Folder.Names.emplace(Name, Regular && !TypeError);
+        }
+        if (Error) { // a listing cut short proves nothing
+            Folder.Names.clear();
+            Folder.FoldedNames.clear();
+            Folder.State = TFolderState::Unlisted;
+            return;
+        }
+        Folder.State = TFolderState::Listed;
+    }
+
+    std::unordered_map<fs::path::string_type, TFolder> FFolders;
+};
+} // namespace
+
 std::vector<std::pair<int, int>> MissingFileRanges(const std::vector<RepositoryEntry> &Entries) {
+    TFileCensus Census(Entries);
     std::vector<std::pair<int, int>> Ranges;
     for (size_t I = 0; I < Entries.size(); ++I) {
-        if (IsExistingFile(Entries[I].LocalFile)) continue;
+        if (Census.Exists(Entries[I].LocalFile)) continue;
         int Row = static_cast<int>(I);
         if (!Ranges.empty() && Ranges.back().second == Row - 1)
             Ranges.back().second = Row;

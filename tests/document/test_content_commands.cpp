@@ -168,4 +168,40 @@ TEST_F(ContentCommands, missingFiles_mergedIntoRanges) {
     EXPECT_TRUE(MissingFileRanges({}).empty());
 }
 
+// Folders that many entries point into are listed once; the answer must stay that of asking the
+// file system for each file.
+TEST_F(ContentCommands, missingFilesInCrowdedFolders_sameAsAskingEachFile) {
+    fs::create_directories(Path("repo/sub"));
+    std::vector<std::string> LocalFiles;
+    for (int I = 0; I < 40; ++I) {
+        const std::string Name = Path("repo/f" + std::to_string(I) + ".morvan");
+        if (I % 3 != 0) WriteText(Name, "x");
+        LocalFiles.push_back(Name);                                           // every third missing
+        LocalFiles.push_back(Path("gone/f" + std::to_string(I) + ".morvan")); // a missing folder
+    }
+    fs::create_symlink(Path("repo/f1.morvan"), Path("repo/link.morvan"));
+    fs::create_symlink(Path("repo/f0.morvan"), Path("repo/dangling.morvan"));
+    fs::create_symlink(Path("repo/sub"), Path("repo/folderlink"));
+    WriteText(Path("repo/plain"), "x");
+    for (const char *Name : {"link.morvan", "dangling.morvan", "folderlink", "sub", "F1.MORVAN", "plain",
+                             "plain/x", ".", "..", ""})
+        LocalFiles.push_back(Path("repo/") + Name);
+    LocalFiles.push_back(Path("repo/./f2.morvan"));
+    LocalFiles.push_back(Path("repo//f2.morvan"));
+    std::vector<RepositoryEntry> Entries(LocalFiles.size());
+    std::vector<std::pair<int, int>> Expected;
+    for (size_t I = 0; I < Entries.size(); ++I) {
+        Entries[I].LocalFile = LocalFiles[I];
+        if (IsExistingFile(LocalFiles[I])) continue;
+        const int Row = static_cast<int>(I);
+        if (!Expected.empty() && Expected.back().second == Row - 1)
+            Expected.back().second = Row;
+        else
+            Expected.emplace_back(Row, Row);
+    }
+    EXPECT_EQ(Expected, MissingFileRanges(Entries));
+    EXPECT_TRUE(IsExistingFile(Path("repo/link.morvan")));
+    EXPECT_FALSE(IsExistingFile(Path("repo/dangling.morvan")));
+}
+
 } // namespace
