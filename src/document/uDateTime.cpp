@@ -85,10 +85,10 @@ std::string ExpandPattern(const std::string &Pattern, int Depth = 0) {
             Out += Pattern[I];
             continue;
         }
-        char Spec = Pattern[++I];
-        if ((Spec == 'E' || Spec == 'O') && I + 1 < Pattern.size()) Spec = Pattern[++I];
+        char Conversion = Pattern[++I];
+        if ((Conversion == 'E' || Conversion == 'O') && I + 1 < Pattern.size()) Conversion = Pattern[++I];
         std::string Composite;
-        switch (Spec) {
+        switch (Conversion) {
         case 'D':
             Composite = "%m/%d/%y";
             break;
@@ -114,7 +114,7 @@ std::string ExpandPattern(const std::string &Pattern, int Depth = 0) {
             break;
         default:
             Out += '%';
-            Out += Spec;
+            Out += Conversion;
             continue;
         }
         Out += Depth < 4 ? ExpandPattern(Composite, Depth + 1) : Composite;
