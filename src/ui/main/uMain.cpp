@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
@@ -30,6 +31,21 @@ const QString NewCaption = QStringLiteral("Morvan :: ZEL :: Untitiled");
 const QString ZelFilter = QStringLiteral("ZEL Files (*.zel)");
 const QSize NormalClientSize(1081, 723);
 const QColor Silver(192, 192, 192);
+
+// Menus show their pictures at 22 pixels.
+class TMenuStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric Metric, const QStyleOption *Option, const QWidget *Widget) const override {
+        if (Metric == PM_SmallIconSize) return 22;
+        return QProxyStyle::pixelMetric(Metric, Option, Widget);
+    }
+};
+
+// One for the program's life: a style must outlive every widget that uses it.
+QStyle *MenuStyle() {
+    static QStyle *Style = new TMenuStyle;
+    return Style;
+}
 
 // The settings of a configuration file that could not be read: every key at its default.
 TOptions DefaultOptions(const std::string &ProgramFolder) {
@@ -77,6 +93,7 @@ void TfrmMain::CreateControls() {
     popOpen = new QMenu(this);
     popOpen->setObjectName(QStringLiteral("popOpen"));
     popOpen->setToolTipsVisible(true);
+    popOpen->setStyle(MenuStyle());
     connect(popOpen, &QMenu::aboutToShow, this, [this]() { RunGuarded(this, [this]() { popOpenPopup(); }); });
     SetupApplicationGroup(spkMain->AddGroup(QStringLiteral("Application")));
     SetupFileGroup(spkMain->AddGroup(QStringLiteral("File")));
@@ -192,6 +209,7 @@ void TfrmMain::SetupHelpGroup(TRibbonGroup *Group) {
 void TfrmMain::SetupMainMenu() {
     popMainMenu = new QMenu(this);
     popMainMenu->setObjectName(QStringLiteral("popMainMenu"));
+    popMainMenu->setStyle(MenuStyle());
     popMainMenu->addAction(actFileNew);
     popMainMenu->addSeparator();
     popMainMenu->addAction(actFileOpen);
