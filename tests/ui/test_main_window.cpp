@@ -1,5 +1,8 @@
 #include "test_main_support.h"
 
+#include "uDLGAbout.h"
+#include "uDLGProperties.h"
+#include "uDLGSettings.h"
 #include "uRibbon.h"
 
 #include <QAction>
@@ -281,6 +284,37 @@ TEST_F(MainWindowTest, recentFilesMenu_listsNamesAndOpensTheChosenOneAfterAMessa
     W->popOpen->actions()[0]->trigger(); // a deleted file: the message, then nothing
     EXPECT_TRUE(Box.Ran());
     EXPECT_EQ(Path("a.zel"), W->Document().FFileName);
+}
+
+TEST_F(MainWindowTest, ribbonDialogs_onlyPropertiesClosedWithOkModify) {
+    enum class TDialog { Properties, Settings, About };
+    const struct {
+        int line;
+        TDialog Dialog;
+        bool Ok;
+        bool Modified;
+    } cases[] = {
+        {__LINE__, TDialog::Properties, true, true},
+        {__LINE__, TDialog::Properties, false, false},
+        {__LINE__, TDialog::Settings, true, false},
+        {__LINE__, TDialog::About, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        auto W = Start();
+        auto Close = [&c](QDialog *D) { c.Ok ? D->accept() : D->reject(); };
+        ModalAnswer<TfrmDLGProperties> Properties([&](TfrmDLGProperties *D) {
+            D->txtTitle->setText("Mine");
+            Close(D);
+        });
+        ModalAnswer<TfrmDLGSettings> Settings(Close);
+        ModalAnswer<TfrmDLGAbout> About(Close);
+        QAction *Actions[] = {W->actFileProperties, W->actAppSettings, W->actHelpAbout};
+        Actions[static_cast<int>(c.Dialog)]->trigger();
+        EXPECT_TRUE(Properties.Ran() || Settings.Ran() || About.Ran());
+        EXPECT_EQ(c.Modified, W->Document().FModified);
+        EXPECT_EQ(c.Modified ? "Mine" : "", W->Document().fProperties.Title);
+    }
 }
 
 TEST_F(MainWindowTest, close_writesSettingsIntoANewConfigurationFile) {
