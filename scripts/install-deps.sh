@@ -13,7 +13,7 @@ packages=(
   fonts-dejavu-core
 )
 if [ "${ZEL_WITH_X:-0}" = 1 ]; then
-  packages+=(xvfb xauth imagemagick x11-utils)
+  packages+=(xvfb xauth imagemagick x11-utils xdotool)
 fi
 
 missing=()
