@@ -6,10 +6,12 @@
 #include "uScriptImport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <iterator>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 using namespace DocumentFiles;
@@ -44,15 +46,18 @@ const TEntryKey EntryKeys[] = {
 };
 const std::string GUIDKey = "GUID";
 
-// The entries' texts gathered while the engine is open, each followed by a line feed (a value read
-// from a line never holds one). The entries' own strings are made only after the engine is
-// released, so a load never holds the parsed file and all the entries at once. The texts live in
-// heap blocks that are freed as the entries are made, so the entries reuse their memory.
+// The entries' texts gathered while the engine is open, each after its length. The entries' own
+// strings are made only after the engine is released, so a load never holds the parsed file and
+// all the entries at once. The texts live in heap blocks that are freed as the entries are made,
+// so the entries reuse their memory.
 class TStagedEntries {
 public:
-    void Read(TBigIniFile &Ini, const std::string &Section, const std::string &GUID) {
-        for (const TEntryKey &K : EntryKeys)
-            Add(Ini.ReadString(Section, K.Key, K.Default));
+    // Section is an entry section whose GUID value is GUID.
+    void Read(TBigIniFile &Ini, std::string_view Section, std::string_view GUID) {
+        for (const TEntryKey &K : EntryKeys) {
+            std::string_view Value;
+            Add(Ini.FindValue(Section, K.Key, Value) ? Value : std::string_view(K.Default));
+        }
         Add(GUID);
         ++Count;
     }
@@ -66,17 +71,17 @@ public:
                 Pos = 0;
             }
             const char *Start = Blocks[Index].Data.get() + Pos;
-            const char *End = static_cast<const char *>(std::memchr(Start, '\n', Blocks[Index].Size - Pos));
-            Pos += static_cast<size_t>(End - Start) + 1;
-            return std::string(Start, End);
+            uint32_t Size;
+            std::memcpy(&Size, Start, sizeof Size);
+            Pos += sizeof Size + Size;
+            return std::string(Start + sizeof Size, Size);
         };
         for (size_t I = 0; I < Count; ++I) {
-            RepositoryEntry Entry;
+            RepositoryEntry &Entry = Entries.emplace_back();
             for (const TEntryKey &K : EntryKeys)
                 Entry.*K.Field = Take();
             Entry.GUID = Take();
             Entry.EntryIcon = EntryIcon(Entry.LocalFile);
-            Entries.push_back(std::move(Entry));
         }
         Blocks.clear();
         Count = 0;
@@ -91,15 +96,18 @@ private:
         size_t Size, Capacity;
     };
 
-    void Add(const std::string &Text) {
-        if (Blocks.empty() || Blocks.back().Capacity - Blocks.back().Size < Text.size() + 1) {
-            const size_t Capacity = std::max(BlockSize, Text.size() + 1);
+    void Add(std::string_view Text) {
+        // A value is one line of a file held in memory, so its length fits.
+        const uint32_t Size = static_cast<uint32_t>(Text.size());
+        const size_t Need = sizeof Size + Text.size();
+        if (Blocks.empty() || Blocks.back().Capacity - Blocks.back().Size < Need) {
+            const size_t Capacity = std::max(BlockSize, Need);
             Blocks.push_back({std::unique_ptr<char[]>(new char[Capacity]), 0, Capacity});
         }
         TBlock &B = Blocks.back();
-        std::memcpy(B.Data.get() + B.Size, Text.data(), Text.size());
-        B.Size += Text.size();
-        B.Data[B.Size++] = '\n';
+        std::memcpy(B.Data.get() + B.Size, &Size, sizeof Size);
+        std::memcpy(B.Data.get() + B.Size + sizeof Size, Text.data(), Text.size());
+        B.Size += Need;
     }
 
     std::vector<TBlock> Blocks;
@@ -173,12 +181,11 @@ void TRepositoryDocument::ReadFile() {
     TStagedEntries Staged;
     {
         TBigIniFile Ini(FFileName);
-        std::vector<std::string> Sections;
-        Ini.ReadStringList(ContentSection, Sections, "");
-        for (std::string &Section : Sections) {
-            const std::string GUID = Ini.ReadString(Section, GUIDKey, std::string());
-            if (!GUID.empty()) Staged.Read(Ini, Section, GUID);
-            std::string().swap(Section);
+        std::vector<std::string_view> Sections;
+        Ini.ReadStringList(ContentSection, Sections);
+        for (std::string_view Section : Sections) {
+            std::string_view GUID;
+            if (Ini.FindValue(Section, GUIDKey, GUID) && !GUID.empty()) Staged.Read(Ini, Section, GUID);
         }
         ReadProperties(Ini);
         fProperties.Notes.clear();

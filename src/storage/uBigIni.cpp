@@ -116,7 +116,7 @@ void TBigIniFile::Parse(const char *Data, std::size_t Size) {
     Close();
 }
 
-bool TBigIniFile::FindValue(const std::string &Section, const std::string &Key, std::string_view &Value) {
+bool TBigIniFile::FindValue(std::string_view Section, std::string_view Key, std::string_view &Value) {
     TSection *Found = FSections->Find(Section);
     if (!Found) return false;
     std::ptrdiff_t Pos = Found->FindKey(Key);
@@ -238,11 +238,11 @@ void TBigIniFile::WriteTo(int Fd) {
     WriteFileBytes(Fd, Buffer.data(), Buffer.size());
 }
 
-void TBigIniFile::ReadStringList(const std::string &Section, std::vector<std::string> &Items,
-                                 const std::string &Default) {
+const std::vector<TText> *TBigIniFile::ListLines(const std::string &Section,
+                                                 std::vector<std::uint32_t> &First) {
     int32_t Count = ReadInteger(Section, "Count", 0);
     const TSection *Found = Count > 0 ? FSections->Find(Section) : nullptr;
-    if (!Found) return;
+    if (!Found) return nullptr;
     const std::vector<TText> &Lines = Found->Lines();
     // A Count above the highest numbered key is capped there, so a hostile Count costs nothing.
     std::uint32_t Highest = 0;
@@ -251,17 +251,38 @@ void TBigIniFile::ReadStringList(const std::string &Section, std::vector<std::st
     std::size_t Last = std::min<std::uint32_t>(static_cast<std::uint32_t>(Count), Highest);
     if (Last > MaxGapItems && Last > 2 * Lines.size())
         throw std::length_error("The list \"" + Section + "\" in \"" + FFileName + "\" has a corrupt Count");
-    std::vector<std::uint32_t> First(Last + 1, None);
+    First.assign(Last + 1, None);
     for (std::size_t I = 0; I < Lines.size(); ++I) {
         std::uint32_t Key = IniText::NumberedKey(Lines[I].Str());
         if (Key != 0 && Key <= Last && First[Key] == None) First[Key] = static_cast<std::uint32_t>(I);
     }
-    Items.reserve(Items.size() + Last);
-    for (std::size_t Key = 1; Key <= Last; ++Key) {
+    return &Lines;
+}
+
+void TBigIniFile::ReadStringList(const std::string &Section, std::vector<std::string> &Items,
+                                 const std::string &Default) {
+    std::vector<std::uint32_t> First;
+    const std::vector<TText> *Lines = ListLines(Section, First);
+    if (!Lines) return;
+    Items.reserve(Items.size() + First.size() - 1);
+    for (std::size_t Key = 1; Key < First.size(); ++Key) {
         if (First[Key] == None)
             Items.push_back(Default);
         else
-            Items.emplace_back(Lines[First[Key]].Str().substr(TNumber(Key).Size + 1));
+            Items.emplace_back((*Lines)[First[Key]].Str().substr(TNumber(Key).Size + 1));
+    }
+}
+
+void TBigIniFile::ReadStringList(const std::string &Section, std::vector<std::string_view> &Items) {
+    std::vector<std::uint32_t> First;
+    const std::vector<TText> *Lines = ListLines(Section, First);
+    if (!Lines) return;
+    Items.reserve(Items.size() + First.size() - 1);
+    for (std::size_t Key = 1; Key < First.size(); ++Key) {
+        if (First[Key] == None)
+            Items.emplace_back();
+        else
+            Items.push_back((*Lines)[First[Key]].Str().substr(TNumber(Key).Size + 1));
     }
 }
 

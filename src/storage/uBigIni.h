@@ -15,7 +15,8 @@
 class TSectionList;
 namespace IniText {
 class TSection;
-}
+class TText;
+} // namespace IniText
 
 // Names of sections and keys compare with A to Z folded to lower case; other bytes count as they
 // are. I/O errors are std::system_error naming the file and the reason.
@@ -51,6 +52,12 @@ public:
     void ReadStringList(const std::string &Section, std::vector<std::string> &Items,
                         const std::string &Default);
     void WriteStringList(const std::string &Section, const std::vector<std::string> &Items);
+    // ReadStringList without copies: views into the document, valid until its next change; a
+    // missing item is an empty view.
+    void ReadStringList(const std::string &Section, std::vector<std::string_view> &Items);
+    // The value of Key in Section as ReadString finds it, without a copy: valid until the next
+    // change of the document. False when there is none.
+    bool FindValue(std::string_view Section, std::string_view Key, std::string_view &Value);
     bool Modified() const;
     const std::string &FileName() const;
 
@@ -70,8 +77,9 @@ private:
     void WriteFile();
     void WriteInPlace(const std::string &Target);
     void WriteTo(int Fd);
-    // The value of the first line of Key in Section; false when there is none.
-    bool FindValue(const std::string &Section, const std::string &Key, std::string_view &Value);
+    // The lines of a numbered list and, for each item 1..n, the position of its line (or none).
+    const std::vector<IniText::TText> *ListLines(const std::string &Section,
+                                                 std::vector<std::uint32_t> &First);
 
     std::string FFileName;
     bool FModified = false;
