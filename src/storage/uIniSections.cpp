@@ -1,6 +1,7 @@
 #include "uIniSections.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace IniText {
 
@@ -96,12 +97,22 @@ std::string_view SectionName(IniText::TSection *Section) {
 } // namespace
 
 TSectionList::TSection *TSectionList::Find(std::string_view Name) {
-    if (FLastHit && IniText::FoldEqual(FLastHit->Name(), Name)) return FLastHit;
+    if (FLastHit) {
+        if (IniText::FoldEqual(FLastHit->Name(), Name)) return FLastHit;
+        // Sections are mostly visited in the order of the file: try the next one before hashing.
+        auto Next = std::next(FLastHit->FSelf);
+        if (Next != FList.end() && IniText::FoldEqual(Next->Name(), Name)) return FLastHit = &*Next;
+    }
     return Lookup(Name, IniText::FoldHash(Name));
 }
 
 TSectionList::TSection *TSectionList::Find(std::string_view Name, std::uint64_t Hash) {
-    if (FLastHit && FLastHit->Hash() == Hash && IniText::FoldEqual(FLastHit->Name(), Name)) return FLastHit;
+    if (FLastHit) {
+        if (FLastHit->Hash() == Hash && IniText::FoldEqual(FLastHit->Name(), Name)) return FLastHit;
+        auto Next = std::next(FLastHit->FSelf);
+        if (Next != FList.end() && Next->Hash() == Hash && IniText::FoldEqual(Next->Name(), Name))
+            return FLastHit = &*Next;
+    }
     return Lookup(Name, Hash);
 }
 
