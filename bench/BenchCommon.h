@@ -8,6 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,15 +103,44 @@ inline std::size_t ReadFloor(const std::string &Path) {
     return Lines.size();
 }
 
+// The floor on Path timed right now: the median of five runs, in seconds of real and of CPU time.
+// Measured beside every benchmark run, so that a ratio compares two figures taken moments apart.
+struct TFloorTime {
+    double Real = 0, Cpu = 0;
+};
+inline TFloorTime MeasureFloor(const std::string &Path) {
+    auto Seconds = [](clockid_t Clock) {
+        timespec T;
+        clock_gettime(Clock, &T);
+        return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+    };
+    std::vector<double> Real, Cpu;
+    for (int Run = 0; Run < 5; ++Run) {
+        double R = Seconds(CLOCK_MONOTONIC), C = Seconds(CLOCK_THREAD_CPUTIME_ID);
+        benchmark::DoNotOptimize(ReadFloor(Path));
+        Real.push_back(Seconds(CLOCK_MONOTONIC) - R);
+        Cpu.push_back(Seconds(CLOCK_THREAD_CPUTIME_ID) - C);
+    }
+    std::sort(Real.begin(), Real.end());
+    std::sort(Cpu.begin(), Cpu.end());
+    return {Real[2], Cpu[2]};
+}
+
 // Registers Fn as "<Work>/<entries>/<order>" for every size and order; Fn gets the data file.
+// Every run also reports the floor on its file, timed just before it ("floor_ms", "floor_cpu_ms").
 inline void RegisterOnFiles(const std::string &Work,
                             std::function<void(benchmark::State &, const std::string &)> Fn) {
     for (int Entries : Sizes)
         for (bool Shuffled : {false, true}) {
             std::string Name = Work + "/" + std::to_string(Entries) + "/" + OrderName(Shuffled);
-            benchmark::RegisterBenchmark(
-                Name.c_str(),
-                [Fn, Entries, Shuffled](benchmark::State &State) { Fn(State, DataFile(Entries, Shuffled)); })
+            benchmark::RegisterBenchmark(Name.c_str(),
+                                         [Fn, Entries, Shuffled](benchmark::State &State) {
+                                             const std::string Path = DataFile(Entries, Shuffled);
+                                             const TFloorTime Floor = MeasureFloor(Path);
+                                             Fn(State, Path);
+                                             State.counters["floor_ms"] = Floor.Real * 1e3;
+                                             State.counters["floor_cpu_ms"] = Floor.Cpu * 1e3;
+                                         })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }

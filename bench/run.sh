@@ -2,6 +2,10 @@
 # Builds the benchmarks (Release) and runs them; extra arguments go to zel-bench, e.g.
 #   bench/run.sh --benchmark_filter='Floor|StorageReadAll'   (keep Floor in a filter for the ratios)
 # Data files are made once in $ZEL_BENCH_DATA (default: a folder in the temporary folder).
+# Every run is divided by the floor timed just before it; "x floor" compares real time, "cpu x"
+# CPU time (a save's fsync waits without using the CPU). Where first touches of fresh memory are
+# slow and erratic (some virtual machines), GLIBC_TUNABLES=glibc.malloc.hugetlb=1 steadies the
+# figures; say which way they were taken when you quote them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${ZEL_BENCH_BUILD_DIR:-build-bench}
