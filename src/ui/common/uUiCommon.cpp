@@ -2,16 +2,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMessageBox>
 
 QIcon ZelIcon(const QString &ThemeName, const QString &BundledName) {
     return QIcon::fromTheme(ThemeName, BundledIcon(BundledName));
 }
 
-QIcon BundledIcon(const QString &BundledName) { return QIcon(QStringLiteral(":/icons/%1.svg").arg(BundledName)); }
+QIcon BundledIcon(const QString &BundledName) {
+    return QIcon(QStringLiteral(":/icons/%1.svg").arg(BundledName));
+}
 
 void ShowError(QWidget *Parent, const QString &Text) {
-    QMessageBox Box(QMessageBox::Critical, QCoreApplication::applicationName(), Text, QMessageBox::Ok, Parent);
+    QMessageBox Box(QMessageBox::Critical, QCoreApplication::applicationName(), Text, QMessageBox::Ok,
+                    Parent);
     Box.exec();
 }
 
@@ -34,11 +38,16 @@ static QString &ProgramFolderOverride() {
 
 QString ProgramFolder() {
     QString Folder = ProgramFolderOverride();
-    if (Folder.isEmpty())
-        Folder = QCoreApplication::applicationDirPath();
-    if (!Folder.endsWith(QLatin1Char('/')))
-        Folder += QLatin1Char('/');
+    if (Folder.isEmpty()) Folder = QCoreApplication::applicationDirPath();
+    if (!Folder.endsWith(QLatin1Char('/'))) Folder += QLatin1Char('/');
     return Folder;
 }
 
-void SetProgramFolderForTests(const QString &Folder) { ProgramFolderOverride() = Folder; }
+void SetProgramFolderForTests(const QString &Folder) {
+    ProgramFolderOverride() = Folder;
+}
+
+void ShowTextFromStart(QWidget *Dialog) {
+    for (QLineEdit *Edit : Dialog->findChildren<QLineEdit *>())
+        Edit->setCursorPosition(0);
+}

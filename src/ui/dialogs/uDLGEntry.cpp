@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QToolButton>
 
 namespace {
@@ -195,4 +196,9 @@ bool TfrmDLGEntry::eventFilter(QObject *Watched, QEvent *Event) {
         return true;
     }
     return QDialog::eventFilter(Watched, Event);
+}
+
+void TfrmDLGEntry::showEvent(QShowEvent *Event) {
+    QDialog::showEvent(Event);
+    ShowTextFromStart(this);
 }

@@ -43,4 +43,7 @@ private:
     void SetMetadata(const TScriptMetadata &Metadata);
     void SetPlaceholders(const TPlaceholderTexts &Texts);
     void SetEntryURL();
+
+protected:
+    void showEvent(QShowEvent *Event) override;
 };

@@ -4,6 +4,7 @@
 #include "uNotesPreview.h"
 #include "uUiCommon.h"
 
+#include <QShowEvent>
 #include <Qsci/qsciscintilla.h>
 
 #include <QComboBox>
@@ -252,4 +253,9 @@ bool EditRepositoryProperties(QWidget *Owner, TRepositoryProperties &Properties)
     if (Dialog.exec() != QDialog::Accepted) return false;
     Dialog.GetProperties(Properties);
     return true;
+}
+
+void TfrmDLGProperties::showEvent(QShowEvent *Event) {
+    QDialog::showEvent(Event);
+    ShowTextFromStart(this);
 }

@@ -54,6 +54,9 @@ private:
     void CreateTree();
 
     TRepositoryProperties FPlaced;
+
+protected:
+    void showEvent(QShowEvent *Event) override;
 };
 
 // Runs the properties exchange: fills the dialog from Properties, shows it modally and, on OK,

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QUrl>
 
@@ -144,4 +145,9 @@ bool EditSettings(QWidget *Owner, TOptions &Options) {
     Options.LocalRepository = S(Dlg.deLocalRepository->Directory());
     WriteSettings(Options);
     return true;
+}
+
+void TfrmDLGSettings::showEvent(QShowEvent *Event) {
+    QDialog::showEvent(Event);
+    ShowTextFromStart(this);
 }

@@ -39,6 +39,9 @@ public:
     // Hand the URL field's text to the desktop's open-URL service; the dialog stays open.
     void SpeedButton1Click();
     void SpeedButton2Click();
+
+protected:
+    void showEvent(QShowEvent *Event) override;
 };
 
 // Fills the dialog from Options and shows it modally. On OK takes the values back into Options
