@@ -156,11 +156,14 @@ int RunAdd(const std::string &File, const std::vector<std::string> &Scripts) {
     TRepositoryDocument Document = LoadDocument(File, false);
     const size_t Before = Document.Entries.size();
     for (const std::string &Script : Scripts) {
+        // A drop hands over full paths; a relative argument must not become a LocalFile that
+        // only means something in this shell's working folder.
+        const std::string Full = std::filesystem::absolute(Script).lexically_normal().string();
         const TWarningSink Warn = [&Script](const std::string &Message) {
             std::cerr << ProgramName << ": " << Script << ": " << Message << '\n';
         };
         try {
-            ImportDroppedFiles(Document, Options, {Script}, Warn);
+            ImportDroppedFiles(Document, Options, {Full}, Warn);
         } catch (const std::exception &Error) {
             Fail(Script, ReasonOf(Error));
         }

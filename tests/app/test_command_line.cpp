@@ -77,6 +77,7 @@ protected:
             dup2(Err, 2);
             setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
             setenv("LC_ALL", "C", 1);
+            if (chdir(Root.c_str()) != 0) _exit(126);
             std::vector<char *> Argv{const_cast<char *>(ZEL_EDITOR_PATH)};
             for (const std::string &A : Args)
                 Argv.push_back(const_cast<char *>(A.c_str()));
@@ -213,4 +214,13 @@ TEST_F(CommandLineTest, addToFileThatCannotBeWritten_failsBeforeCopyingAnything)
         EXPECT_NE(std::string::npos, R.Err.find(Target)) << R.Err;
         EXPECT_FALSE(fs::exists(Path("repo/a.morvan")));
     }
+}
+
+TEST_F(CommandLineTest, addWithRelativeScriptPath_recordsTheFullPath) {
+    UseSettings(false);
+    WriteText(Path("in/rel.morvan"), "[Properties]\nTitle=Rel\n");
+    const TRun R = Run({"--add", "r.zel", "./in/../in/rel.morvan"});
+    EXPECT_EQ(0, R.Status) << R.Err;
+    EXPECT_NE(std::string::npos, R.Out.find("\t" + Path("in/rel.morvan") + "\t")) << R.Out;
+    EXPECT_TRUE(fs::exists(Path("r.zel")));
 }
