@@ -6,6 +6,7 @@
 #include "uDLGAbout.h"
 #include "uDLGProperties.h"
 #include "uDLGSettings.h"
+#include "uDocumentFiles.h"
 #include "uEntryListModel.h"
 #include "uPictures.h"
 #include "uScriptImport.h"
@@ -29,15 +30,6 @@ private:
     F FFunction;
 };
 
-// The text without leading and trailing blanks and control characters (codes below 33).
-std::string TrimControls(const std::string &Text) {
-    size_t First = 0, Last = Text.size();
-    while (First < Last && static_cast<unsigned char>(Text[First]) < 33)
-        ++First;
-    while (Last > First && static_cast<unsigned char>(Text[Last - 1]) < 33)
-        --Last;
-    return Text.substr(First, Last - First);
-}
 } // namespace
 
 bool TfrmMain::SaveIfModified() {
@@ -136,7 +128,7 @@ void TfrmMain::popOpenPopup() {
 }
 
 void TfrmMain::mnuOpenItemClick(const QString &Hint) {
-    const QString Name = Q(TrimControls(S(Hint)));
+    const QString Name = Q(DocumentFiles::TrimControl(S(Hint)));
     QMessageBox Box(QMessageBox::NoIcon, ApplicationTitle(), Name, QMessageBox::Ok, this);
     Box.exec();
     if (IsExistingFile(S(Name))) LoadDocument(Name);
