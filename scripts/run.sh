@@ -11,6 +11,12 @@ case $build_dir in /*) ;; *) build_dir=$root/$build_dir ;; esac
 needs_display=1
 case ${1:-} in --list | --check | --add | --help | --version) needs_display=0 ;; esac
 
+bash "$root/scripts/install-deps.sh"
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build_dir" --target zel-editor -j "$(nproc)"
+
 # Without a display Qt aborts with a core dump; say what to do instead.
 if [ "$needs_display" = 1 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] &&
   [ -z "${QT_QPA_PLATFORM:-}" ]; then
@@ -26,9 +32,4 @@ MSG
   exit 1
 fi
 
-bash "$root/scripts/install-deps.sh"
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build_dir" --target zel-editor -j "$(nproc)"
 exec "$build_dir/src/app/zel-editor" "$@"
