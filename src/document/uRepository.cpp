@@ -6,6 +6,7 @@
 #include "uScriptImport.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -114,10 +115,26 @@ private:
     size_t Count = 0;
 };
 
+constexpr size_t EntryKeyCount = std::size(EntryKeys) + 1;
+
+// The keys of an entry section as written, GUID last.
+const std::array<const std::string *, EntryKeyCount> &EntryKeyNames() {
+    static const std::array<const std::string *, EntryKeyCount> Names = [] {
+        std::array<const std::string *, EntryKeyCount> Keys{};
+        for (size_t I = 0; I < std::size(EntryKeys); ++I)
+            Keys[I] = &EntryKeys[I].Key;
+        Keys.back() = &GUIDKey;
+        return Keys;
+    }();
+    return Names;
+}
+
 void WriteEntry(TBigIniFile &Ini, const RepositoryEntry &Entry) {
-    for (const TEntryKey &K : EntryKeys)
-        Ini.WriteString(Entry.GUID, K.Key, Entry.*K.Field);
-    Ini.WriteString(Entry.GUID, GUIDKey, Entry.GUID);
+    std::array<const std::string *, EntryKeyCount> Values;
+    for (size_t I = 0; I < std::size(EntryKeys); ++I)
+        Values[I] = &(Entry.*EntryKeys[I].Field);
+    Values.back() = &Entry.GUID;
+    Ini.WriteStrings(Entry.GUID, EntryKeyNames().data(), Values.data(), EntryKeyCount);
 }
 
 } // namespace
@@ -240,13 +257,13 @@ void TRepositoryDocument::SaveRepository(const std::string &FileName) {
 
 void TRepositoryDocument::WriteFile(const std::string &FileName) const {
     TBigIniFile Ini(FileName);
-    std::vector<std::string> Content;
+    std::vector<std::string_view> Content;
     Content.reserve(Entries.size());
     for (const RepositoryEntry &Entry : Entries) {
         WriteEntry(Ini, Entry);
         Content.push_back(Entry.GUID);
     }
-    Ini.WriteStringList(ContentSection, Content);
+    Ini.WriteStringViewList(ContentSection, Content);
 
     const TRepositoryProperties &P = fProperties;
     Ini.WriteString(PropertiesSection, "Title", P.Title);

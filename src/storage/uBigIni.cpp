@@ -151,6 +151,24 @@ void TBigIniFile::WriteString(const std::string &Section, const std::string &Key
     }
 }
 
+void TBigIniFile::WriteStrings(const std::string &Section, const std::string *const *Keys,
+                               const std::string *const *Values, std::size_t Count) {
+    // Line I is what WriteString would find for key I when it is spelt "Keys[I]=" and no key
+    // before it equals Keys[I]; when every such line already holds its value, nothing changes.
+    const TSection *Found = FSections->Find(Section);
+    bool Unchanged = Found && Found->Lines().size() >= Count;
+    for (std::size_t I = 0; I < Count && Unchanged; ++I) {
+        const std::string &Key = *Keys[I];
+        Unchanged = !Key.empty() && Key.find('=') == std::string::npos &&
+                    IsLine(Found->Lines()[I].Str(), Key, *Values[I]);
+        for (std::size_t J = 0; J < I && Unchanged; ++J)
+            Unchanged = !IniText::FoldEqual(*Keys[J], Key);
+    }
+    if (Unchanged) return;
+    for (std::size_t I = 0; I < Count; ++I)
+        WriteString(Section, *Keys[I], *Values[I]);
+}
+
 int32_t TBigIniFile::ReadInteger(const std::string &Section, const std::string &Key, int32_t Default) {
     std::string_view Text;
     int32_t Value = 0;
@@ -287,6 +305,11 @@ void TBigIniFile::ReadStringList(const std::string &Section, std::vector<std::st
 }
 
 void TBigIniFile::WriteStringList(const std::string &Section, const std::vector<std::string> &Items) {
+    WriteStringViewList(Section, std::vector<std::string_view>(Items.begin(), Items.end()));
+}
+
+void TBigIniFile::WriteStringViewList(const std::string &Section,
+                                      const std::vector<std::string_view> &Items) {
     // Same outcome as: note Count, write the new Count, delete the keys 1..old, write the keys
     // 1..n; but done in one pass over the section, so a long list costs linear time.
     const int32_t Old = ReadInteger(Section, "Count", 0);

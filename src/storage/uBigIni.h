@@ -52,6 +52,12 @@ public:
     void ReadStringList(const std::string &Section, std::vector<std::string> &Items,
                         const std::string &Default);
     void WriteStringList(const std::string &Section, const std::vector<std::string> &Items);
+    // The same as WriteString(Section, Keys[I], Values[I]) for I = 0..Count-1, in that order; an
+    // unchanged section costs one comparison per line.
+    void WriteStrings(const std::string &Section, const std::string *const *Keys,
+                      const std::string *const *Values, std::size_t Count);
+    // WriteStringList from views of the items.
+    void WriteStringViewList(const std::string &Section, const std::vector<std::string_view> &Items);
     // ReadStringList without copies: views into the document, valid until its next change; a
     // missing item is an empty view.
     void ReadStringList(const std::string &Section, std::vector<std::string_view> &Items);

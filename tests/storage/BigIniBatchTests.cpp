@@ -1,0 +1,97 @@
+// The batch and view members against the one-value members they stand for.
+#include "IniTestSupport.h"
+#include "uBigIni.h"
+
+#include <random>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class IniBatch : public TempFolderTest {
+protected:
+    std::mt19937 Random{7};
+
+    template <std::size_t N> const char *Pick(const char *const (&Pool)[N]) {
+        return Pool[std::uniform_int_distribution<std::size_t>(0, N - 1)(Random)];
+    }
+    int Below(int N) { return std::uniform_int_distribution<int>(0, N - 1)(Random); }
+
+    // A small file whose sections mix keys that differ in case, repeat, or hold '='.
+    std::string File() {
+        static const char *const Headers[] = {"[S]", "[s]", "[T]"};
+        static const char *const Lines[] = {"a=1",   "A=1", "b=2", "a=2",     "c=",      "x",
+                                            "b=2=3", "1=p", "2=q", "Count=2", "count=9", "3=r"};
+        std::string Text;
+        for (int I = Below(12); I > 0; --I)
+            Text += std::string(Below(3) == 0 ? Pick(Headers) : Pick(Lines)) + "\r\n";
+        return Text;
+    }
+};
+
+TEST_F(IniBatch, writeStrings_matchesOneWriteStringPerKey) {
+    static const char *const Keys[] = {"a", "A", "b", "c", "b=2", "", "Count"};
+    static const char *const Values[] = {"1", "2", "", "2=3", "9"};
+    static const char *const Sections[] = {"S", "s", "T", "U"};
+    const std::string Path = PathOf("batch.ini");
+    for (int Round = 0; Round < 2000; ++Round) {
+        SCOPED_TRACE("round " + std::to_string(Round));
+        WriteBytes(Path, File());
+        TBigIniFile One(Path), Batch(Path);
+        const std::string Section = Pick(Sections);
+        // Mostly the keys and values the section already holds, in its order, so the quick path runs.
+        Strings K, V;
+        for (int I = Below(5); I > 0; --I) {
+            if (Below(2) == 0) {
+                Strings Lines;
+                One.ReadSectionValues(Section, Lines);
+                std::size_t At = K.size();
+                if (At < Lines.size() && Lines[At].find('=') != std::string::npos) {
+                    K.push_back(Lines[At].substr(0, Lines[At].find('=')));
+                    V.push_back(Lines[At].substr(Lines[At].find('=') + 1));
+                    continue;
+                }
+            }
+            K.push_back(Pick(Keys)), V.push_back(Pick(Values));
+        }
+        std::vector<const std::string *> KeyRefs, ValueRefs;
+        for (std::size_t I = 0; I < K.size(); ++I) {
+            One.WriteString(Section, K[I], V[I]);
+            KeyRefs.push_back(&K[I]), ValueRefs.push_back(&V[I]);
+        }
+        Batch.WriteStrings(Section, KeyRefs.data(), ValueRefs.data(), K.size());
+        ASSERT_EQ(One.Text(), Batch.Text());
+        ASSERT_EQ(One.Modified(), Batch.Modified());
+    }
+}
+
+TEST_F(IniBatch, viewLists_matchTheStringLists) {
+    static const char *const Sections[] = {"S", "s", "T", "U"};
+    static const char *const Items[] = {"p", "", "q=1", "r"};
+    const std::string Path = PathOf("lists.ini");
+    for (int Round = 0; Round < 1000; ++Round) {
+        SCOPED_TRACE("round " + std::to_string(Round));
+        WriteBytes(Path, File());
+        TBigIniFile Strs(Path), Views(Path);
+        const std::string Section = Pick(Sections);
+
+        Strings Read{"before"};
+        std::vector<std::string_view> ReadViews{"before"};
+        Strs.ReadStringList(Section, Read, "");
+        Views.ReadStringList(Section, ReadViews);
+        ASSERT_EQ(Read, Strings(ReadViews.begin(), ReadViews.end()));
+
+        Strings Written;
+        for (int I = Below(5); I > 0; --I)
+            Written.push_back(Below(3) == 0 && I <= static_cast<int>(Read.size()) ? Read[I - 1]
+                                                                                  : Pick(Items));
+        Strs.WriteStringList(Section, Written);
+        Views.WriteStringViewList(Section, std::vector<std::string_view>(Written.begin(), Written.end()));
+        ASSERT_EQ(Strs.Text(), Views.Text());
+        ASSERT_EQ(Strs.Modified(), Views.Modified());
+    }
+}
+
+} // namespace
