@@ -46,6 +46,7 @@ const TEntryKey EntryKeys[] = {
     {"LocalFile", "", &RepositoryEntry::LocalFile},
 };
 const std::string GUIDKey = "GUID";
+constexpr size_t EntryKeyCount = std::size(EntryKeys) + 1;
 
 // The entries' texts gathered while the engine is open, each after its length. The entries' own
 // strings are made only after the engine is released, so a load never holds the parsed file and
@@ -53,13 +54,11 @@ const std::string GUIDKey = "GUID";
 // so the entries reuse their memory.
 class TStagedEntries {
 public:
-    // Section is an entry section whose GUID value is GUID.
-    void Read(TBigIniFile &Ini, std::string_view Section, std::string_view GUID) {
-        for (const TEntryKey &K : EntryKeys) {
-            std::string_view Value;
-            Add(Ini.FindValue(Section, K.Key, Value) ? Value : std::string_view(K.Default));
-        }
-        Add(GUID);
+    // Values are an entry section's GUID, then its values of EntryKeys in order.
+    void Read(const std::string_view *Values) {
+        for (size_t K = 0; K < std::size(EntryKeys); ++K)
+            Add(Values[K + 1]);
+        Add(Values[0]);
         ++Count;
     }
 
@@ -114,8 +113,6 @@ private:
     std::vector<TBlock> Blocks;
     size_t Count = 0;
 };
-
-constexpr size_t EntryKeyCount = std::size(EntryKeys) + 1;
 
 // The keys of an entry section as written, GUID last.
 const std::array<const std::string *, EntryKeyCount> &EntryKeyNames() {
@@ -200,10 +197,15 @@ void TRepositoryDocument::ReadFile() {
         TBigIniFile Ini(FFileName);
         std::vector<std::string_view> Sections;
         Ini.ReadStringList(ContentSection, Sections);
-        for (std::string_view Section : Sections) {
-            std::string_view GUID;
-            if (Ini.FindValue(Section, GUIDKey, GUID) && !GUID.empty()) Staged.Read(Ini, Section, GUID);
-        }
+        std::string_view Keys[EntryKeyCount], Defaults[EntryKeyCount];
+        Keys[0] = GUIDKey;
+        for (size_t K = 0; K < std::size(EntryKeys); ++K)
+            Keys[K + 1] = EntryKeys[K].Key, Defaults[K + 1] = EntryKeys[K].Default;
+        // A section without a GUID is no entry.
+        Ini.ReadValuesOfEach(Sections, Keys, Defaults, EntryKeyCount,
+                             [&Staged](size_t, const std::string_view *Values) {
+                                 if (!Values[0].empty()) Staged.Read(Values);
+                             });
         ReadProperties(Ini);
         fProperties.Notes.clear();
         Ini.ReadStringList(NotesSection, fProperties.Notes, "");

@@ -125,6 +125,22 @@ bool TBigIniFile::FindValue(std::string_view Section, std::string_view Key, std:
     return true;
 }
 
+void TBigIniFile::ReadValuesOfEach(const std::vector<std::string_view> &Sections,
+                                   const std::string_view *Keys, const std::string_view *Defaults,
+                                   std::size_t KeyCount,
+                                   const std::function<void(std::size_t, const std::string_view *)> &Visit) {
+    std::vector<std::string_view> Values(KeyCount);
+    FSections->FindEach(Sections, [&](std::size_t I, TSection *Found) {
+        for (std::size_t K = 0; K < KeyCount; ++K) {
+            const std::ptrdiff_t Pos = Found ? Found->FindKey(Keys[K]) : -1;
+            Values[K] = Pos < 0
+                            ? Defaults[K]
+                            : Found->Lines()[static_cast<std::size_t>(Pos)].Str().substr(Keys[K].size() + 1);
+        }
+        Visit(I, Values.data());
+    });
+}
+
 std::string TBigIniFile::ReadString(const std::string &Section, const std::string &Key,
                                     const std::string &Default) {
     std::string_view Value;

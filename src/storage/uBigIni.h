@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +53,13 @@ public:
     void ReadStringList(const std::string &Section, std::vector<std::string> &Items,
                         const std::string &Default);
     void WriteStringList(const std::string &Section, const std::vector<std::string> &Items);
+    // For each of Sections in order: finds Keys[0..KeyCount) in it as FindValue does, with
+    // Defaults[K] for a key that is missing, and calls Visit(I, Values). The views are valid
+    // until the next change; Visit must not change the document. Quicker than FindValue for many
+    // sections in no particular order.
+    void ReadValuesOfEach(const std::vector<std::string_view> &Sections, const std::string_view *Keys,
+                          const std::string_view *Defaults, std::size_t KeyCount,
+                          const std::function<void(std::size_t, const std::string_view *)> &Visit);
     // The same as WriteString(Section, Keys[I], Values[I]) for I = 0..Count-1, in that order; an
     // unchanged section costs one comparison per line.
     void WriteStrings(const std::string &Section, const std::string *const *Keys,

@@ -3,6 +3,7 @@
 
 #include "uIniText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -24,6 +25,18 @@ public:
             const TSlot &S = Slots[I];
             if (S.Value == T{}) return T{};
             if (S.Hash == Hash && FoldEqual(KeyOf(S.Value), Name)) return S.Value;
+        }
+    }
+    // Brings the slot where a lookup of Hash starts into the cache.
+    void Prefetch(std::uint64_t Hash) const {
+        if (!Slots.empty()) __builtin_prefetch(&Slots[Hash & Mask()]);
+    }
+    // The first entry stored with Hash, whatever its name; T{} when there is none.
+    T FirstWithHash(std::uint64_t Hash) const {
+        if (Slots.empty()) return T{};
+        for (std::size_t I = Hash & Mask();; I = (I + 1) & Mask()) {
+            const TSlot &S = Slots[I];
+            if (S.Value == T{} || S.Hash == Hash) return S.Value;
         }
     }
     // Value's name must not be in the index yet.
@@ -106,6 +119,10 @@ public:
     }
     TSection &Add(IniText::TText Name, std::uint64_t Hash);
     void Erase(TSection *Section);
+    // Calls Found(I, Find(Names[I])) for every I in order. The lookups run some names ahead of
+    // the calls, so that memory for many of them is fetched at once when the names are in no
+    // particular order.
+    template <class TFound> void FindEach(const std::vector<std::string_view> &Names, TFound Found);
     void Reserve(std::size_t Count) { FIndex.Reserve(Count); }
 
     std::size_t Count() const { return FList.size(); }
@@ -114,7 +131,52 @@ public:
 
 private:
     TSection *Lookup(std::string_view Name, std::uint64_t Hash);
+    static void PrefetchSection(const TSection *Section) {
+        if (!Section) return;
+        __builtin_prefetch(Section->FName.Str().data());
+        const std::vector<IniText::TText> &Lines = Section->FLines;
+        if (Lines.empty()) return;
+        PrefetchSpan(Lines.data(), Lines.data() + Lines.size());
+        // Lines as read lie one after another; one held elsewhere costs only the capped span.
+        const std::string_view First = Lines.front().Str(), Last = Lines.back().Str();
+        PrefetchSpan(First.data(), Last.data() + Last.size());
+    }
+    // A prefetch never faults, so any range will do; at most a kilobyte of it is fetched.
+    static void PrefetchSpan(const void *From, const void *To) {
+        const auto Start = reinterpret_cast<std::uintptr_t>(From);
+        const auto End = std::min(reinterpret_cast<std::uintptr_t>(To), Start + 1024);
+        for (std::uintptr_t P = Start; P < End; P += 64)
+            __builtin_prefetch(reinterpret_cast<const void *>(P));
+    }
     std::list<TSection> FList;
     IniText::TFoldIndex<TSection *> FIndex;
     TSection *FLastHit = nullptr;
 };
+
+template <class TFound>
+void TSectionList::FindEach(const std::vector<std::string_view> &Names, TFound Found) {
+    // Three stages, Step names apart: the index slot, then the section, then its name and lines.
+    constexpr std::size_t Step = 8, Ring = 4 * Step;
+    std::uint64_t Hashes[Ring];
+    TSection *Guess[Ring];
+    const std::size_t Count = Names.size();
+    for (std::size_t I = 0; I < Count + 3 * Step; ++I) {
+        if (I < Count) {
+            Hashes[I % Ring] = IniText::FoldHash(Names[I]);
+            FIndex.Prefetch(Hashes[I % Ring]);
+        }
+        if (I >= Step && I - Step < Count) {
+            const std::size_t J = (I - Step) % Ring;
+            Guess[J] = FIndex.FirstWithHash(Hashes[J]);
+            if (Guess[J]) PrefetchSpan(Guess[J], Guess[J] + 1);
+        }
+        if (I >= 2 * Step && I - 2 * Step < Count) PrefetchSection(Guess[(I - 2 * Step) % Ring]);
+        if (I >= 3 * Step) {
+            const std::size_t K = I - 3 * Step, At = K % Ring;
+            TSection *Section = Guess[At];
+            if (!Section || !IniText::FoldEqual(Section->Name(), Names[K]))
+                Section = Find(Names[K], Hashes[At]);
+            Found(K, Section);
+        }
+    }
+}

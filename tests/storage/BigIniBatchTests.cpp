@@ -67,6 +67,35 @@ TEST_F(IniBatch, writeStrings_matchesOneWriteStringPerKey) {
     }
 }
 
+TEST_F(IniBatch, readValuesOfEach_matchesReadString) {
+    // Enough sections that the lookups run ahead of the calls; names in every letter case, missing
+    // ones, repeats.
+    std::string Text;
+    for (int I = 0; I < 200; ++I)
+        Text += "[Sec" + std::to_string(I) + "]\r\n" + File();
+    const std::string Path = PathOf("each.ini");
+    WriteBytes(Path, Text);
+    TBigIniFile Ini(Path);
+    const std::string_view Keys[] = {"a", "b", "c", "x", "Count", "b=2"};
+    const std::string_view Defaults[] = {"da", "db", "", "dx", "dc", "d="};
+    std::vector<std::string> Names;
+    for (int I = 0; I < 500; ++I) {
+        static const char *const Forms[] = {"Sec", "SEC", "sec", "Se", "S", "T"};
+        Names.push_back(Pick(Forms) + (Below(3) == 0 ? std::string() : std::to_string(Below(230))));
+    }
+    std::vector<std::string_view> Views(Names.begin(), Names.end());
+    std::size_t Calls = 0;
+    Ini.ReadValuesOfEach(
+        Views, Keys, Defaults, std::size(Keys), [&](std::size_t I, const std::string_view *Values) {
+            SCOPED_TRACE(Names[I]);
+            EXPECT_EQ(Calls++, I);
+            for (std::size_t K = 0; K < std::size(Keys); ++K)
+                EXPECT_EQ(Ini.ReadString(Names[I], std::string(Keys[K]), std::string(Defaults[K])),
+                          Values[K]);
+        });
+    EXPECT_EQ(Names.size(), Calls);
+}
+
 TEST_F(IniBatch, viewLists_matchTheStringLists) {
     static const char *const Sections[] = {"S", "s", "T", "U"};
     static const char *const Items[] = {"p", "", "q=1", "r"};
