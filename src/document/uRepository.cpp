@@ -126,12 +126,16 @@ const std::array<const std::string *, EntryKeyCount> &EntryKeyNames() {
     return Names;
 }
 
-void WriteEntry(TBigIniFile &Ini, const RepositoryEntry &Entry) {
-    std::array<const std::string *, EntryKeyCount> Values;
-    for (size_t I = 0; I < std::size(EntryKeys); ++I)
-        Values[I] = &(Entry.*EntryKeys[I].Field);
-    Values.back() = &Entry.GUID;
-    Ini.WriteStrings(Entry.GUID, EntryKeyNames().data(), Values.data(), EntryKeyCount);
+// Writes every entry's values into the section named by its GUID, GUID last.
+void WriteEntries(TBigIniFile &Ini, const std::vector<RepositoryEntry> &Entries,
+                  const std::vector<std::string_view> &GUIDs) {
+    Ini.WriteStringsOfEach(GUIDs, EntryKeyNames().data(), EntryKeyCount,
+                           [&Entries](size_t I, const std::string **Values) {
+                               const RepositoryEntry &Entry = Entries[I];
+                               for (size_t K = 0; K < std::size(EntryKeys); ++K)
+                                   Values[K] = &(Entry.*EntryKeys[K].Field);
+                               Values[EntryKeyCount - 1] = &Entry.GUID;
+                           });
 }
 
 } // namespace
@@ -261,10 +265,9 @@ void TRepositoryDocument::WriteFile(const std::string &FileName) const {
     TBigIniFile Ini(FileName);
     std::vector<std::string_view> Content;
     Content.reserve(Entries.size());
-    for (const RepositoryEntry &Entry : Entries) {
-        WriteEntry(Ini, Entry);
+    for (const RepositoryEntry &Entry : Entries)
         Content.push_back(Entry.GUID);
-    }
+    WriteEntries(Ini, Entries, Content);
     Ini.WriteStringViewList(ContentSection, Content);
 
     const TRepositoryProperties &P = fProperties;

@@ -69,6 +69,21 @@ std::size_t FindLineEnd(const char *Data, std::size_t From, std::size_t Size) {
     return Size;
 }
 
+// Whether writing Values[I] to Keys[I] in order would leave Found as it is: line I is what
+// WriteString finds for key I when it is spelt "Keys[I]=" and no key before it equals Keys[I].
+bool SectionHolds(const TSection *Found, const std::string *const *Keys, const std::string *const *Values,
+                  std::size_t Count) {
+    bool Unchanged = Found && Found->Lines().size() >= Count;
+    for (std::size_t I = 0; I < Count && Unchanged; ++I) {
+        const std::string &Key = *Keys[I];
+        Unchanged = !Key.empty() && Key.find('=') == std::string::npos &&
+                    IsLine(Found->Lines()[I].Str(), Key, *Values[I]);
+        for (std::size_t J = 0; J < I && Unchanged; ++J)
+            Unchanged = !IniText::FoldEqual(*Keys[J], Key);
+    }
+    return Unchanged;
+}
+
 } // namespace
 
 TBigIniFile::TBigIniFile(const std::string &FileName)
@@ -169,20 +184,34 @@ void TBigIniFile::WriteString(const std::string &Section, const std::string &Key
 
 void TBigIniFile::WriteStrings(const std::string &Section, const std::string *const *Keys,
                                const std::string *const *Values, std::size_t Count) {
-    // Line I is what WriteString would find for key I when it is spelt "Keys[I]=" and no key
-    // before it equals Keys[I]; when every such line already holds its value, nothing changes.
-    const TSection *Found = FSections->Find(Section);
-    bool Unchanged = Found && Found->Lines().size() >= Count;
-    for (std::size_t I = 0; I < Count && Unchanged; ++I) {
-        const std::string &Key = *Keys[I];
-        Unchanged = !Key.empty() && Key.find('=') == std::string::npos &&
-                    IsLine(Found->Lines()[I].Str(), Key, *Values[I]);
-        for (std::size_t J = 0; J < I && Unchanged; ++J)
-            Unchanged = !IniText::FoldEqual(*Keys[J], Key);
-    }
-    if (Unchanged) return;
+    if (SectionHolds(FSections->Find(Section), Keys, Values, Count)) return;
     for (std::size_t I = 0; I < Count; ++I)
         WriteString(Section, *Keys[I], *Values[I]);
+}
+
+void TBigIniFile::WriteStringsOfEach(const std::vector<std::string_view> &Sections,
+                                     const std::string *const *Keys, std::size_t KeyCount,
+                                     const std::function<void(std::size_t, const std::string **)> &ValuesOf) {
+    std::vector<const std::string *> Values(KeyCount);
+    bool KeysKeepSections = true;
+    for (std::size_t K = 0; K < KeyCount; ++K)
+        KeysKeepSections = KeysKeepSections && !Keys[K]->empty();
+    if (!KeysKeepSections) {
+        // An empty key erases a section, which a lookup running ahead must not see.
+        for (std::size_t I = 0; I < Sections.size(); ++I) {
+            ValuesOf(I, Values.data());
+            WriteStrings(std::string(Sections[I]), Keys, Values.data(), KeyCount);
+        }
+        return;
+    }
+    // Writes only add sections and lines here, so the sections found ahead stay valid.
+    FSections->FindEach(Sections, [&](std::size_t I, TSection *Found) {
+        ValuesOf(I, Values.data());
+        if (SectionHolds(Found, Keys, Values.data(), KeyCount)) return;
+        const std::string Section(Sections[I]);
+        for (std::size_t K = 0; K < KeyCount; ++K)
+            WriteString(Section, *Keys[K], *Values[K]);
+    });
 }
 
 int32_t TBigIniFile::ReadInteger(const std::string &Section, const std::string &Key, int32_t Default) {

@@ -64,6 +64,11 @@ public:
     // unchanged section costs one comparison per line.
     void WriteStrings(const std::string &Section, const std::string *const *Keys,
                       const std::string *const *Values, std::size_t Count);
+    // The same as WriteStrings(Sections[I], Keys, Values, KeyCount) for every I in order, with
+    // Values filled by ValuesOf(I, Values); quicker for many sections in no particular order.
+    void WriteStringsOfEach(const std::vector<std::string_view> &Sections, const std::string *const *Keys,
+                            std::size_t KeyCount,
+                            const std::function<void(std::size_t, const std::string **)> &ValuesOf);
     // WriteStringList from views of the items.
     void WriteStringViewList(const std::string &Section, const std::vector<std::string_view> &Items);
     // ReadStringList without copies: views into the document, valid until its next change; a

@@ -12,6 +12,11 @@ using Strings = std::vector<std::string>;
 
 class IniBatch : public TempFolderTest {
 protected:
+    // Thousands of small files: a memory file system keeps that quick where there is one.
+    std::filesystem::path BaseFolder() const override {
+        return std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : TempFolderTest::BaseFolder();
+    }
+
     std::mt19937 Random{7};
 
     template <std::size_t N> const char *Pick(const char *const (&Pool)[N]) {
@@ -64,6 +69,48 @@ TEST_F(IniBatch, writeStrings_matchesOneWriteStringPerKey) {
         Batch.WriteStrings(Section, KeyRefs.data(), ValueRefs.data(), K.size());
         ASSERT_EQ(One.Text(), Batch.Text());
         ASSERT_EQ(One.Modified(), Batch.Modified());
+    }
+}
+
+TEST_F(IniBatch, writeStringsOfEach_matchesWriteStringsInTurn) {
+    static const char *const KeyPool[] = {"a", "b", "c", "A", "b=2", ""};
+    static const char *const ValuePool[] = {"1", "2", "", "2=3"};
+    static const char *const Forms[] = {"Sec", "SEC", "New", "new"};
+    const std::string Path = PathOf("each.ini");
+    for (int Round = 0; Round < 40; ++Round) {
+        SCOPED_TRACE("round " + std::to_string(Round));
+        std::string Text;
+        for (int I = 0; I < 60; ++I)
+            Text += "[Sec" + std::to_string(I) + "]\r\na=1\r\nb=2\r\nc=\r\n" + (Below(4) == 0 ? File() : "");
+        WriteBytes(Path, Text);
+        TBigIniFile InTurn(Path), Each(Path);
+        // Usually the keys the sections hold; now and then ones that differ in case, hold '=' or
+        // are empty (which erases the section).
+        Strings Keys = {"a", "b", "c"};
+        if (Below(3) == 0) Keys[static_cast<std::size_t>(Below(3))] = Pick(KeyPool);
+        std::vector<const std::string *> KeyRefs;
+        for (const std::string &Key : Keys)
+            KeyRefs.push_back(&Key);
+        Strings Names;
+        std::vector<Strings> Values;
+        for (int I = 0; I < 150; ++I) {
+            Names.push_back(Pick(Forms) + std::to_string(Below(70)));
+            Values.push_back(Below(2) == 0 ? Strings{"1", "2", ""}
+                                           : Strings{Pick(ValuePool), "2", Pick(ValuePool)});
+        }
+        auto ValuesOf = [&](std::size_t I, const std::string **Into) {
+            for (std::size_t K = 0; K < Keys.size(); ++K)
+                Into[K] = &Values[I][K];
+        };
+        std::vector<const std::string *> Refs(Keys.size());
+        for (std::size_t I = 0; I < Names.size(); ++I) {
+            ValuesOf(I, Refs.data());
+            InTurn.WriteStrings(Names[I], KeyRefs.data(), Refs.data(), Keys.size());
+        }
+        Each.WriteStringsOfEach(std::vector<std::string_view>(Names.begin(), Names.end()), KeyRefs.data(),
+                                Keys.size(), ValuesOf);
+        ASSERT_EQ(InTurn.Text(), Each.Text());
+        ASSERT_EQ(InTurn.Modified(), Each.Modified());
     }
 }
 
