@@ -87,7 +87,8 @@ bool SectionHolds(const TSection *Found, const std::string *const *Keys, const s
 } // namespace
 
 TBigIniFile::TBigIniFile(const std::string &FileName)
-    : FFileName(FileName), FSections(std::make_unique<TSectionList>()) {
+    : FFileName(FileName), FSections(std::make_unique<TSectionList>()),
+      FTexts(std::make_unique<IniText::TTextStore>()) {
     if (!FFileName.empty()) ReadFile();
     FModified = false;
 }
@@ -171,13 +172,13 @@ void TBigIniFile::WriteString(const std::string &Section, const std::string &Key
         return;
     }
     TSection *Found = FSections->Find(Section);
-    if (!Found) Found = &FSections->Add(TText::Copy(Section));
+    if (!Found) Found = &FSections->Add(FTexts->Copy(Section));
     std::ptrdiff_t Pos = Found->FindKey(Key);
     if (Pos < 0) {
-        Found->AppendLine(TText::Join(Key, Value));
+        Found->AppendLine(FTexts->Join(Key, Value));
         FModified = true;
     } else if (!IsLine(Found->Lines()[static_cast<std::size_t>(Pos)].Str(), Key, Value)) {
-        Found->ReplaceLine(static_cast<std::size_t>(Pos), TText::Join(Key, Value));
+        Found->ReplaceLine(static_cast<std::size_t>(Pos), FTexts->Join(Key, Value));
         FModified = true;
     }
 }
@@ -414,7 +415,7 @@ void TBigIniFile::WriteStringViewList(const std::string &Section,
             if (Slot.Item == 0)
                 NewLines.push_back(Found.TakeLine(Slot.Line));
             else
-                NewLines.push_back(TText::Join(TNumber(Slot.Item).Str(), Items[Slot.Item - 1]));
+                NewLines.push_back(FTexts->Join(TNumber(Slot.Item).Str(), Items[Slot.Item - 1]));
         }
         Found.SetLines(std::move(NewLines));
     }

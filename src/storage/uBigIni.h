@@ -17,6 +17,7 @@ class TSectionList;
 namespace IniText {
 class TSection;
 class TText;
+class TTextStore;
 } // namespace IniText
 
 // Names of sections and keys compare with A to Z folded to lower case; other bytes count as they
@@ -103,5 +104,6 @@ private:
     std::string FFileName;
     bool FModified = false;
     std::unique_ptr<TSectionList> FSections;
-    std::unique_ptr<char[]> FBuffer; // the file as read; unchanged lines point into it
+    std::unique_ptr<char[]> FBuffer;             // the file as read; unchanged lines point into it
+    std::unique_ptr<IniText::TTextStore> FTexts; // the names and lines made since
 };

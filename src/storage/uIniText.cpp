@@ -39,6 +39,38 @@ TText TText::Join(std::string_view Head, std::string_view Tail) {
     return T;
 }
 
+char *TTextStore::Take(std::size_t Size) {
+    constexpr std::size_t BlockSize = 256 * 1024;
+    if (Size > BlockSize / 4) {
+        // A long text gets a block of its own, so the current block is not cut short.
+        FBlocks.emplace_back(new char[Size]);
+        return FBlocks.back().get();
+    }
+    if (Size > FLeft) {
+        FBlocks.emplace_back(new char[BlockSize]);
+        FNext = FBlocks.back().get(), FLeft = BlockSize;
+    }
+    char *At = FNext;
+    FNext += Size, FLeft -= Size;
+    return At;
+}
+
+TText TTextStore::Copy(std::string_view Text) {
+    if (Text.empty()) return TText();
+    char *At = Take(Text.size());
+    std::memcpy(At, Text.data(), Text.size());
+    return TText::View(At, Text.size());
+}
+
+TText TTextStore::Join(std::string_view Head, std::string_view Tail) {
+    const std::size_t Size = Head.size() + 1 + Tail.size();
+    char *At = Take(Size);
+    std::memcpy(At, Head.data(), Head.size());
+    At[Head.size()] = '=';
+    if (!Tail.empty()) std::memcpy(At + Head.size() + 1, Tail.data(), Tail.size());
+    return TText::View(At, Size);
+}
+
 void TText::Release() {
     if (N & OwnedBit) delete[] P;
     P = nullptr, N = 0;

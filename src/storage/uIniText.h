@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace IniText {
 
@@ -36,6 +38,21 @@ private:
     void Release();
     const char *P = nullptr;
     std::uint64_t N = 0;
+};
+
+// The texts one engine makes, kept in large blocks until the engine goes: a text costs no
+// allocation of its own, and a replaced one stays until then.
+class TTextStore {
+public:
+    TText Copy(std::string_view Text);
+    // Head, '=' and Tail (a key line).
+    TText Join(std::string_view Head, std::string_view Tail);
+
+private:
+    char *Take(std::size_t Size);
+    std::vector<std::unique_ptr<char[]>> FBlocks;
+    char *FNext = nullptr;
+    std::size_t FLeft = 0;
 };
 
 // Hash of a name with the letters A to Z folded to lower case; other bytes count as they are.
