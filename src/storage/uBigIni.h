@@ -2,7 +2,8 @@
 //
 // One TBigIniFile holds one file in memory. Creating it reads the whole file; every query and
 // change works on that copy; UpdateFile (or, as a last resort, the destructor) writes it back
-// whole, and only when it changed.
+// whole, and only when it changed. Texts it makes are kept until it goes (a replaced value too):
+// it is meant to live for one load or save, not for a session of edits.
 #pragma once
 
 #include <cstddef>
