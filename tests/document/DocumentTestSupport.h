@@ -12,6 +12,17 @@
 #include <iterator>
 #include <string>
 
+inline TDateTime DateTimeOf(int Year, int Month, int Day, int Hour, int Minute, int Second) {
+    TDateTime V;
+    V.Year = Year;
+    V.Month = Month;
+    V.Day = Day;
+    V.Hour = Hour;
+    V.Minute = Minute;
+    V.Second = Second;
+    return V;
+}
+
 class TTempFolderTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -48,14 +59,7 @@ protected:
     }
 
     static TDateTime At(int Year, int Month, int Day, int Hour, int Minute, int Second) {
-        TDateTime V;
-        V.Year = Year;
-        V.Month = Month;
-        V.Day = Day;
-        V.Hour = Hour;
-        V.Minute = Minute;
-        V.Second = Second;
-        return V;
+        return DateTimeOf(Year, Month, Day, Hour, Minute, Second);
     }
 
     std::string Root;

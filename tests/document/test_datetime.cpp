@@ -1,3 +1,4 @@
+#include "DocumentTestSupport.h"
 #include "uDateTime.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +8,7 @@
 namespace {
 
 TDateTime At(int Year, int Month, int Day, int Hour, int Minute, int Second) {
-    TDateTime V;
-    V.Year = Year;
-    V.Month = Month;
-    V.Day = Day;
-    V.Hour = Hour;
-    V.Minute = Minute;
-    V.Second = Second;
-    return V;
+    return DateTimeOf(Year, Month, Day, Hour, Minute, Second);
 }
 
 TDateTimeFormat Fmt(const char *Date, const char *Time) {
