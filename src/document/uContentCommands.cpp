@@ -30,12 +30,7 @@ bool LiesInLocalRepository(const std::string &Path, const std::string &LocalRepo
 }
 
 static void CopyTexts(RepositoryEntry &Entry, const TEntryFields &Fields) {
-    Entry.Title = Fields.Title;
-    Entry.Author = Fields.Author;
-    Entry.Subject = Fields.Subject;
-    Entry.Summary = Fields.Summary;
-    Entry.Category = Fields.Category;
-    Entry.SubCategory = Fields.SubCategory;
+    SetDescriptiveTexts(Entry, Fields);
     Entry.URL = Fields.URL;
 }
 

@@ -180,24 +180,14 @@ bool AddScriptFile(TRepositoryDocument &Document, const TOptions &Options, const
     switch (ScriptFileKind(Local)) {
     case TScriptFileKind::MorvanScript: {
         const TScriptMetadata M = ReadScriptMetadata(Local);
-        Entry.Title = M.Title;
-        Entry.Author = M.Author;
-        Entry.Subject = M.Subject;
-        Entry.Summary = M.Summary;
-        Entry.Category = M.Category;
-        Entry.SubCategory = M.SubCategory;
+        SetDescriptiveTexts(Entry, M);
         Entry.URL = EntryURL(Options.URLRoot, Local);
         break;
     }
     case TScriptFileKind::VexaProject: {
         const TPlaceholderTexts T =
             PackedProjectTexts(Local, TImportVariant::Import, Options.URLRoot, Document.LoginName());
-        Entry.Title = T.Title;
-        Entry.Author = T.Author;
-        Entry.Subject = T.Subject;
-        Entry.Summary = T.Summary;
-        Entry.Category = T.Category;
-        Entry.SubCategory = T.SubCategory;
+        SetDescriptiveTexts(Entry, T);
         Entry.URL = T.URL;
         break;
     }

@@ -27,6 +27,17 @@ struct TPlaceholderTexts {
     std::string Title, Author, Subject, Summary, Category, SubCategory, URL;
 };
 
+// Copies the six descriptive texts (Title to SubCategory) of any record that has them, such as
+// TScriptMetadata or TPlaceholderTexts, into Entry.
+template <typename TTexts> void SetDescriptiveTexts(RepositoryEntry &Entry, const TTexts &Texts) {
+    Entry.Title = Texts.Title;
+    Entry.Author = Texts.Author;
+    Entry.Subject = Texts.Subject;
+    Entry.Summary = Texts.Summary;
+    Entry.Category = Texts.Category;
+    Entry.SubCategory = Texts.SubCategory;
+}
+
 TPlaceholderTexts PackedProjectTexts(const std::string &Path, TImportVariant Variant,
                                      const std::string &URLRoot, const std::string &LoginName);
 
