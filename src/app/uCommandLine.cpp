@@ -1,5 +1,6 @@
 #include "uCommandLine.h"
 
+#include "ShellHelpers.h"
 #include "uDocumentFiles.h"
 #include "uRepository.h"
 #include "uScriptImport.h"
@@ -50,17 +51,11 @@ std::string ReasonOf(const std::exception &Error) {
     return Error.what();
 }
 
-std::string ProgramFolder() {
-    std::error_code Error;
-    const fs::path Exe = fs::read_symlink("/proc/self/exe", Error);
-    return Error ? std::string() : Exe.parent_path().u8string();
-}
-
 TOptions LoadOptions() {
     try {
-        return ReadSettings(ProgramFolder());
+        return ReadSettings(ShellHelpers::ProgramFolder());
     } catch (const std::exception &Error) {
-        Fail(LocateConfigFolder(ProgramFolder()) + "Morvan.cfg", ReasonOf(Error));
+        Fail(DefaultSettings(ShellHelpers::ProgramFolder()).ConfigFile, ReasonOf(Error));
     }
 }
 

@@ -1,6 +1,8 @@
 #include "uContentCommands.h"
 
 #include "ShellHelpers.h"
+#include "uAsciiText.h"
+#include "uDocumentFiles.h"
 #include "uScriptImport.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <unordered_set>
 
 namespace fs = std::filesystem;
+using DocumentFiles::FileExists;
 
 TEntryFields FieldsOfEntry(const RepositoryEntry &Entry) {
     return {Entry.LocalFile, Entry.Title,    Entry.Author,      Entry.Subject,
@@ -75,12 +78,6 @@ void DeleteEntries(std::vector<RepositoryEntry> &Entries, const std::vector<int>
     Entries.resize(Kept);
 }
 
-bool IsExistingFile(const std::string &Path) {
-    if (Path.empty()) return false;
-    std::error_code Error;
-    return fs::is_regular_file(fs::u8path(Path), Error);
-}
-
 namespace {
 // Tells whether many files exist. A folder that many of them lie in is listed once, which costs
 // far less than asking the file system for each file; the others are asked one by one.
@@ -96,20 +93,20 @@ public:
         const fs::path File = fs::u8path(Path);
         const fs::path Name = File.filename();
         TFolder &Folder = FFolders[FolderOf(File)];
-        if (Name.empty() || Folder.Uses < ListingThreshold) return IsExistingFile(Path);
+        if (Name.empty() || Folder.Uses < ListingThreshold) return FileExists(Path);
         if (!Folder.Tried) List(File.parent_path().empty() ? fs::path(".") : File.parent_path(), Folder);
         switch (Folder.State) {
         case TFolderState::Missing:
             return false;
         case TFolderState::Unlisted:
-            return IsExistingFile(Path);
+            return FileExists(Path);
         case TFolderState::Listed:
             break;
         }
         const auto Found = Folder.Names.find(Name.native());
         if (Found != Folder.Names.end()) return Found->second;
         // A file system that ignores letter case may still find it under this spelling.
-        return Folder.FoldedNames.count(FoldAscii(Name.native())) && IsExistingFile(Path);
+        return Folder.FoldedNames.count(AsciiText::Lower(Name.native())) && FileExists(Path);
     }
 
 private:
@@ -124,12 +121,6 @@ private:
     };
 
     static fs::path::string_type FolderOf(const fs::path &File) { return File.parent_path().native(); }
-
-    static fs::path::string_type FoldAscii(fs::path::string_type Name) {
-        for (auto &C : Name)
-            if (C >= 'A' && C <= 'Z') C = static_cast<fs::path::value_type>(C - 'A' + 'a');
-        return Name;
-    }
 
     static void List(const fs::path &Path, TFolder &Folder) {
         Folder.Tried = true;
@@ -146,7 +137,7 @@ private:
             std::error_code TypeError;
             const bool Regular = It->is_regular_file(TypeError); // the type readdir gave, else stat
             const fs::path::string_type Name = It->path().filename().native();
-            Folder.FoldedNames.insert(FoldAscii(Name));
+            Folder.FoldedNames.insert(AsciiText::Lower(Name));
             Folder.Names.emplace(Name, Regular && !TypeError);
         }
         if (Error) { // a listing cut short proves nothing

@@ -41,10 +41,6 @@ std::string DeleteQuestion(size_t Count);
 // the others. Rows outside the entries are passed over.
 void DeleteEntries(std::vector<RepositoryEntry> &Entries, const std::vector<int> &Rows);
 
-// True when Path names an existing regular file (symbolic links followed; folders and the empty
-// text do not count).
-bool IsExistingFile(const std::string &Path);
-
 // The entries whose LocalFile names no existing file, as ascending, merged ranges of rows
 // (first, last; both inclusive).
 std::vector<std::pair<int, int>> MissingFileRanges(const std::vector<RepositoryEntry> &Entries);

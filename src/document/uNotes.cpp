@@ -1,6 +1,7 @@
 #include "uNotes.h"
 
 #include "ShellHelpers.h"
+#include "uAsciiText.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -59,27 +60,8 @@ const std::array<TNotesCommandInfo, NotesCommandCount> Commands = {{
      "<HR>", "", true},
 }};
 
-bool IsBlank(char C) {
-    return static_cast<unsigned char>(C) <= 32;
-}
-
-std::string Trimmed(const std::string &Text) {
-    std::size_t First = 0, Last = Text.size();
-    while (First < Last && IsBlank(Text[First]))
-        ++First;
-    while (Last > First && IsBlank(Text[Last - 1]))
-        --Last;
-    return Text.substr(First, Last - First);
-}
-
-std::string AsciiUpper(std::string Text) {
-    for (char &C : Text)
-        if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
-    return Text;
-}
-
 bool KeepsLine(const std::string &Line) {
-    const std::string Upper = AsciiUpper(Line);
+    const std::string Upper = AsciiText::Upper(Line);
     return std::any_of(PreviewKeepTags.begin(), PreviewKeepTags.end(),
                        [&Upper](const char *Tag) { return Upper.find(Tag) != std::string::npos; });
 }
@@ -122,7 +104,7 @@ std::vector<std::string> BuildNotesPreview(const std::string &Title, const std::
     Document.push_back("<HTML><HEAD><TITLE>" + Title + "</TITLE></HEAD>");
     Document.push_back("<BODY>");
     for (const std::string &Note : Notes) {
-        std::string Line = Trimmed(Note);
+        std::string Line = AsciiText::Trimmed(Note);
         if (Line.empty()) continue;
         Document.push_back(KeepsLine(Line) ? Line : "<P>" + Line + "</P>");
     }
@@ -162,7 +144,7 @@ std::vector<std::string> NotesLines(const std::string &Text) {
 }
 
 bool NotesLinkAllowed(const std::string &Target) {
-    const std::string Scheme = AsciiUpper(ShellHelpers::URLScheme(Target));
+    const std::string Scheme = AsciiText::Upper(ShellHelpers::URLScheme(Target));
     return Scheme == "HTTP:" || Scheme == "HTTPS:" || Scheme == "FTP:" || Scheme == "MAILTO:";
 }
 

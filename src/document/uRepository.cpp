@@ -1,6 +1,7 @@
 #include "uRepository.h"
 
 #include "ShellHelpers.h"
+#include "uAsciiText.h"
 #include "uBigIni.h"
 #include "uDocumentFiles.h"
 #include "uScriptImport.h"
@@ -181,7 +182,7 @@ bool TRepositoryDocument::LoadRepository(const std::string &FileName) {
     } else {
         ResetToNew();
     }
-    FFileName = TrimControl(FileName);
+    FFileName = AsciiText::Trimmed(FileName);
     try {
         RecordRecentFile(FFileName);
         ReadFile();
@@ -289,14 +290,14 @@ void TRepositoryDocument::WriteFile(const std::string &FileName) const {
 
 void AddRecentFile(const std::string &ConfigFile, const std::string &Section, const std::string &FileName,
                    int MaxCount) {
-    if (TrimControl(FileName).empty()) return;
+    if (AsciiText::Trim(FileName).empty()) return;
     TBigIniFile Ini(ConfigFile);
     std::vector<std::string> Names;
     Ini.ReadStringList(Section, Names, "");
 
     bool Found = false;
     for (size_t I = 0; I < Names.size() && !Found; ++I) {
-        if (SameTextAscii(Names[I], FileName)) {
+        if (AsciiText::SameText(Names[I], FileName)) {
             std::string Kept = std::move(Names[I]);
             Names.erase(Names.begin() + static_cast<std::ptrdiff_t>(I));
             Names.insert(Names.begin(), std::move(Kept));

@@ -1,6 +1,7 @@
 #include "uScriptImport.h"
 
 #include "ShellHelpers.h"
+#include "uAsciiText.h"
 #include "uBigIni.h"
 #include "uDocumentFiles.h"
 
@@ -26,15 +27,6 @@ std::string_view Extension(const std::string &Path) {
     const std::string_view Name = std::string_view(Path).substr(FileNameStart(Path));
     const size_t Dot = Name.rfind('.');
     return Dot == std::string_view::npos ? std::string_view() : Name.substr(Dot);
-}
-
-bool IsExtension(std::string_view Ext, std::string_view Lower) {
-    if (Ext.size() != Lower.size()) return false;
-    for (size_t I = 0; I < Ext.size(); ++I) {
-        const char C = Ext[I] >= 'A' && Ext[I] <= 'Z' ? static_cast<char>(Ext[I] - 'A' + 'a') : Ext[I];
-        if (C != Lower[I]) return false;
-    }
-    return true;
 }
 
 // Copies Source to Temporary (created exclusively), then renames it over Target, so a failure on
@@ -70,10 +62,10 @@ bool CopyThroughTemporary(const fs::path &Source, const fs::path &Target) {
 
 TScriptFileKind ScriptFileKind(const std::string &Path) {
     const std::string_view Ext = Extension(Path);
-    if (IsExtension(Ext, ".morvan")) return TScriptFileKind::MorvanScript;
-    if (IsExtension(Ext, ".quillet")) return TScriptFileKind::QuilletScript;
-    if (IsExtension(Ext, ".vexa")) return TScriptFileKind::VexaProject;
-    if (IsExtension(Ext, ".zip")) return TScriptFileKind::ZipArchive;
+    if (AsciiText::SameText(Ext, ".morvan")) return TScriptFileKind::MorvanScript;
+    if (AsciiText::SameText(Ext, ".quillet")) return TScriptFileKind::QuilletScript;
+    if (AsciiText::SameText(Ext, ".vexa")) return TScriptFileKind::VexaProject;
+    if (AsciiText::SameText(Ext, ".zip")) return TScriptFileKind::ZipArchive;
     return TScriptFileKind::OtherFile;
 }
 
@@ -211,10 +203,10 @@ int ImportDroppedFiles(TRepositoryDocument &Document, const TOptions &Options,
                        const std::vector<std::string> &Paths, const TWarningSink &Warn) {
     int Added = 0;
     for (const std::string &Path : Paths) {
-        const std::string Compared = UpperAscii(DropComparisonPath(Options, Path));
+        const std::string Compared = DropComparisonPath(Options, Path);
         bool Listed = false;
         for (const RepositoryEntry &Entry : Document.Entries) {
-            if (Entry.LocalFile.size() == Compared.size() && UpperAscii(Entry.LocalFile) == Compared) {
+            if (AsciiText::SameText(Entry.LocalFile, Compared)) {
                 Listed = true;
                 break;
             }

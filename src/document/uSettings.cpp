@@ -7,8 +7,9 @@
 const char *const DefaultScriptBankURL = "http://example.org/zel/scripts.zel";
 const char *const DefaultURLRoot = "http://example.org/zel/scripts/";
 
-namespace {
 const char *const ConfigFileName = "Morvan.cfg";
+
+namespace {
 const char *const SettingsSection = "Settings";
 const char *const ZELSection = "ZEL";
 } // namespace
@@ -20,18 +21,29 @@ std::string LocateConfigFolder(const std::string &ProgramFolder) {
     return ShellHelpers::AddBackslash(ShellHelpers::ShellFolder("AppData") + "Morvan");
 }
 
-TOptions ReadSettings(const std::string &ProgramFolder) {
+TOptions DefaultSettings(const std::string &ProgramFolder) {
     const std::string Folder = LocateConfigFolder(ProgramFolder);
     TOptions Options;
     Options.ConfigFile = Folder + ConfigFileName;
-    const std::string ProvisionalScriptBank = ShellHelpers::AddBackslash(Folder + "ScriptBank");
+    Options.ScriptBank = ShellHelpers::AddBackslash(Folder + "ScriptBank");
+    Options.ScriptBankURL = DefaultScriptBankURL;
+    Options.LocalRepository = Options.ScriptBank;
+    Options.URLRoot = DefaultURLRoot;
+    Options.CopyToRepository = true;
+    return Options;
+}
 
+TOptions ReadSettings(const std::string &ProgramFolder) {
+    const TOptions Defaults = DefaultSettings(ProgramFolder);
+    TOptions Options;
+    Options.ConfigFile = Defaults.ConfigFile;
     TBigIniFile Ini(Options.ConfigFile);
-    Options.ScriptBank = Ini.ReadString(SettingsSection, "ScriptBank", ProvisionalScriptBank);
-    Options.ScriptBankURL = Ini.ReadString(ZELSection, "ScriptBankURL", DefaultScriptBankURL);
+    Options.ScriptBank = Ini.ReadString(SettingsSection, "ScriptBank", Defaults.ScriptBank);
+    Options.ScriptBankURL = Ini.ReadString(ZELSection, "ScriptBankURL", Defaults.ScriptBankURL);
+    // The local repository defaults to the script bank as read, not as it defaults.
     Options.LocalRepository = Ini.ReadString(ZELSection, "LocalRepository", Options.ScriptBank);
-    Options.URLRoot = Ini.ReadString(ZELSection, "URLRoot", DefaultURLRoot);
-    Options.CopyToRepository = Ini.ReadBool(ZELSection, "CopyToRepository", true);
+    Options.URLRoot = Ini.ReadString(ZELSection, "URLRoot", Defaults.URLRoot);
+    Options.CopyToRepository = Ini.ReadBool(ZELSection, "CopyToRepository", Defaults.CopyToRepository);
     return Options;
 }
 

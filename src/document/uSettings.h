@@ -12,12 +12,16 @@ struct TOptions {
     bool CopyToRepository = true;
 };
 
+extern const char *const ConfigFileName; // "Morvan.cfg"
 extern const char *const DefaultScriptBankURL;
 extern const char *const DefaultURLRoot;
 
 // The configuration folder, with a trailing separator: the program folder when "Morvan.cfg"
 // exists there, otherwise ShellFolder("AppData") + "Morvan" + separator.
 std::string LocateConfigFolder(const std::string &ProgramFolder);
+
+// Every setting at its default, with the configuration file where LocateConfigFolder puts it.
+TOptions DefaultSettings(const std::string &ProgramFolder);
 
 // Locates the configuration file and reads the settings with their defaults. A missing file
 // gives the defaults; an unreadable one raises std::system_error.

@@ -2,6 +2,8 @@
 // They work on bytes; letters are compared and changed only in the ASCII range.
 #include "ShellHelpers.h"
 
+#include "uAsciiText.h"
+
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -9,39 +11,9 @@
 namespace ShellHelpers {
 namespace {
 
-bool IsTrimmable(char C) {
-    return static_cast<unsigned char>(C) <= 32;
-}
-
-std::string Trimmed(const std::string &Text) {
-    size_t First = 0, Last = Text.size();
-    while (First < Last && IsTrimmable(Text[First]))
-        ++First;
-    while (Last > First && IsTrimmable(Text[Last - 1]))
-        --Last;
-    return Text.substr(First, Last - First);
-}
-
-char AsciiUpper(char C) {
-    return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C;
-}
-char AsciiLower(char C) {
-    return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C;
-}
-
-std::string AsciiUpperCopy(const std::string &Text) {
-    std::string Result(Text);
-    for (char &C : Result)
-        C = AsciiUpper(C);
-    return Result;
-}
-
 // The first Count bytes of Text (fewer when it is shorter), with A to Z folded to lower case.
 std::string LowerPrefix(const std::string &Text, size_t Count) {
-    std::string Result = Text.substr(0, Count);
-    for (char &C : Result)
-        C = AsciiLower(C);
-    return Result;
+    return AsciiText::Lower(Text.substr(0, Count));
 }
 
 bool IsSchemeChar(char C) {
@@ -162,7 +134,7 @@ std::string URLHost(const std::string &URL) {
 
 std::string URLScheme(const std::string &Link) {
     const size_t Colon = Link.find(':');
-    return Colon == std::string::npos ? std::string() : Trimmed(Link.substr(0, Colon + 1));
+    return Colon == std::string::npos ? std::string() : AsciiText::Trimmed(Link.substr(0, Colon + 1));
 }
 
 int32_t NthPos(const std::string &Pattern, const std::string &Text, int32_t N) {
@@ -196,14 +168,14 @@ std::string CopyRangeTrimmed(const std::string &Text, int32_t From, int32_t To) 
     const int64_t First = From < 1 ? 1 : From;
     const int64_t Last = To > static_cast<int64_t>(Text.size()) ? static_cast<int64_t>(Text.size()) : To;
     if (Last < First) return std::string();
-    return Trimmed(Text.substr(static_cast<size_t>(First - 1), static_cast<size_t>(Last - First + 1)));
+    return AsciiText::Trimmed(Text.substr(static_cast<size_t>(First - 1), static_cast<size_t>(Last - First + 1)));
 }
 
 std::string ReplaceAllText(const std::string &Text, const std::string &OldPattern,
                            const std::string &NewPattern) {
     if (OldPattern.empty()) return Text;
-    const std::string UpperText = AsciiUpperCopy(Text);
-    const std::string UpperOld = AsciiUpperCopy(OldPattern);
+    const std::string UpperText = AsciiText::Upper(Text);
+    const std::string UpperOld = AsciiText::Upper(OldPattern);
     std::string Result;
     size_t Done = 0;
     while (Done < Text.size()) {
@@ -222,10 +194,7 @@ std::string CleanFileName(const std::string &FileName) {
     Kept.reserve(FileName.size());
     for (char C : FileName)
         if (!ForbiddenFileNameChars[static_cast<unsigned char>(C)]) Kept += C;
-    std::string Result = ReplaceAllText(Kept, " ", "-");
-    for (char &C : Result)
-        C = AsciiLower(C);
-    return Result;
+    return AsciiText::Lower(ReplaceAllText(Kept, " ", "-"));
 }
 
 std::string GroupThousands(int32_t Value) {

@@ -22,4 +22,6 @@ std::string AddBackslash(const std::string &Path);
 std::string NewGUIDText();
 std::string LoginUserName();
 std::string ShellFolder(const std::string &Name);
+// The folder of the running program file, with a trailing separator; empty when unknown.
+std::string ProgramFolder();
 } // namespace ShellHelpers

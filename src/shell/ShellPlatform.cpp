@@ -1,9 +1,12 @@
 // The environment helpers of ShellHelpers: path separator, GUIDs, login name, per-user folders.
 #include "ShellPlatform.h"
 #include "ShellHelpers.h"
+#include "uAsciiText.h"
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -28,17 +31,6 @@ constexpr char Separator = '\\';
 #else
 constexpr char Separator = '/';
 #endif
-
-bool SameAsciiText(const std::string &A, const char *B) {
-    size_t I = 0;
-    for (; I < A.size() && B[I] != '\0'; ++I) {
-        char X = A[I], Y = B[I];
-        if (X >= 'A' && X <= 'Z') X = static_cast<char>(X - 'A' + 'a');
-        if (Y >= 'A' && Y <= 'Z') Y = static_cast<char>(Y - 'A' + 'a');
-        if (X != Y) return false;
-    }
-    return I == A.size() && B[I] == '\0';
-}
 
 // Last resort when the system's random source fails: distinct per call and per process, not secret.
 void FallbackBytes(std::array<uint8_t, 16> &Bytes) {
@@ -192,7 +184,7 @@ std::string LoginUserName() {
 std::string ShellFolder(const std::string &Name) {
     // Folder names are matched without regard to case, as the registry matches its value names.
     std::string Folder;
-    if (SameAsciiText(Name, "AppData")) {
+    if (AsciiText::SameText(Name, "AppData")) {
 #ifdef _WIN32
         Folder = RoamingAppDataFolder();
 #else
@@ -200,6 +192,20 @@ std::string ShellFolder(const std::string &Name) {
 #endif
     }
     return Folder.empty() ? std::string(1, Separator) : AddBackslash(Folder);
+}
+
+std::string ProgramFolder() {
+#ifdef _WIN32
+    wchar_t Buffer[32768];
+    const DWORD Size = GetModuleFileNameW(nullptr, Buffer, 32768);
+    if (Size == 0 || Size >= 32768) return std::string();
+    const std::filesystem::path Exe(std::wstring(Buffer, Size));
+#else
+    std::error_code Error;
+    const std::filesystem::path Exe = std::filesystem::read_symlink("/proc/self/exe", Error);
+    if (Error) return std::string();
+#endif
+    return AddBackslash(Exe.parent_path().u8string());
 }
 
 } // namespace ShellHelpers

@@ -79,7 +79,7 @@ bool SectionHolds(const TSection *Found, const std::string *const *Keys, const s
         Unchanged = !Key.empty() && Key.find('=') == std::string::npos &&
                     IsLine(Found->Lines()[I].Str(), Key, *Values[I]);
         for (std::size_t J = 0; J < I && Unchanged; ++J)
-            Unchanged = !IniText::FoldEqual(*Keys[J], Key);
+            Unchanged = !AsciiText::SameText(*Keys[J], Key);
     }
     return Unchanged;
 }

@@ -98,19 +98,19 @@ std::string_view SectionName(IniText::TSection *Section) {
 
 TSectionList::TSection *TSectionList::Find(std::string_view Name) {
     if (FLastHit) {
-        if (IniText::FoldEqual(FLastHit->Name(), Name)) return FLastHit;
+        if (AsciiText::SameText(FLastHit->Name(), Name)) return FLastHit;
         // Sections are mostly visited in the order of the file: try the next one before hashing.
         auto Next = std::next(FLastHit->FSelf);
-        if (Next != FList.end() && IniText::FoldEqual(Next->Name(), Name)) return FLastHit = &*Next;
+        if (Next != FList.end() && AsciiText::SameText(Next->Name(), Name)) return FLastHit = &*Next;
     }
     return Lookup(Name, IniText::FoldHash(Name));
 }
 
 TSectionList::TSection *TSectionList::Find(std::string_view Name, std::uint64_t Hash) {
     if (FLastHit) {
-        if (FLastHit->Hash() == Hash && IniText::FoldEqual(FLastHit->Name(), Name)) return FLastHit;
+        if (FLastHit->Hash() == Hash && AsciiText::SameText(FLastHit->Name(), Name)) return FLastHit;
         auto Next = std::next(FLastHit->FSelf);
-        if (Next != FList.end() && Next->Hash() == Hash && IniText::FoldEqual(Next->Name(), Name))
+        if (Next != FList.end() && Next->Hash() == Hash && AsciiText::SameText(Next->Name(), Name))
             return FLastHit = &*Next;
     }
     return Lookup(Name, Hash);

@@ -24,7 +24,7 @@ public:
         for (std::size_t I = Hash & Mask();; I = (I + 1) & Mask()) {
             const TSlot &S = Slots[I];
             if (S.Value == T{}) return T{};
-            if (S.Hash == Hash && FoldEqual(KeyOf(S.Value), Name)) return S.Value;
+            if (S.Hash == Hash && AsciiText::SameText(KeyOf(S.Value), Name)) return S.Value;
         }
     }
     // Brings the slot where a lookup of Hash starts into the cache.
@@ -174,7 +174,7 @@ void TSectionList::FindEach(const std::vector<std::string_view> &Names, TFound F
         if (I >= 3 * Step) {
             const std::size_t K = I - 3 * Step, At = K % Ring;
             TSection *Section = Guess[At];
-            if (!Section || !IniText::FoldEqual(Section->Name(), Names[K]))
+            if (!Section || !AsciiText::SameText(Section->Name(), Names[K]))
                 Section = Find(Names[K], Hashes[At]);
             Found(K, Section);
         }

@@ -78,29 +78,6 @@ void TText::Release() {
 
 namespace {
 
-constexpr std::uint64_t Ones = 0x0101010101010101ULL;
-
-// Sets bit 0x20 in every byte of W that is 'A' to 'Z'.
-inline std::uint64_t FoldWord(std::uint64_t W) {
-    std::uint64_t Low7 = W & (Ones * 0x7F);
-    std::uint64_t AtLeastA = Low7 + Ones * (0x80 - 'A');
-    std::uint64_t AboveZ = Low7 + Ones * (0x80 - 'Z' - 1);
-    std::uint64_t Upper = AtLeastA & ~AboveZ & ~W & (Ones * 0x80);
-    return W | (Upper >> 2);
-}
-
-inline std::uint64_t LoadWord(const char *P) {
-    std::uint64_t W;
-    std::memcpy(&W, P, 8);
-    return W;
-}
-
-inline std::uint64_t LoadTail(const char *P, std::size_t Size) {
-    std::uint64_t W = 0;
-    std::memcpy(&W, P, Size);
-    return W;
-}
-
 inline std::uint64_t Mix(std::uint64_t H) {
     H ^= H >> 33;
     H *= 0xFF51AFD7ED558CCDULL;
@@ -115,19 +92,9 @@ std::uint64_t FoldHash(std::string_view Text) {
     std::size_t Size = Text.size();
     std::uint64_t H = 0x9E3779B97F4A7C15ULL ^ Size;
     for (; Size >= 8; P += 8, Size -= 8)
-        H = (H ^ FoldWord(LoadWord(P))) * 0x9FB21C651E98DF25ULL, H ^= H >> 29;
-    if (Size > 0) H = (H ^ FoldWord(LoadTail(P, Size))) * 0x9FB21C651E98DF25ULL;
+        H = (H ^ AsciiText::FoldWord(AsciiText::LoadWord(P))) * 0x9FB21C651E98DF25ULL, H ^= H >> 29;
+    if (Size > 0) H = (H ^ AsciiText::FoldWord(AsciiText::LoadWord(P, Size))) * 0x9FB21C651E98DF25ULL;
     return Mix(H);
-}
-
-bool FoldEqualSlow(std::string_view A, std::string_view B) {
-    const char *P = A.data(), *Q = B.data();
-    std::size_t Size = A.size();
-    if (Size < 8) return FoldWord(LoadTail(P, Size)) == FoldWord(LoadTail(Q, Size));
-    for (std::size_t I = 0; I + 8 <= Size; I += 8)
-        if (FoldWord(LoadWord(P + I)) != FoldWord(LoadWord(Q + I))) return false;
-    // The last eight bytes, overlapping what was compared already.
-    return FoldWord(LoadWord(P + Size - 8)) == FoldWord(LoadWord(Q + Size - 8));
 }
 
 std::uint32_t NumberedKey(std::string_view Line) {

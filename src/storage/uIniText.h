@@ -1,5 +1,7 @@
-// uIniText: the small text pieces of the INI engine: stored lines, ASCII case folding, keys.
+// uIniText: the small text pieces of the INI engine: stored lines, name hashes, keys.
 #pragma once
+
+#include "uAsciiText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,13 +59,6 @@ private:
 
 // Hash of a name with the letters A to Z folded to lower case; other bytes count as they are.
 std::uint64_t FoldHash(std::string_view Text);
-bool FoldEqualSlow(std::string_view A, std::string_view B);
-// Whether two names are equal when A to Z are folded to lower case. Most names match as spelt.
-inline bool FoldEqual(std::string_view A, std::string_view B) {
-    if (A.size() != B.size()) return false;
-    if (A.empty() || std::memcmp(A.data(), B.data(), A.size()) == 0) return true;
-    return FoldEqualSlow(A, B);
-}
 
 // The key of a key line: the text before its first '='. False for a line without '='.
 inline bool KeyOf(std::string_view Line, std::string_view &Key) {
@@ -77,7 +72,7 @@ inline bool KeyOf(std::string_view Line, std::string_view &Key) {
 // which no line's key can.
 inline bool LineHasKey(std::string_view Line, std::string_view Key, bool KeyHasEq) {
     return !KeyHasEq && Line.size() > Key.size() && Line[Key.size()] == '=' &&
-           FoldEqual(Line.substr(0, Key.size()), Key);
+           AsciiText::SameText(Line.substr(0, Key.size()), Key);
 }
 
 // The number i that Line's key spells as a numbered-list key (the decimal digits of i, 1 to

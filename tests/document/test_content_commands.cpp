@@ -1,5 +1,6 @@
 #include "DocumentTestSupport.h"
 #include "uContentCommands.h"
+#include "uDocumentFiles.h"
 #include "uScriptImport.h"
 
 #include <gtest/gtest.h>
@@ -192,7 +193,7 @@ TEST_F(ContentCommands, missingFilesInCrowdedFolders_sameAsAskingEachFile) {
     std::vector<std::pair<int, int>> Expected;
     for (size_t I = 0; I < Entries.size(); ++I) {
         Entries[I].LocalFile = LocalFiles[I];
-        if (IsExistingFile(LocalFiles[I])) continue;
+        if (DocumentFiles::FileExists(LocalFiles[I])) continue;
         const int Row = static_cast<int>(I);
         if (!Expected.empty() && Expected.back().second == Row - 1)
             Expected.back().second = Row;
@@ -200,8 +201,8 @@ TEST_F(ContentCommands, missingFilesInCrowdedFolders_sameAsAskingEachFile) {
             Expected.emplace_back(Row, Row);
     }
     EXPECT_EQ(Expected, MissingFileRanges(Entries));
-    EXPECT_TRUE(IsExistingFile(Path("repo/link.morvan")));
-    EXPECT_FALSE(IsExistingFile(Path("repo/dangling.morvan")));
+    EXPECT_TRUE(DocumentFiles::FileExists(Path("repo/link.morvan")));
+    EXPECT_FALSE(DocumentFiles::FileExists(Path("repo/dangling.morvan")));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "uUiCommon.h"
 
+#include "ShellHelpers.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -37,10 +39,9 @@ static QString &ProgramFolderOverride() {
 }
 
 QString ProgramFolder() {
-    QString Folder = ProgramFolderOverride();
-    if (Folder.isEmpty()) Folder = QCoreApplication::applicationDirPath();
-    if (!Folder.endsWith(QLatin1Char('/'))) Folder += QLatin1Char('/');
-    return Folder;
+    const QString &Folder = ProgramFolderOverride();
+    if (Folder.isEmpty()) return Q(ShellHelpers::ProgramFolder());
+    return Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
 }
 
 void SetProgramFolderForTests(const QString &Folder) {

@@ -46,19 +46,6 @@ QStyle *MenuStyle() {
     static QStyle *Style = new TMenuStyle;
     return Style;
 }
-
-// The settings of a configuration file that could not be read: every key at its default.
-TOptions DefaultOptions(const std::string &ProgramFolder) {
-    TOptions Options;
-    const std::string Folder = LocateConfigFolder(ProgramFolder);
-    Options.ConfigFile = Folder + "Morvan.cfg";
-    Options.ScriptBank = ShellHelpers::AddBackslash(Folder + "ScriptBank");
-    Options.ScriptBankURL = DefaultScriptBankURL;
-    Options.LocalRepository = Options.ScriptBank;
-    Options.URLRoot = DefaultURLRoot;
-    Options.CopyToRepository = true;
-    return Options;
-}
 } // namespace
 
 TfrmMain::TfrmMain(const TMainWindowOptions &Options, QWidget *Parent)
@@ -240,7 +227,7 @@ void TfrmMain::ReadOptions() {
     try {
         FOptions = ReadSettings(Folder);
     } catch (const std::exception &Error) {
-        FOptions = DefaultOptions(Folder);
+        FOptions = DefaultSettings(Folder);
         ShowError(this, QString::fromLocal8Bit(Error.what()));
     }
 }

@@ -1,6 +1,7 @@
 // The main window's document commands, the recent-files menu and the dialogs of the ribbon.
 #include "uMain.h"
 
+#include "uAsciiText.h"
 #include "uAsk.h"
 #include "uContentCommands.h"
 #include "uDLGAbout.h"
@@ -128,8 +129,8 @@ void TfrmMain::popOpenPopup() {
 }
 
 void TfrmMain::mnuOpenItemClick(const QString &Hint) {
-    const QString Name = Q(DocumentFiles::TrimControl(S(Hint)));
+    const QString Name = Q(AsciiText::Trimmed(S(Hint)));
     QMessageBox Box(QMessageBox::NoIcon, ApplicationTitle(), Name, QMessageBox::Ok, this);
     Box.exec();
-    if (IsExistingFile(S(Name))) LoadDocument(Name);
+    if (DocumentFiles::FileExists(S(Name))) LoadDocument(Name);
 }
