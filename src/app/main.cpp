@@ -2,7 +2,6 @@
 #include "uWindowApp.h"
 
 int main(int argc, char **argv) {
-    if (IsCommandLineMode(argc, argv))
-        return RunCommandLine(argc, argv);
+    if (IsCommandLineMode(argc, argv)) return RunCommandLine(argc, argv);
     return RunWindow(argc, argv);
 }

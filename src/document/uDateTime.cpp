@@ -44,6 +44,18 @@ std::tm ToTm(const TDateTime &V) {
     return T;
 }
 
+// The calendar fields of T; a leap second counts as second 59.
+TDateTime FromTm(const std::tm &T) {
+    TDateTime Result;
+    Result.Year = T.tm_year + 1900;
+    Result.Month = T.tm_mon + 1;
+    Result.Day = T.tm_mday;
+    Result.Hour = T.tm_hour;
+    Result.Minute = T.tm_min;
+    Result.Second = T.tm_sec > 59 ? 59 : T.tm_sec;
+    return Result;
+}
+
 std::string Format(const std::tm &T, const std::string &Pattern) {
     if (Pattern.empty()) return std::string();
     // strftime gives 0 both for "too small" and for an empty result, so grow a few times.
@@ -64,14 +76,8 @@ bool ParseWhole(const std::string &Text, const std::string &Pattern, TDateTime &
     std::tm T = ToTm(Value);
     const char *End = strptime(Text.c_str(), Pattern.c_str(), &T);
     if (!End || *End != '\0') return false;
-    TDateTime Result;
-    Result.Year = T.tm_year + 1900;
-    Result.Month = T.tm_mon + 1;
-    Result.Day = T.tm_mday;
-    Result.Hour = T.tm_hour;
-    Result.Minute = T.tm_min;
-    Result.Second = T.tm_sec;
-    if (!IsValid(Result)) return false;
+    const TDateTime Result = FromTm(T);
+    if (T.tm_sec > 59 || !IsValid(Result)) return false;
     Value = Result;
     return true;
 }
@@ -141,14 +147,7 @@ TDateTime SystemNow() {
     const std::time_t Now = std::time(nullptr);
     std::tm Local{};
     localtime_r(&Now, &Local);
-    TDateTime Result;
-    Result.Year = Local.tm_year + 1900;
-    Result.Month = Local.tm_mon + 1;
-    Result.Day = Local.tm_mday;
-    Result.Hour = Local.tm_hour;
-    Result.Minute = Local.tm_min;
-    Result.Second = Local.tm_sec > 59 ? 59 : Local.tm_sec;
-    return Result;
+    return FromTm(Local);
 }
 
 std::string DateTimeToText(const TDateTime &Value, const TDateTimeFormat &Format) {

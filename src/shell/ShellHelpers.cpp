@@ -168,7 +168,8 @@ std::string CopyRangeTrimmed(const std::string &Text, int32_t From, int32_t To) 
     const int64_t First = From < 1 ? 1 : From;
     const int64_t Last = To > static_cast<int64_t>(Text.size()) ? static_cast<int64_t>(Text.size()) : To;
     if (Last < First) return std::string();
-    return AsciiText::Trimmed(Text.substr(static_cast<size_t>(First - 1), static_cast<size_t>(Last - First + 1)));
+    return AsciiText::Trimmed(
+        Text.substr(static_cast<size_t>(First - 1), static_cast<size_t>(Last - First + 1)));
 }
 
 std::string ReplaceAllText(const std::string &Text, const std::string &OldPattern,
