@@ -32,7 +32,7 @@ bool LiesInLocalRepository(const std::string &Path, const std::string &LocalRepo
     return fs::equivalent(Folder, Repository, Error);
 }
 
-static void CopyTexts(RepositoryEntry &Entry, const TEntryFields &Fields) {
+void SetEntryTexts(RepositoryEntry &Entry, const TEntryFields &Fields) {
     SetDescriptiveTexts(Entry, Fields);
     Entry.URL = Fields.URL;
 }
@@ -40,7 +40,7 @@ static void CopyTexts(RepositoryEntry &Entry, const TEntryFields &Fields) {
 RepositoryEntry AddEntryFromFields(const TEntryFields &Fields, const TOptions &Options) {
     RepositoryEntry Entry;
     Entry.GUID = ShellHelpers::NewGUIDText();
-    CopyTexts(Entry, Fields);
+    SetEntryTexts(Entry, Fields);
     // A file that already lies in the local repository was put there by the dialog's Browse and
     // Read; copying it again would leave a second, twice-cleaned copy beside it.
     if (Options.CopyToRepository && !Fields.FileName.empty() &&
@@ -54,7 +54,7 @@ RepositoryEntry AddEntryFromFields(const TEntryFields &Fields, const TOptions &O
 }
 
 void ApplyEditFields(RepositoryEntry &Entry, const TEntryFields &Fields, const TOptions &Options) {
-    CopyTexts(Entry, Fields);
+    SetEntryTexts(Entry, Fields);
     Entry.LocalFile = EntryLocalFile(Options, Fields.FileName);
     int Icon = EntryIcon(Fields.FileName);
     if (Icon != NoEntryIcon) Entry.EntryIcon = Icon;

@@ -14,6 +14,9 @@ struct TEntryFields {
     std::string FileName, Title, Author, Subject, Summary, Category, SubCategory, URL;
 };
 
+// Copies the seven texts (Title to URL) of Fields into Entry.
+void SetEntryTexts(RepositoryEntry &Entry, const TEntryFields &Fields);
+
 // The fields an Edit starts from: the entry's texts, its LocalFile in the file-name field.
 TEntryFields FieldsOfEntry(const RepositoryEntry &Entry);
 

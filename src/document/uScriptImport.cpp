@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 using namespace DocumentFiles;
 
 const char *const CopyFailedMessage = "There was an issue copying the file to the local repository!";
+const char *const FileNotFoundMessage = "File not found!";
 
 namespace {
 
@@ -156,39 +157,73 @@ bool CopyToLocalRepository(const std::string &Source, const std::string &LocalRe
     }
 }
 
-bool AddScriptFile(TRepositoryDocument &Document, const TOptions &Options, const std::string &Path,
-                   const TWarningSink &Warn) {
-    if (!FileExists(Path)) return false;
-    std::string Local = Path;
-    if (Options.CopyToRepository) {
-        std::string Target;
-        if (CopyToLocalRepository(Path, Options.LocalRepository, Target))
-            Local = Target;
-        else if (Warn)
-            Warn(CopyFailedMessage);
-    }
-    const std::string GUID = ShellHelpers::NewGUIDText();
-    RepositoryEntry Entry;
-    switch (ScriptFileKind(Local)) {
-    case TScriptFileKind::MorvanScript: {
-        const TScriptMetadata M = ReadScriptMetadata(Local);
-        SetDescriptiveTexts(Entry, M);
-        Entry.URL = EntryURL(Options.URLRoot, Local);
+namespace {
+
+// The texts of Examined (the file whose kind decides) for the command Variant; false for a kind
+// the command does not read.
+bool SetScriptTexts(TEntryFields &Fields, const std::string &Examined, TImportVariant Variant,
+                    const std::string &URLRoot, const std::string &LoginName) {
+    const bool Import = Variant == TImportVariant::Import;
+    switch (ScriptFileKind(Examined)) {
+    case TScriptFileKind::MorvanScript:
+        if (!Import) return false;
         break;
-    }
+    case TScriptFileKind::QuilletScript:
+        if (Import) return false;
+        break;
+    case TScriptFileKind::ZipArchive:
+        if (Variant != TImportVariant::Browse) return false;
+        [[fallthrough]];
     case TScriptFileKind::VexaProject: {
-        const TPlaceholderTexts T =
-            PackedProjectTexts(Local, TImportVariant::Import, Options.URLRoot, Document.LoginName());
-        SetDescriptiveTexts(Entry, T);
-        Entry.URL = T.URL;
-        break;
+        const TPlaceholderTexts Texts = PackedProjectTexts(Fields.FileName, Variant, URLRoot, LoginName);
+        SetDescriptiveTexts(Fields, Texts);
+        Fields.URL = Texts.URL;
+        return true;
     }
     default:
         return false;
     }
-    Entry.LocalFile = Local;
-    Entry.GUID = GUID;
-    Entry.EntryIcon = EntryIcon(Local);
+    SetDescriptiveTexts(Fields, ReadScriptMetadata(Examined));
+    Fields.URL = EntryURL(URLRoot, Fields.FileName);
+    return true;
+}
+
+} // namespace
+
+bool ReadScriptFields(TEntryFields &Fields, const std::string &Path, TImportVariant Variant,
+                      const TOptions &Options, const std::string &LoginName, const TWarningSink &Warn) {
+    if (Variant == TImportVariant::Reread) {
+        if (Path.empty()) return false;
+        if (!FileExists(Path)) {
+            if (Warn) Warn(FileNotFoundMessage);
+            return false;
+        }
+    } else if (Variant == TImportVariant::Import && !FileExists(Path)) {
+        return false;
+    }
+    Fields.FileName = Path;
+    if (Variant != TImportVariant::Reread && Options.CopyToRepository) {
+        std::string Target;
+        if (CopyToLocalRepository(Path, Options.LocalRepository, Target))
+            Fields.FileName = Target;
+        else if (Warn)
+            Warn(CopyFailedMessage);
+    }
+    // A drop judges the copy; the dialog judges the file the user chose.
+    const std::string Examined = Variant == TImportVariant::Import ? Fields.FileName : Path;
+    return SetScriptTexts(Fields, Examined, Variant, Options.URLRoot, LoginName);
+}
+
+bool AddScriptFile(TRepositoryDocument &Document, const TOptions &Options, const std::string &Path,
+                   const TWarningSink &Warn) {
+    TEntryFields Fields;
+    if (!ReadScriptFields(Fields, Path, TImportVariant::Import, Options, Document.LoginName(), Warn))
+        return false;
+    RepositoryEntry Entry;
+    SetEntryTexts(Entry, Fields);
+    Entry.LocalFile = Fields.FileName;
+    Entry.GUID = ShellHelpers::NewGUIDText();
+    Entry.EntryIcon = EntryIcon(Entry.LocalFile);
     Document.Entries.push_back(std::move(Entry));
     return true;
 }

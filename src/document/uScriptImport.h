@@ -2,6 +2,7 @@
 // URLs and icons, and the copy into the local repository folder.
 #pragma once
 
+#include "uContentCommands.h"
 #include "uRepository.h"
 #include "uSettings.h"
 
@@ -28,14 +29,14 @@ struct TPlaceholderTexts {
 };
 
 // Copies the six descriptive texts (Title to SubCategory) of any record that has them, such as
-// TScriptMetadata or TPlaceholderTexts, into Entry.
-template <typename TTexts> void SetDescriptiveTexts(RepositoryEntry &Entry, const TTexts &Texts) {
-    Entry.Title = Texts.Title;
-    Entry.Author = Texts.Author;
-    Entry.Subject = Texts.Subject;
-    Entry.Summary = Texts.Summary;
-    Entry.Category = Texts.Category;
-    Entry.SubCategory = Texts.SubCategory;
+// TScriptMetadata or TPlaceholderTexts, into Target (a RepositoryEntry or TEntryFields).
+template <typename TTarget, typename TTexts> void SetDescriptiveTexts(TTarget &Target, const TTexts &Texts) {
+    Target.Title = Texts.Title;
+    Target.Author = Texts.Author;
+    Target.Subject = Texts.Subject;
+    Target.Summary = Texts.Summary;
+    Target.Category = Texts.Category;
+    Target.SubCategory = Texts.SubCategory;
 }
 
 TPlaceholderTexts PackedProjectTexts(const std::string &Path, TImportVariant Variant,
@@ -59,6 +60,19 @@ bool CopyToLocalRepository(const std::string &Source, const std::string &LocalRe
 
 using TWarningSink = std::function<void(const std::string &Message)>;
 
+// Reads the file Path into Fields as the command Variant does, and tells whether it set the texts:
+// - Import (a drop, --add) and Browse (the entry dialog's Browse and Read) set FileName to Path, or
+//   with copying on to its copy in the local repository (a failed copy is told to Warn with
+//   CopyFailedMessage and keeps Path); Reread (the dialog's Read File) never copies.
+// - Import passes over a missing file silently; Reread passes over an empty Path and tells Warn
+//   FileNotFoundMessage for a missing one; neither then changes Fields.
+// - Import reads a Morvan script's metadata from the copy, Browse and Reread a Quillet script's from
+//   Path, each with the URL of FileName; all three give a VEXA project the placeholder texts of
+//   their variant, and Browse a zip archive too. Any other file leaves the texts as they were.
+// A read error of an existing script raises std::system_error, with FileName already set.
+bool ReadScriptFields(TEntryFields &Fields, const std::string &Path, TImportVariant Variant,
+                      const TOptions &Options, const std::string &LoginName, const TWarningSink &Warn);
+
 // The window's import of one file. Returns whether an entry was appended. A failed copy is told
 // to Warn with the window's message; a read error of an existing script raises.
 bool AddScriptFile(TRepositoryDocument &Document, const TOptions &Options, const std::string &Path,
@@ -74,3 +88,4 @@ int ImportDroppedFiles(TRepositoryDocument &Document, const TOptions &Options,
                        const std::vector<std::string> &Paths, const TWarningSink &Warn);
 
 extern const char *const CopyFailedMessage; // "There was an issue copying the file to the local repository!"
+extern const char *const FileNotFoundMessage; // "File not found!"

@@ -191,3 +191,98 @@ TEST_F(ScriptImportTest, drop_skipsFilesAlreadyListedIncludingEarlierOnesOfSameD
     EXPECT_EQ(4u, Doc.Entries.size());
     EXPECT_NE(Doc.Entries[1].GUID, Doc.Entries[2].GUID);
 }
+
+// The entry dialog's two commands beside the drop: which kinds each reads, from which file, and
+// where the copy goes. Texts a command does not read stay "keep".
+TEST_F(ScriptImportTest, readFields_eachCommandReadsItsOwnKinds) {
+    const struct {
+        int line;
+        TImportVariant Variant;
+        const char *Name;
+        bool Read;
+        const char *FileName, *Title, *Author, *Subject, *URL;
+    } cases[] = {
+        {__LINE__, TImportVariant::Browse, "My Demo.quillet", true, "repo/my-demo.quillet", "T", "A", "S",
+         "http://h/s/my-demo.quillet"},
+        {__LINE__, TImportVariant::Browse, "Demo Pack.ZIP", true, "repo/demo-pack.zip", "demo-pack", "user1",
+         "VEXA Project or Archive", "http://h/s/demo-pack.zip"},
+        {__LINE__, TImportVariant::Browse, "Big Build.vexa", true, "repo/big-build.vexa", "big-build",
+         "user1", "VEXA Project or Archive", "http://h/s/big-build.vexa"},
+        {__LINE__, TImportVariant::Browse, "Old Tool.morvan", false, "repo/old-tool.morvan", "keep", "keep",
+         "keep", "keep"},
+        {__LINE__, TImportVariant::Reread, "My Demo.quillet", true, "in/My Demo.quillet", "T", "A", "S",
+         "http://h/s/My Demo.quillet"},
+        {__LINE__, TImportVariant::Reread, "Big Build.vexa", true, "in/Big Build.vexa", "Big Build", "user1",
+         "VEXA Project", "http://h/s/Big Build.vexa"},
+        {__LINE__, TImportVariant::Reread, "Demo Pack.zip", false, "in/Demo Pack.zip", "keep", "keep", "keep",
+         "keep"},
+        {__LINE__, TImportVariant::Reread, "Old Tool.morvan", false, "in/Old Tool.morvan", "keep", "keep",
+         "keep", "keep"},
+        {__LINE__, TImportVariant::Import, "My Demo.quillet", false, "repo/my-demo.quillet", "keep", "keep",
+         "keep", "keep"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        fs::remove_all(Path("repo"));
+        fs::create_directories(Path("repo"));
+        const std::string Source = Path("in/") + c.Name;
+        WriteText(Source, "[Properties]\nTitle=T\nAuthor=A\nSubject=S\n");
+        TEntryFields Fields{"keep", "keep", "keep", "keep", "keep", "keep", "keep", "keep"};
+        EXPECT_EQ(c.Read, ReadScriptFields(Fields, Source, c.Variant, Options, "user1", Warn));
+        EXPECT_EQ(Path(c.FileName), Fields.FileName);
+        EXPECT_TRUE(fs::exists(Fields.FileName));
+        EXPECT_EQ(c.Title, Fields.Title);
+        EXPECT_EQ(c.Author, Fields.Author);
+        EXPECT_EQ(c.Subject, Fields.Subject);
+        EXPECT_EQ(c.URL, Fields.URL);
+        EXPECT_TRUE(Warnings.empty());
+    }
+    EXPECT_FALSE(fs::exists(Path("repo/demo-pack.zip"))); // Read File never copies
+}
+
+TEST_F(ScriptImportTest, readFieldsOfAFileNotThere_warnsOnlyForReadFileAndChangesNothing) {
+    const struct {
+        int line;
+        TImportVariant Variant;
+        std::string File;
+        std::vector<std::string> Warned;
+    } cases[] = {
+        {__LINE__, TImportVariant::Reread, "", {}},
+        {__LINE__, TImportVariant::Reread, Path("in/gone.quillet"), {"File not found!"}},
+        {__LINE__, TImportVariant::Reread, Path("in"), {"File not found!"}},
+        {__LINE__, TImportVariant::Import, Path("in/gone.morvan"), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        Warnings.clear();
+        TEntryFields Fields{"keep", "keep", "keep", "keep", "keep", "keep", "keep", "keep"};
+        EXPECT_FALSE(ReadScriptFields(Fields, c.File, c.Variant, Options, "user1", Warn));
+        EXPECT_EQ(c.Warned, Warnings);
+        EXPECT_EQ("keep", Fields.FileName);
+        EXPECT_EQ("keep", Fields.Title);
+        EXPECT_EQ("keep", Fields.URL);
+    }
+    EXPECT_TRUE(fs::is_empty(Path("repo")));
+}
+
+TEST_F(ScriptImportTest, browseWithAFailedCopy_warnsAndReadsTheChosenFile) {
+    WriteText(Path("repo/clean.quillet"), "[Properties]\nTitle=Here\n");
+    TEntryFields Fields;
+    EXPECT_TRUE(
+        ReadScriptFields(Fields, Path("repo/clean.quillet"), TImportVariant::Browse, Options, "user1", Warn));
+    EXPECT_EQ(std::vector<std::string>{CopyFailedMessage}, Warnings);
+    EXPECT_EQ(Path("repo/clean.quillet"), Fields.FileName);
+    EXPECT_EQ("Here", Fields.Title);
+    EXPECT_EQ("http://h/s/clean.quillet", Fields.URL);
+}
+
+TEST_F(ScriptImportTest, browseOfAScriptThatCannotBeRead_raisesWithTheFileNameSet) {
+    fs::create_symlink(Path("in/loop.quillet"), Path("in/loop.quillet")); // too many levels of links
+    Options.CopyToRepository = false;
+    TEntryFields Fields{"keep", "keep", "keep", "keep", "keep", "keep", "keep", "keep"};
+    EXPECT_THROW(
+        ReadScriptFields(Fields, Path("in/loop.quillet"), TImportVariant::Browse, Options, "user1", Warn),
+        std::system_error);
+    EXPECT_EQ(Path("in/loop.quillet"), Fields.FileName);
+    EXPECT_EQ("keep", Fields.Title);
+}
