@@ -53,17 +53,30 @@ TTiming Time(const std::function<void()> &Work) {
     return {Clock.nsecsElapsed() / 1e9, CpuSeconds() - Cpu};
 }
 
+QTreeView *EntryList(TfrmMain &W) {
+    return W.findChild<QTreeView *>(QStringLiteral("lvScripts"));
+}
+
+TEntryListModel *EntryModel(TfrmMain &W) {
+    return W.findChild<TEntryListModel *>(QStringLiteral("FModel"));
+}
+
+void Trigger(TfrmMain &W, const char *Action) {
+    W.findChild<QAction *>(QLatin1String(Action))->trigger();
+}
+
 // Paints the list now, so a measurement includes what the user waits for.
 void PaintList(TfrmMain &W) {
     QCoreApplication::processEvents();
-    W.lvScripts->viewport()->repaint();
+    EntryList(W)->viewport()->repaint();
 }
 
 // Answers every question Yes while Work runs.
 void AnsweringYes(const std::function<void()> &Work) {
     QTimer Poll;
     QObject::connect(&Poll, &QTimer::timeout, []() {
-        if (auto *Ask = qobject_cast<TfrmAsk *>(QApplication::activeModalWidget())) Ask->btnYes->click();
+        if (auto *Ask = qobject_cast<TfrmAsk *>(QApplication::activeModalWidget()))
+            Ask->findChild<QPushButton *>(QStringLiteral("btnYes"))->click();
     });
     Poll.start(1);
     Work();
@@ -114,7 +127,7 @@ int main(int argc, char **argv) {
             QCoreApplication::processEvents();
         PaintList(*W);
     });
-    std::printf("%d entries in %s\n", W->FModel->rowCount(), qPrintable(File));
+    std::printf("%d entries in %s\n", EntryModel(*W)->rowCount(), qPrintable(File));
     Report("open the file and show the list", Open, 1.5);
 
     const struct {
@@ -129,20 +142,20 @@ int main(int argc, char **argv) {
     };
     for (const auto &S : Sorts)
         Report(S.Name, Time([&]() {
-                   W->lvScripts->sortByColumn(S.Column, S.Order);
+                   EntryList(*W)->sortByColumn(S.Column, S.Order);
                    PaintList(*W);
                }),
                0.5);
 
-    W->lvScripts->selectAll();
+    EntryList(*W)->selectAll();
     Report("sort by Author with every row selected", Time([&]() {
-               W->lvScripts->sortByColumn(TEntryListModel::colAuthor, Qt::AscendingOrder);
+               EntryList(*W)->sortByColumn(TEntryListModel::colAuthor, Qt::AscendingOrder);
                PaintList(*W);
            }),
            0.5);
 
     Report("Check Files, every file missing", Time([&]() {
-               W->actToolsCheckFiles->trigger();
+               Trigger(*W, "actToolsCheckFiles");
                PaintList(*W);
            }),
            0.5);
@@ -150,7 +163,7 @@ int main(int argc, char **argv) {
     QTemporaryDir Files;
     AlternateLocalFiles(*W, Files.path().toStdString());
     Report("Check Files, every second file missing", Time([&]() {
-               W->actToolsCheckFiles->trigger();
+               Trigger(*W, "actToolsCheckFiles");
                PaintList(*W);
            }),
            0.5);
@@ -158,12 +171,12 @@ int main(int argc, char **argv) {
 
     AnsweringYes([&]() {
         Report("Delete the selected rows", Time([&]() {
-                   W->actContentDelete->trigger();
+                   Trigger(*W, "actContentDelete");
                    PaintList(*W);
                }),
                0.5);
     });
-    std::printf("  (%d rows left)\n", W->FModel->rowCount());
+    std::printf("  (%d rows left)\n", EntryModel(*W)->rowCount());
 
     W->Document().FModified = false;
     W.reset();

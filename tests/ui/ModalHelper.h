@@ -1,7 +1,7 @@
 // Answers a modal dialog from inside its own event loop.
 //
-//   ModalAnswer<TfrmAsk> Answer([](TfrmAsk *D) { D->btnNo->click(); });
-//   int R = AskYesNo("...");          // blocks; the answer runs once the dialog is up
+//   ModalAnswer<TfrmAsk> Answer([](TfrmAsk *D) { Child<QPushButton>(D, "btnNo")->click(); });
+//   int R = AskYesNo(Window, "...");  // blocks; the answer runs once the dialog is up
 //   EXPECT_TRUE(Answer.Ran());
 //
 // The helper polls every 10 ms for QApplication::activeModalWidget() of type T. On a timeout it
@@ -29,8 +29,7 @@ public:
         std::weak_ptr<State> Weak = FState;
         QObject::connect(&FState->Timer, &QTimer::timeout, [Weak, TimeoutMs]() {
             auto S = Weak.lock();
-            if (!S || S->Ran)
-                return;
+            if (!S || S->Ran) return;
             QWidget *W = QApplication::activeModalWidget();
             if (T *D = qobject_cast<T *>(W)) {
                 S->Ran = true;
@@ -50,8 +49,7 @@ public:
         FState->Timer.start();
     }
     ~ModalAnswer() {
-        if (FState)
-            FState->Timer.stop();
+        if (FState) FState->Timer.stop();
     }
     bool Ran() const { return FState->Ran; }
     bool TimedOut() const { return FState->TimedOut; }

@@ -1,5 +1,6 @@
 // The about box: its caption and its link labels.
 #include "ModalHelper.h"
+#include "WidgetAccess.h"
 #include "test_dialogs_helpers.h"
 #include "uDLGAbout.h"
 
@@ -11,14 +12,17 @@
 namespace {
 
 QList<TLinkLabel *> Links(TfrmDLGAbout &D) {
-    return {D.lblMaker, D.lblOnline, D.lblDonate, D.lblSponsor};
+    QList<TLinkLabel *> Result;
+    for (const char *Name : {"lblMaker", "lblOnline", "lblDonate", "lblSponsor"})
+        Result << Child<TLinkLabel>(D, Name);
+    return Result;
 }
 
 TEST(AboutDialog, linkClick_opensItsURLAndLeavesTheBoxOpen) {
     TUrlCatcher Catcher(QStringLiteral("https"));
     TfrmDLGAbout D;
     EXPECT_TRUE(D.windowTitle().startsWith(QStringLiteral("About Quillet :: ")));
-    EXPECT_EQ(QStringLiteral("Quillet Online - Click Here"), D.lblOnline->text());
+    EXPECT_EQ(QStringLiteral("Quillet Online - Click Here"), Child<TLinkLabel>(D, "lblOnline")->text());
     D.show();
     for (TLinkLabel *Link : Links(D)) {
         SCOPED_TRACE(Link->text().toStdString());
@@ -33,26 +37,27 @@ TEST(AboutDialog, linkClick_opensItsURLAndLeavesTheBoxOpen) {
 
 TEST(AboutDialog, hover_stylesOnlyThatLinkAndLeavingRestoresIt) {
     TfrmDLGAbout D;
-    const QFont Normal = D.lblDonate->font();
+    TLinkLabel *Donate = Child<TLinkLabel>(D, "lblDonate");
+    const QFont Normal = Donate->font();
     QEnterEvent Enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QApplication::sendEvent(D.lblDonate, &Enter);
+    QApplication::sendEvent(Donate, &Enter);
     for (TLinkLabel *Link : Links(D)) {
         SCOPED_TRACE(Link->text().toStdString());
-        const bool Hovered = Link == D.lblDonate;
+        const bool Hovered = Link == Donate;
         EXPECT_EQ(Hovered, Link->font().bold());
         EXPECT_EQ(Hovered, Link->font().italic());
         EXPECT_TRUE(Link->font().underline());
     }
     QEvent Leave(QEvent::Leave);
-    QApplication::sendEvent(D.lblDonate, &Leave);
-    EXPECT_EQ(Normal, D.lblDonate->font());
-    EXPECT_TRUE(D.lblDonate->font().underline());
+    QApplication::sendEvent(Donate, &Leave);
+    EXPECT_EQ(Normal, Donate->font());
+    EXPECT_TRUE(Donate->font().underline());
 }
 
 TEST(AboutDialog, okIsTheDefaultButton) {
     ModalAnswer<TfrmDLGAbout> Answer([](TfrmDLGAbout *D) {
-        EXPECT_TRUE(D->btnOK->isDefault());
-        D->btnOK->click();
+        EXPECT_TRUE(Child<QPushButton>(D, "btnOK")->isDefault());
+        Child<QPushButton>(D, "btnOK")->click();
     });
     ShowAbout(nullptr);
     EXPECT_TRUE(Answer.Ran());

@@ -1,5 +1,6 @@
 // The entry dialog's Browse and Read and Read File: what they copy, read and put into the fields.
 #include "ModalHelper.h"
+#include "WidgetAccess.h"
 #include "test_dialogs_helpers.h"
 #include "uDLGEntry.h"
 #include "uScriptImport.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMessageBox>
@@ -26,9 +28,20 @@ const QByteArray QuilletText =
     "Category=Utility\nSubCategory=Files\n";
 const QString Root = QStringLiteral("https://example.org/scripts/");
 
+// The login name the dialogs are given, so packed projects get a known Author.
+const std::string LoginName = "user1";
+
 struct TWarningSeen {
     QString Caption, Message;
 };
+
+QLineEdit *Field(TfrmDLGEntry &D, const char *Name) {
+    return Child<QLineEdit>(D, Name);
+}
+
+QString Text(TfrmDLGEntry &D, const char *Name) {
+    return Field(D, Name)->text();
+}
 
 class EntryDialog : public testing::Test {
 protected:
@@ -53,20 +66,20 @@ protected:
 
     // Fills every text field but the file name with "keep", so untouched fields show.
     static void FillKeep(TfrmDLGEntry &D) {
-        for (QLineEdit *Edit :
-             {D.txtTitle, D.txtAuthor, D.txtSubject, D.txtSummary, D.txtCategory, D.txtSubCategory, D.txtURL})
-            Edit->setText(QStringLiteral("keep"));
+        for (const char *Name :
+             {"txtTitle", "txtAuthor", "txtSubject", "txtSummary", "txtCategory", "txtSubCategory", "txtURL"})
+            Field(D, Name)->setText(QStringLiteral("keep"));
     }
 
     // Runs Browse and Read choosing Path; a warning that comes up is recorded and closed.
     static TWarningSeen Browse(TfrmDLGEntry &D, const QString &Path) {
         TWarningSeen Seen;
         ModalAnswer<TfrmDLGWarning> Warning([&](TfrmDLGWarning *W) {
-            Seen = {W->windowTitle(), W->memMSG->toPlainText()};
-            W->btnClose->click();
+            Seen = {W->windowTitle(), Child<QPlainTextEdit>(W, "memMSG")->toPlainText()};
+            Child<QPushButton>(W, "btnClose")->click();
         });
         ModalAnswer<QFileDialog> Answer([&](QFileDialog *F) { ChooseInFileDialog(F, Path); });
-        D.btnBrowseAndReadClick();
+        Child<QToolButton>(D, "btnBrowseAndRead")->click();
         EXPECT_TRUE(Answer.Ran());
         return Seen;
     }
@@ -74,10 +87,10 @@ protected:
     static TWarningSeen ReadFile(TfrmDLGEntry &D) {
         TWarningSeen Seen;
         ModalAnswer<TfrmDLGWarning> Warning([&](TfrmDLGWarning *W) {
-            Seen = {W->windowTitle(), W->memMSG->toPlainText()};
-            W->btnClose->click();
+            Seen = {W->windowTitle(), Child<QPlainTextEdit>(W, "memMSG")->toPlainText()};
+            Child<QPushButton>(W, "btnClose")->click();
         });
-        D.btnReadFileClick();
+        Child<QToolButton>(D, "btnReadFile")->click();
         return Seen;
     }
 };
@@ -97,9 +110,9 @@ TEST_F(EntryDialog, browseAndRead_copiesAndFillsByFileKind) {
          "My Demo.quillet"},
         {__LINE__, "Bare.QUILLET", "[Other]\nTitle=x\n", false, "in/Bare.QUILLET", "", "", "",
          "Bare.QUILLET"},
-        {__LINE__, "Demo Pack.zip", "zip", true, "repo/demo-pack.zip", "demo-pack", nullptr,
+        {__LINE__, "Demo Pack.zip", "zip", true, "repo/demo-pack.zip", "demo-pack", "user1",
          "VEXA Project or Archive", "demo-pack.zip"},
-        {__LINE__, "Big Build.vexa", "vexa", false, "in/Big Build.vexa", "Big Build", nullptr,
+        {__LINE__, "Big Build.vexa", "vexa", false, "in/Big Build.vexa", "Big Build", "user1",
          "VEXA Project or Archive", "Big Build.vexa"},
         {__LINE__, "Old Tool.morvan", QuilletText, true, "repo/old-tool.morvan", "keep", "keep", "keep",
          nullptr},
@@ -108,19 +121,17 @@ TEST_F(EntryDialog, browseAndRead_copiesAndFillsByFileKind) {
     for (const auto &Case : Cases) {
         SCOPED_TRACE(testing::Message() << "line " << Case.Line << ": " << Case.Name);
         Options.CopyToRepository = Case.Copy;
-        TfrmDLGEntry D(nullptr, Options);
+        TfrmDLGEntry D(nullptr, Options, LoginName);
         FillKeep(D);
         const TWarningSeen Seen = Browse(D, MakeFile(QString::fromUtf8(Case.Name), Case.Text));
         EXPECT_EQ(QString(), Seen.Caption);
         const QString File = Temp.path() + QLatin1Char('/') + QString::fromUtf8(Case.File);
-        EXPECT_EQ(File, D.txtFile->text());
+        EXPECT_EQ(File, Text(D, "txtFile"));
         EXPECT_TRUE(QFileInfo::exists(File));
-        EXPECT_EQ(QString::fromUtf8(Case.Title), D.txtTitle->text());
-        if (Case.Author) {
-            EXPECT_EQ(QString::fromUtf8(Case.Author), D.txtAuthor->text());
-        }
-        EXPECT_EQ(QString::fromUtf8(Case.Subject), D.txtSubject->text());
-        EXPECT_EQ(Case.URL ? Root + QString::fromUtf8(Case.URL) : QStringLiteral("keep"), D.txtURL->text());
+        EXPECT_EQ(QString::fromUtf8(Case.Title), Text(D, "txtTitle"));
+        EXPECT_EQ(QString::fromUtf8(Case.Author), Text(D, "txtAuthor"));
+        EXPECT_EQ(QString::fromUtf8(Case.Subject), Text(D, "txtSubject"));
+        EXPECT_EQ(Case.URL ? Root + QString::fromUtf8(Case.URL) : QStringLiteral("keep"), Text(D, "txtURL"));
         QDir(Repo).removeRecursively();
         QDir().mkpath(Repo);
     }
@@ -141,62 +152,69 @@ TEST_F(EntryDialog, browseAndRead_failedCopy_warnsAndGoesOnWithTheChosenFile) {
     for (const auto &Case : Cases) {
         SCOPED_TRACE(testing::Message() << "line " << Case.Line);
         Options.LocalRepository = Case.LocalRepository;
-        TfrmDLGEntry D(nullptr, Options);
+        TfrmDLGEntry D(nullptr, Options, LoginName);
         const TWarningSeen Seen = Browse(D, Case.Chosen);
         EXPECT_EQ(QStringLiteral("Quillet"), Seen.Caption);
         EXPECT_EQ(QStringLiteral("There was an issue copying the file to the local repository!"),
                   Seen.Message);
-        EXPECT_EQ(Case.Chosen, D.txtFile->text());
-        EXPECT_EQ(QStringLiteral("Demo Title"), D.txtTitle->text());
+        EXPECT_EQ(Case.Chosen, Text(D, "txtFile"));
+        EXPECT_EQ(QStringLiteral("Demo Title"), Text(D, "txtTitle"));
         EXPECT_EQ(QuilletText, ReadTextFile(Case.Chosen));
     }
 }
 
 TEST_F(EntryDialog, browseAndReadCancelled_opensAtTheFieldsFileAndChangesNothing) {
     const QString Existing = MakeFile(QStringLiteral("my.quillet"), QuilletText);
-    TfrmDLGEntry D(nullptr, Options);
+    TfrmDLGEntry D(nullptr, Options, LoginName);
     FillKeep(D);
-    D.txtFile->setText(Existing);
+    Field(D, "txtFile")->setText(Existing);
     QString Folder, Name;
     ModalAnswer<QFileDialog> Answer([&](QFileDialog *F) {
         Folder = F->directory().absolutePath();
         Name = F->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
         F->reject();
     });
-    D.btnBrowseAndReadClick();
+    Child<QToolButton>(D, "btnBrowseAndRead")->click();
     EXPECT_TRUE(Answer.Ran());
     EXPECT_EQ(In, Folder);
     EXPECT_EQ(QStringLiteral("my.quillet"), Name);
-    EXPECT_EQ(Existing, D.txtFile->text());
-    EXPECT_EQ(QStringLiteral("keep"), D.txtTitle->text());
+    EXPECT_EQ(Existing, Text(D, "txtFile"));
+    EXPECT_EQ(QStringLiteral("keep"), Text(D, "txtTitle"));
     EXPECT_TRUE(QDir(Repo).isEmpty());
 }
 
 TEST_F(EntryDialog, scriptFilter_offersQuilletAndVexaFilesInAnyLetterCase) {
     for (const char *Name : {"a.QUILLET", "b.Vexa", "c.quillet", "d.txt", "e.zip", "f.morvan"})
         MakeFile(QString::fromLatin1(Name));
-    TfrmDLGEntry D(nullptr, Options);
-    D.dlgScript->setDirectory(In);
-    D.dlgScript->show();
-    auto *View = D.dlgScript->findChild<QListView *>(QStringLiteral("listView"));
+    // The folder is read in the background: wait until the dialog's model reports it loaded.
+    bool Loaded = false;
+    const QString Folder = QFileInfo(In).canonicalFilePath();
+    TfrmDLGEntry D(nullptr, Options, LoginName);
+    auto *Script = Child<QFileDialog>(D, "dlgScript");
+    QObject::connect(Script->findChild<QFileSystemModel *>(), &QFileSystemModel::directoryLoaded,
+                     [&Loaded, &Folder](const QString &Path) {
+                         Loaded = Loaded || QFileInfo(Path).canonicalFilePath() == Folder;
+                     });
+    Script->setDirectory(In);
+    Script->show();
+    auto *View = Script->findChild<QListView *>(QStringLiteral("listView"));
     auto ListedNow = [View]() {
         QStringList Names;
         for (int Row = 0; Row < View->model()->rowCount(View->rootIndex()); ++Row)
             Names << View->model()->index(Row, 0, View->rootIndex()).data().toString();
         return Names;
     };
-    // The folder is read in the background: wait for the three names, then a little for any others.
     QElapsedTimer Clock;
     Clock.start();
-    while (ListedNow().size() < 3 && Clock.elapsed() < 5000)
+    while (!Loaded && Clock.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_TRUE(Loaded);
     QStringList Listed = ListedNow();
     Listed.sort();
     EXPECT_EQ(
         (QStringList{QStringLiteral("a.QUILLET"), QStringLiteral("b.Vexa"), QStringLiteral("c.quillet")}),
         Listed);
-    D.dlgScript->hide();
+    Script->hide();
 }
 
 TEST_F(EntryDialog, readFile_fillsByFileKindAndNeverCopies) {
@@ -217,16 +235,16 @@ TEST_F(EntryDialog, readFile_fillsByFileKindAndNeverCopies) {
     };
     for (const auto &Case : Cases) {
         SCOPED_TRACE(testing::Message() << "line " << Case.Line << ": " << Case.File.toStdString());
-        TfrmDLGEntry D(nullptr, Options);
+        TfrmDLGEntry D(nullptr, Options, LoginName);
         FillKeep(D);
-        D.txtFile->setText(Case.File);
+        Field(D, "txtFile")->setText(Case.File);
         const TWarningSeen Seen = ReadFile(D);
         EXPECT_EQ(Case.Warning ? QStringLiteral("Quillet") : QString(), Seen.Caption);
         EXPECT_EQ(QString::fromUtf8(Case.Warning), Seen.Message);
-        EXPECT_EQ(Case.File, D.txtFile->text());
-        EXPECT_EQ(QString::fromUtf8(Case.Title), D.txtTitle->text());
-        EXPECT_EQ(QString::fromUtf8(Case.Subject), D.txtSubject->text());
-        EXPECT_EQ(Case.URL ? Root + QString::fromUtf8(Case.URL) : QStringLiteral("keep"), D.txtURL->text());
+        EXPECT_EQ(Case.File, Text(D, "txtFile"));
+        EXPECT_EQ(QString::fromUtf8(Case.Title), Text(D, "txtTitle"));
+        EXPECT_EQ(QString::fromUtf8(Case.Subject), Text(D, "txtSubject"));
+        EXPECT_EQ(Case.URL ? Root + QString::fromUtf8(Case.URL) : QStringLiteral("keep"), Text(D, "txtURL"));
     }
     EXPECT_TRUE(QDir(Repo).isEmpty());
 }
@@ -252,16 +270,16 @@ QString MakeUnreadableScript(const QString &Folder) {
 TEST_F(EntryDialog, readError_isShownAndTheDialogStaysOpenWithFieldsUnchanged) {
     const QString Locked = MakeUnreadableScript(In);
     if (Locked.isEmpty()) GTEST_SKIP() << "no unreadable file can be made here";
-    TfrmDLGEntry D(nullptr, Options);
+    TfrmDLGEntry D(nullptr, Options, LoginName);
     FillKeep(D);
-    D.txtFile->setText(Locked);
+    Field(D, "txtFile")->setText(Locked);
     bool ErrorShown = false, OpenAfterError = false;
     ModalAnswer<TfrmDLGEntry> Outer([&](TfrmDLGEntry *E) {
         ModalAnswer<QMessageBox> Error([&](QMessageBox *Box) {
             ErrorShown = Box->text().contains(Locked);
             Box->accept();
         });
-        E->btnReadFile->click();
+        Child<QToolButton>(E, "btnReadFile")->click();
         OpenAfterError = E->isVisible();
         E->reject();
     });
@@ -269,19 +287,19 @@ TEST_F(EntryDialog, readError_isShownAndTheDialogStaysOpenWithFieldsUnchanged) {
     EXPECT_TRUE(Outer.Ran());
     EXPECT_TRUE(ErrorShown);
     EXPECT_TRUE(OpenAfterError);
-    EXPECT_EQ(QStringLiteral("keep"), D.txtTitle->text());
-    EXPECT_EQ(QStringLiteral("keep"), D.txtURL->text());
+    EXPECT_EQ(QStringLiteral("keep"), Text(D, "txtTitle"));
+    EXPECT_EQ(QStringLiteral("keep"), Text(D, "txtURL"));
 }
 
 TEST_F(EntryDialog, doubleClickOnFileName_runsBrowseAndRead) {
     Options.CopyToRepository = false;
     const QString Vexa = MakeFile(QStringLiteral("dbl.vexa"));
-    TfrmDLGEntry D(nullptr, Options);
+    TfrmDLGEntry D(nullptr, Options, LoginName);
     ModalAnswer<QFileDialog> Answer([&](QFileDialog *F) { ChooseInFileDialog(F, Vexa); });
-    SendMouse(D.txtFile, QEvent::MouseButtonDblClick);
+    SendMouse(Field(D, "txtFile"), QEvent::MouseButtonDblClick);
     EXPECT_TRUE(Answer.Ran());
-    EXPECT_EQ(Vexa, D.txtFile->text());
-    EXPECT_EQ(QStringLiteral("dbl"), D.txtTitle->text());
+    EXPECT_EQ(Vexa, Text(D, "txtFile"));
+    EXPECT_EQ(QStringLiteral("dbl"), Text(D, "txtTitle"));
 }
 
 TEST_F(EntryDialog, enterAndEscape_closeWithOKAndCancel) {
@@ -293,11 +311,11 @@ TEST_F(EntryDialog, enterAndEscape_closeWithOKAndCancel) {
                  {__LINE__, Qt::Key_Escape, QDialog::Rejected}};
     for (const auto &Case : Cases) {
         SCOPED_TRACE(testing::Message() << "line " << Case.Line);
-        TfrmDLGEntry D(nullptr, Options);
+        TfrmDLGEntry D(nullptr, Options, LoginName);
         ModalAnswer<TfrmDLGEntry> Answer([&](TfrmDLGEntry *E) {
-            E->txtTitle->setFocus();
+            Field(*E, "txtTitle")->setFocus();
             QKeyEvent Press(QEvent::KeyPress, Case.Key, Qt::NoModifier);
-            QApplication::sendEvent(E->txtTitle, &Press);
+            QApplication::sendEvent(Field(*E, "txtTitle"), &Press);
         });
         EXPECT_EQ(Case.Result, D.exec());
         EXPECT_TRUE(Answer.Ran());

@@ -1,16 +1,20 @@
 // The warning box and the yes/no question: their texts, results and ways of closing.
 #include "ModalHelper.h"
+#include "WidgetAccess.h"
 #include "test_dialogs_helpers.h"
 #include "uAsk.h"
+#include "uUiCommon.h"
 #include "uWarning.h"
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -26,16 +30,16 @@ TEST(AskYesNo, eachWayOfAnswering_givesItsModalResult) {
         std::function<void(TfrmAsk *)> Answer;
         int Expected;
     } Cases[] = {
-        {__LINE__, "Yes button", [](TfrmAsk *D) { D->btnYes->click(); }, 6},
+        {__LINE__, "Yes button", [](TfrmAsk *D) { Child<QPushButton>(D, "btnYes")->click(); }, 6},
         {__LINE__, "Enter presses the default Yes", [](TfrmAsk *D) { SendKey(D, Qt::Key_Return); }, 6},
-        {__LINE__, "No button", [](TfrmAsk *D) { D->btnNo->click(); }, 7},
+        {__LINE__, "No button", [](TfrmAsk *D) { Child<QPushButton>(D, "btnNo")->click(); }, 7},
         {__LINE__, "Esc answers No", [](TfrmAsk *D) { SendKey(D, Qt::Key_Escape); }, 7},
         {__LINE__, "close box", [](TfrmAsk *D) { D->close(); }, 2},
     };
     for (const auto &Case : Cases) {
         SCOPED_TRACE(testing::Message() << "line " << Case.Line << ": " << Case.How);
         ModalAnswer<TfrmAsk> Answer(Case.Answer);
-        EXPECT_EQ(Case.Expected, AskYesNo(QStringLiteral("File is modified, save first?")));
+        EXPECT_EQ(Case.Expected, AskYesNo(nullptr, QStringLiteral("File is modified, save first?")));
         EXPECT_TRUE(Answer.Ran());
     }
 }
@@ -45,11 +49,12 @@ TEST(AskYesNo, question_isShownUnderTheCaptionQuestionWithYesFocused) {
     bool YesIsDefaultAndFocused = false;
     ModalAnswer<TfrmAsk> Answer([&](TfrmAsk *D) {
         Caption = D->windowTitle();
-        Text = D->Memo1->toPlainText();
-        YesIsDefaultAndFocused = D->btnYes->isDefault() && D->focusWidget() == D->btnYes;
-        D->btnYes->click();
+        Text = Child<QPlainTextEdit>(D, "Memo1")->toPlainText();
+        QPushButton *Yes = Child<QPushButton>(D, "btnYes");
+        YesIsDefaultAndFocused = Yes->isDefault() && D->focusWidget() == Yes;
+        Yes->click();
     });
-    AskYesNo(QStringLiteral("Are you sure, this will delete [1,234] items?"));
+    AskYesNo(nullptr, QStringLiteral("Are you sure, this will delete [1,234] items?"));
     EXPECT_EQ(QStringLiteral("Question"), Caption);
     EXPECT_EQ(QStringLiteral("Are you sure, this will delete [1,234] items?"), Text);
     EXPECT_TRUE(YesIsDefaultAndFocused);
@@ -60,12 +65,12 @@ TEST(ShowWarning, captionAndMessage_fillWindowTitleAndBox) {
     bool CloseFocused = false;
     ModalAnswer<TfrmDLGWarning> Answer([&](TfrmDLGWarning *D) {
         Caption = D->windowTitle();
-        Title = D->stTitle->text();
-        Text = D->memMSG->toPlainText();
-        CloseFocused = D->focusWidget() == D->btnClose;
-        D->btnClose->click();
+        Title = Child<QLabel>(D, "stTitle")->text();
+        Text = Child<QPlainTextEdit>(D, "memMSG")->toPlainText();
+        CloseFocused = D->focusWidget() == Child<QPushButton>(D, "btnClose");
+        Child<QPushButton>(D, "btnClose")->click();
     });
-    ShowWarning(QStringLiteral("Quillet"), QStringLiteral("first line\nsecond line"));
+    ShowWarning(nullptr, QStringLiteral("Quillet"), QStringLiteral("first line\nsecond line"));
     EXPECT_TRUE(Answer.Ran());
     EXPECT_EQ(QStringLiteral("Quillet"), Caption);
     EXPECT_EQ(QStringLiteral("Quillet"), Title);
@@ -80,9 +85,11 @@ TEST(ShowWarning, clickOnPictureOrTitle_closesLikeTheCloseButton) {
         std::function<QWidget *(TfrmDLGWarning *)> Target;
         bool Closes;
     } Cases[] = {
-        {__LINE__, "picture", [](TfrmDLGWarning *D) -> QWidget * { return D->imgWarning; }, true},
-        {__LINE__, "title", [](TfrmDLGWarning *D) -> QWidget * { return D->stTitle; }, true},
-        {__LINE__, "message box", [](TfrmDLGWarning *D) -> QWidget * { return D->memMSG->viewport(); },
+        {__LINE__, "picture", [](TfrmDLGWarning *D) -> QWidget * { return Child<QLabel>(D, "imgWarning"); },
+         true},
+        {__LINE__, "title", [](TfrmDLGWarning *D) -> QWidget * { return Child<QLabel>(D, "stTitle"); }, true},
+        {__LINE__, "message box",
+         [](TfrmDLGWarning *D) -> QWidget * { return Child<QPlainTextEdit>(D, "memMSG")->viewport(); },
          false},
     };
     for (const auto &Case : Cases) {
@@ -91,11 +98,58 @@ TEST(ShowWarning, clickOnPictureOrTitle_closesLikeTheCloseButton) {
         ModalAnswer<TfrmDLGWarning> Answer([&](TfrmDLGWarning *D) {
             SendClick(Case.Target(D));
             StillOpen = D->isVisible();
-            if (StillOpen) D->btnClose->click();
+            if (StillOpen) Child<QPushButton>(D, "btnClose")->click();
         });
-        ShowWarning(QStringLiteral("Morvan"), QString());
+        ShowWarning(nullptr, QStringLiteral("Morvan"), QString());
         EXPECT_TRUE(Answer.Ran());
         EXPECT_EQ(!Case.Closes, StillOpen);
+    }
+}
+
+TEST(MessageBoxes, eachBox_belongsToTheWidgetItIsShownFor) {
+    QWidget Owner;
+    QWidget *AskOwner = nullptr, *WarningOwner = nullptr;
+    {
+        ModalAnswer<TfrmAsk> Answer([&](TfrmAsk *D) {
+            AskOwner = D->parentWidget();
+            D->close();
+        });
+        AskYesNo(&Owner, QStringLiteral("File is modified, save first?"));
+    }
+    {
+        ModalAnswer<TfrmDLGWarning> Answer([&](TfrmDLGWarning *D) {
+            WarningOwner = D->parentWidget();
+            D->close();
+        });
+        ShowWarning(&Owner, QStringLiteral("Morvan"), QStringLiteral("message"));
+    }
+    EXPECT_EQ(&Owner, AskOwner);
+    EXPECT_EQ(&Owner, WarningOwner);
+}
+
+TEST(RunGuarded, anException_isShownOverTheOwnerWithItsTextReadAsUtf8) {
+    const struct {
+        int Line;
+        void (*Raise)();
+        QString Text;
+    } Cases[] = {
+        {__LINE__, [] { throw std::runtime_error("Caf\xC3\xA9 \xE2\x80\x94 /tmp/x.zel"); },
+         QString::fromUtf8("Caf\xC3\xA9 \xE2\x80\x94 /tmp/x.zel")},
+        {__LINE__, [] { throw 42; }, QStringLiteral("Unknown error")},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "line " << Case.Line);
+        QWidget Owner;
+        QString Shown;
+        QWidget *BoxOwner = nullptr;
+        ModalAnswer<QMessageBox> Box([&](QMessageBox *D) {
+            Shown = D->text();
+            BoxOwner = D->parentWidget();
+            D->accept();
+        });
+        EXPECT_FALSE(RunGuarded(&Owner, Case.Raise));
+        EXPECT_EQ(Case.Text, Shown);
+        EXPECT_EQ(&Owner, BoxOwner);
     }
 }
 

@@ -1,5 +1,6 @@
 // The settings dialog: its binding to the settings record, the configuration write and its buttons.
 #include "ModalHelper.h"
+#include "WidgetAccess.h"
 #include "test_dialogs_helpers.h"
 #include "uBigIni.h"
 #include "uDLGSettings.h"
@@ -16,6 +17,11 @@
 #include <system_error>
 
 namespace {
+
+// The line edit of the folder field Name, where a user types a folder.
+QLineEdit *FolderField(TfrmDLGSettings *D, const char *Name) {
+    return Child<QLineEdit>(Child<TDirectoryEdit>(D, Name), "Edit");
+}
 
 class SettingsDialog : public testing::Test {
 protected:
@@ -53,9 +59,10 @@ TEST_F(SettingsDialog, ok_takesValuesBackWithTheBanksTrailingSeparatorAndWrites)
         Options.ScriptBank = Case.StoredBank;
         QString Shown;
         ModalAnswer<TfrmDLGSettings> Answer([&](TfrmDLGSettings *D) {
-            Shown = D->deScriptBank->Directory();
-            if (Case.TypedBank) D->deScriptBank->Edit->setText(QString::fromUtf8(Case.TypedBank));
-            if (Case.TypedRepo) D->deLocalRepository->Edit->setText(QString::fromUtf8(Case.TypedRepo));
+            Shown = Child<TDirectoryEdit>(D, "deScriptBank")->Directory();
+            if (Case.TypedBank) FolderField(D, "deScriptBank")->setText(QString::fromUtf8(Case.TypedBank));
+            if (Case.TypedRepo)
+                FolderField(D, "deLocalRepository")->setText(QString::fromUtf8(Case.TypedRepo));
             D->accept();
         });
         EXPECT_TRUE(EditSettings(nullptr, Options));
@@ -69,12 +76,14 @@ TEST_F(SettingsDialog, ok_takesValuesBackWithTheBanksTrailingSeparatorAndWrites)
 
 TEST_F(SettingsDialog, editedFields_reachOptionsAndFile) {
     ModalAnswer<TfrmDLGSettings> Answer([&](TfrmDLGSettings *D) {
-        EXPECT_TRUE(D->chkCopyToRepository->isChecked());
-        EXPECT_EQ(QStringLiteral("https://example.org/bank.zel"), D->txtScriptBankURL->text());
-        EXPECT_EQ(QStringLiteral("https://example.org/scripts/"), D->txtScriptBankURLRoot->text());
-        D->chkCopyToRepository->setChecked(false);
-        D->txtScriptBankURL->setText(QStringLiteral("http://host/new.zel"));
-        D->txtScriptBankURLRoot->setText(QStringLiteral("http://host/files"));
+        EXPECT_TRUE(Child<QCheckBox>(D, "chkCopyToRepository")->isChecked());
+        EXPECT_EQ(QStringLiteral("https://example.org/bank.zel"),
+                  Child<QLineEdit>(D, "txtScriptBankURL")->text());
+        EXPECT_EQ(QStringLiteral("https://example.org/scripts/"),
+                  Child<QLineEdit>(D, "txtScriptBankURLRoot")->text());
+        Child<QCheckBox>(D, "chkCopyToRepository")->setChecked(false);
+        Child<QLineEdit>(D, "txtScriptBankURL")->setText(QStringLiteral("http://host/new.zel"));
+        Child<QLineEdit>(D, "txtScriptBankURLRoot")->setText(QStringLiteral("http://host/files"));
         D->accept();
     });
     EXPECT_TRUE(EditSettings(nullptr, Options));
@@ -94,10 +103,10 @@ TEST_F(SettingsDialog, cancelOrCloseAfterEdits_changesNothing) {
     for (const auto &Close : Closers) {
         const TOptions Before = Options;
         ModalAnswer<TfrmDLGSettings> Answer([&](TfrmDLGSettings *D) {
-            D->deScriptBank->Edit->setText(QStringLiteral("/elsewhere"));
-            D->deLocalRepository->Edit->setText(QStringLiteral("/elsewhere"));
-            D->txtScriptBankURLRoot->setText(QStringLiteral("x"));
-            D->chkCopyToRepository->setChecked(false);
+            FolderField(D, "deScriptBank")->setText(QStringLiteral("/elsewhere"));
+            FolderField(D, "deLocalRepository")->setText(QStringLiteral("/elsewhere"));
+            Child<QLineEdit>(D, "txtScriptBankURLRoot")->setText(QStringLiteral("x"));
+            Child<QCheckBox>(D, "chkCopyToRepository")->setChecked(false);
             Close(D);
         });
         EXPECT_FALSE(EditSettings(nullptr, Options));
@@ -113,7 +122,7 @@ TEST_F(SettingsDialog, failedWrite_raisesAfterOptionsChanged) {
     WriteTextFile(Temp.path() + QStringLiteral("/blocker"), "a file where the folder should be");
     Options.ConfigFile = S(Temp.path() + QStringLiteral("/blocker/Morvan.cfg"));
     ModalAnswer<TfrmDLGSettings> Answer([&](TfrmDLGSettings *D) {
-        D->txtScriptBankURLRoot->setText(QStringLiteral("http://new/"));
+        Child<QLineEdit>(D, "txtScriptBankURLRoot")->setText(QStringLiteral("http://new/"));
         D->accept();
     });
     EXPECT_THROW(EditSettings(nullptr, Options), std::system_error);
@@ -124,9 +133,9 @@ TEST_F(SettingsDialog, urlButtons_handTheFieldTextToTheBrowserAndStayOpen) {
     TUrlCatcher Catcher(QStringLiteral("https"));
     bool StillOpen = false;
     ModalAnswer<TfrmDLGSettings> Answer([&](TfrmDLGSettings *D) {
-        D->SpeedButton1->click();
-        D->txtScriptBankURLRoot->setText(QStringLiteral("https://example.org/typed/"));
-        D->SpeedButton2->click();
+        Child<QToolButton>(D, "SpeedButton1")->click();
+        Child<QLineEdit>(D, "txtScriptBankURLRoot")->setText(QStringLiteral("https://example.org/typed/"));
+        Child<QToolButton>(D, "SpeedButton2")->click();
         StillOpen = D->isVisible();
         D->reject();
     });
@@ -149,7 +158,7 @@ TEST_F(SettingsDialog, folderButton_putsThePickedFolderIntoItsField) {
                            (F->filter() & QDir::Hidden) || !F->testOption(QFileDialog::ShowDirsOnly);
             ChooseInFileDialog(F, Picked);
         });
-        D->deLocalRepository->Button->click();
+        Child<QToolButton>(Child<TDirectoryEdit>(D, "deLocalRepository"), "Button")->click();
         D->accept();
     });
     EXPECT_TRUE(EditSettings(nullptr, Options));

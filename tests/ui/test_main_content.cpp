@@ -18,18 +18,26 @@ std::vector<std::string> RepoFiles(const std::string &Folder) {
     return Names;
 }
 
-void Drop(TfrmMain &W, const QStringList &Files) {
+// Drags Files over the list and drops them; Accepted receives whether the drop was accepted.
+void SendDrop(TfrmMain &W, const QStringList &Files, bool *Accepted = nullptr) {
     QList<QUrl> Urls;
     for (const QString &F : Files)
         Urls << QUrl::fromLocalFile(F);
     QMimeData Mime;
     Mime.setUrls(Urls);
-    const QPoint At = W.lvScripts->geometry().center();
+    const QPoint At = List(W)->geometry().center();
     QDragEnterEvent Enter(At, Qt::CopyAction, &Mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&W, &Enter);
     ASSERT_TRUE(Enter.isAccepted());
     QDropEvent DropEvent(QPointF(At), Qt::CopyAction, &Mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&W, &DropEvent);
+    if (Accepted) *Accepted = DropEvent.isAccepted();
+}
+
+// A drop and the import the window runs once the drop handler has returned.
+void Drop(TfrmMain &W, const QStringList &Files) {
+    SendDrop(W, Files);
+    QCoreApplication::processEvents();
 }
 
 // A real click, so that the header turns its sort indicator as a user's click does.
@@ -47,36 +55,37 @@ TEST_F(MainWindowTest, addCancelled_changesNothing) {
     auto W = Start();
     QString URL;
     ModalAnswer<TfrmDLGEntry> Dialog([&](TfrmDLGEntry *D) {
-        URL = D->txtURL->text();
-        D->txtTitle->setText("never");
+        URL = Child<QLineEdit>(D, "txtURL")->text();
+        Child<QLineEdit>(D, "txtTitle")->setText("never");
         D->reject();
     });
-    W->actContentAdd->trigger();
+    Action(*W, "actContentAdd")->trigger();
     EXPECT_EQ(QStringLiteral("https://example.org/s/"), URL);
-    EXPECT_EQ(0, W->FModel->rowCount());
+    EXPECT_EQ(0, Model(*W).rowCount());
     EXPECT_FALSE(W->Document().FModified);
 }
 
 TEST_F(MainWindowTest, addOk_appendsSortedRowWithoutASecondCopy) {
     WriteText(Path("repo/my-demo.morvan"), "[Properties]\r\n");
     auto W = Start();
-    W->FModel->AppendEntry(Entry("Gamma"));
-    W->FModel->AppendEntry(Entry("alpha"));
-    W->FModel->Resort();
+    Model(*W).AppendEntry(Entry("Gamma"));
+    Model(*W).AppendEntry(Entry("alpha"));
+    Model(*W).Resort();
     ModalAnswer<TfrmDLGEntry> Dialog([&](TfrmDLGEntry *D) {
-        D->txtFile->setText(QPath("repo/my-demo.morvan")); // as Browse and Read leaves it after its copy
-        D->txtTitle->setText("Beta");
-        D->txtAuthor->setText("Ann");
+        Child<QLineEdit>(D, "txtFile")
+            ->setText(QPath("repo/my-demo.morvan")); // as Browse and Read leaves it after its copy
+        Child<QLineEdit>(D, "txtTitle")->setText("Beta");
+        Child<QLineEdit>(D, "txtAuthor")->setText("Ann");
         D->accept();
     });
-    W->actContentAdd->trigger();
+    Action(*W, "actContentAdd")->trigger();
     EXPECT_EQ((std::vector<std::string>{"alpha", "Beta", "Gamma"}), Titles(*W));
     const RepositoryEntry &Added = W->Document().Entries[1];
     EXPECT_EQ(Path("repo/my-demo.morvan"), Added.LocalFile);
     EXPECT_EQ("Ann", Added.Author);
     EXPECT_EQ("https://example.org/s/", Added.URL);
     EXPECT_EQ(0, Added.EntryIcon);
-    EXPECT_FALSE(W->FModel->data(W->FModel->index(1, 0), Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(Model(*W).data(Model(*W).index(1, 0), Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_TRUE(W->Document().FModified);
     EXPECT_EQ(std::vector<std::string>{"my-demo.morvan"}, RepoFiles(Path("repo")));
 }
@@ -84,18 +93,19 @@ TEST_F(MainWindowTest, addOk_appendsSortedRowWithoutASecondCopy) {
 TEST_F(MainWindowTest, edit_fillsDialogFromSelectedRowAndWritesItBack) {
     auto W = Start();
     for (const char *T : {"alpha", "beta", "gamma"})
-        W->FModel->AppendEntry(Entry(T, "/elsewhere/" + std::string(T) + ".txt"));
+        Model(*W).AppendEntry(Entry(T, "/elsewhere/" + std::string(T) + ".txt"));
     W->Document().Entries[2].URL = "https://other.org/gamma";
     W->Document().Entries[2].EntryIcon = 1;
     SelectRows(*W, {2});
 
     QStringList Shown;
     ModalAnswer<TfrmDLGEntry> Dialog([&](TfrmDLGEntry *D) {
-        Shown << D->txtFile->text() << D->txtTitle->text() << D->txtURL->text();
-        D->txtTitle->setText("Aardvark");
+        Shown << Child<QLineEdit>(D, "txtFile")->text() << Child<QLineEdit>(D, "txtTitle")->text()
+              << Child<QLineEdit>(D, "txtURL")->text();
+        Child<QLineEdit>(D, "txtTitle")->setText("Aardvark");
         D->accept();
     });
-    emit W->lvScripts->doubleClicked(W->FModel->index(2, 0));
+    emit List(*W)->doubleClicked(Model(*W).index(2, 0));
     ASSERT_TRUE(Dialog.Ran());
     EXPECT_EQ(QStringList({"/elsewhere/gamma.txt", "gamma", "https://other.org/gamma"}), Shown);
     EXPECT_EQ((std::vector<std::string>{"Aardvark", "alpha", "beta"}), Titles(*W));
@@ -107,9 +117,9 @@ TEST_F(MainWindowTest, edit_fillsDialogFromSelectedRowAndWritesItBack) {
     EXPECT_TRUE(W->Document().FModified);
 
     W->Document().FModified = false;
-    W->lvScripts->clearSelection();
+    List(*W)->clearSelection();
     ModalAnswer<TfrmDLGEntry> None([](TfrmDLGEntry *D) { D->reject(); }, 300);
-    W->actContentEdit->trigger();
+    Action(*W, "actContentEdit")->trigger();
     Settle();
     EXPECT_FALSE(None.Ran());
     EXPECT_FALSE(W->Document().FModified);
@@ -131,32 +141,32 @@ TEST_F(MainWindowTest, delete_onlyYesRemovesTheSelectedRows) {
         SCOPED_TRACE(c.line);
         auto W = Start();
         for (const char *T : {"a", "b", "c"})
-            W->FModel->AppendEntry(Entry(T));
+            Model(*W).AppendEntry(Entry(T));
         SelectRows(*W, {2, 0});
         QString Question;
         ModalAnswer<TfrmAsk> Ask([&](TfrmAsk *D) {
-            Question = D->Memo1->toPlainText();
+            Question = Child<QPlainTextEdit>(D, "Memo1")->toPlainText();
             Answer(D, c.Reply);
         });
-        W->actContentDelete->trigger();
+        Action(*W, "actContentDelete")->trigger();
         EXPECT_EQ(QStringLiteral("Are you sure, this will delete [2] items?"), Question);
         EXPECT_EQ(c.Left, Titles(*W));
-        EXPECT_EQ(c.Left.size(), static_cast<size_t>(W->FModel->rowCount()));
+        EXPECT_EQ(c.Left.size(), static_cast<size_t>(Model(*W).rowCount()));
         EXPECT_EQ(c.Modified, W->Document().FModified);
     }
 }
 
 TEST_F(MainWindowTest, deleteWithoutSelection_asksWithZeroAndYesSetsModified) {
     auto W = Start();
-    W->FModel->AppendEntry(Entry("a"));
+    Model(*W).AppendEntry(Entry("a"));
     QString Question;
     ModalAnswer<TfrmAsk> Ask([&](TfrmAsk *D) {
-        Question = D->Memo1->toPlainText();
-        D->btnYes->click();
+        Question = Child<QPlainTextEdit>(D, "Memo1")->toPlainText();
+        Child<QPushButton>(D, "btnYes")->click();
     });
-    W->actContentDelete->trigger();
+    Action(*W, "actContentDelete")->trigger();
     EXPECT_EQ(QStringLiteral("Are you sure, this will delete [0] items?"), Question);
-    EXPECT_EQ(1, W->FModel->rowCount());
+    EXPECT_EQ(1, Model(*W).rowCount());
     EXPECT_TRUE(W->Document().FModified);
 }
 
@@ -190,38 +200,58 @@ TEST_F(MainWindowTest, droppedFilesAddingNothing_leaveTheDocumentUnmodified) {
     EXPECT_EQ(Path("in/a.morvan"), W->Document().Entries[0].LocalFile);
     W->Document().FModified = false;
     Drop(*W, {QPath("in/a.morvan"), QPath("in/notes.txt")});
-    EXPECT_EQ(1, W->FModel->rowCount());
+    EXPECT_EQ(1, Model(*W).rowCount());
     EXPECT_FALSE(W->Document().FModified);
     EXPECT_TRUE(RepoFiles(Path("repo")).empty());
+}
+
+TEST_F(MainWindowTest, drop_isAcceptedAtOnceAndImportedWithItsWarningAfterTheHandlerReturned) {
+    WriteText(Path("repo/clean.morvan"), "[Properties]\r\nTitle=Clean\r\n"); // its own copy target
+    auto W = Start();
+    QWidget *WarningOwner = nullptr;
+    ModalAnswer<TfrmDLGWarning> Warning([&](TfrmDLGWarning *D) {
+        WarningOwner = D->parentWidget();
+        D->close();
+    });
+    bool Accepted = false;
+    SendDrop(*W, {QPath("repo/clean.morvan")}, &Accepted);
+    EXPECT_TRUE(Accepted);
+    EXPECT_FALSE(Warning.Ran());
+    EXPECT_TRUE(Titles(*W).empty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Warning.Ran());
+    EXPECT_EQ(W.get(), WarningOwner);
+    EXPECT_EQ(std::vector<std::string>{"Clean"}, Titles(*W));
+    EXPECT_TRUE(W->Document().FModified);
 }
 
 TEST_F(MainWindowTest, checkFiles_selectsExactlyTheRowsWithoutAFile) {
     WriteText(Path("repo/a.morvan"), "");
     WriteText(Path("repo/c.morvan"), "");
     auto W = Start();
-    W->FModel->AppendEntry(Entry("a", Path("repo/a.morvan")));
-    W->FModel->AppendEntry(Entry("b", Path("repo/b.morvan")));
-    W->FModel->AppendEntry(Entry("c", Path("repo/c.morvan")));
-    W->FModel->AppendEntry(Entry("d", Path("repo/")));
-    W->FModel->AppendEntry(Entry("e", ""));
+    Model(*W).AppendEntry(Entry("a", Path("repo/a.morvan")));
+    Model(*W).AppendEntry(Entry("b", Path("repo/b.morvan")));
+    Model(*W).AppendEntry(Entry("c", Path("repo/c.morvan")));
+    Model(*W).AppendEntry(Entry("d", Path("repo/")));
+    Model(*W).AppendEntry(Entry("e", ""));
     SelectRows(*W, {0, 2});
-    W->actToolsCheckFiles->trigger();
+    Action(*W, "actToolsCheckFiles")->trigger();
     EXPECT_EQ((std::vector<int>{1, 3, 4}), W->SelectedRows());
     EXPECT_FALSE(W->Document().FModified);
 
     QString Question;
     ModalAnswer<TfrmAsk> Ask([&](TfrmAsk *D) {
-        Question = D->Memo1->toPlainText();
-        D->btnNo->click();
+        Question = Child<QPlainTextEdit>(D, "Memo1")->toPlainText();
+        Child<QPushButton>(D, "btnNo")->click();
     });
-    W->actContentDelete->trigger();
+    Action(*W, "actContentDelete")->trigger();
     EXPECT_EQ(QStringLiteral("Are you sure, this will delete [3] items?"), Question);
     EXPECT_EQ((std::vector<int>{1, 3, 4}), W->SelectedRows());
 
     for (const char *Name : {"b.morvan"})
         WriteText(Path("repo/") + Name, "");
     fs::remove(Path("repo/a.morvan"));
-    W->actToolsCheckFiles->trigger();
+    Action(*W, "actToolsCheckFiles")->trigger();
     EXPECT_EQ((std::vector<int>{0, 3, 4}), W->SelectedRows());
 }
 
@@ -233,11 +263,11 @@ TEST_F(MainWindowTest, headerClick_sortsTheEntriesStablyAndCaseInsensitively) {
     for (const auto &R : Rows) {
         RepositoryEntry E = Entry(R.Title);
         E.Author = R.Author;
-        W->FModel->AppendEntry(E);
+        Model(*W).AppendEntry(E);
     }
-    W->FModel->Resort();
+    Model(*W).Resort();
     SelectRows(*W, {3}); // "two"
-    QHeaderView *Header = W->lvScripts->header();
+    QHeaderView *Header = List(*W)->header();
     ClickHeader(Header, TEntryListModel::colAuthor);
     EXPECT_EQ((std::vector<std::string>{"four", "two", "one", "three"}), Titles(*W));
     EXPECT_EQ(Qt::AscendingOrder, Header->sortIndicatorOrder());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ModalHelper.h"
+#include "WidgetAccess.h"
 #include "uAsk.h"
 #include "uDLGEntry.h"
 #include "uEntryListModel.h"
@@ -10,6 +11,7 @@
 #include "uUiCommon.h"
 #include "uWarning.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -32,6 +34,17 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+
+// The window's command, entry list and its model, found by their object names.
+inline QAction *Action(TfrmMain &W, const char *Name) {
+    return Child<QAction>(W, Name);
+}
+inline QTreeView *List(TfrmMain &W) {
+    return Child<QTreeView>(W, "lvScripts");
+}
+inline TEntryListModel &Model(TfrmMain &W) {
+    return *Child<TEntryListModel>(W, "FModel");
+}
 
 class MainWindowTest : public testing::Test {
 protected:
@@ -117,10 +130,10 @@ protected:
     }
 
     static void SelectRows(TfrmMain &W, const std::vector<int> &Rows) {
-        W.lvScripts->clearSelection();
+        List(W)->clearSelection();
         for (int Row : Rows)
-            W.lvScripts->selectionModel()->select(W.FModel->index(Row, 0),
-                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            List(W)->selectionModel()->select(Model(W).index(Row, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
     static RepositoryEntry Entry(const std::string &Title, const std::string &LocalFile = "",
@@ -145,10 +158,10 @@ protected:
     static void Answer(TfrmAsk *Dialog, TAnswer A) {
         switch (A) {
         case TAnswer::Yes:
-            Dialog->btnYes->click();
+            Child<QPushButton>(Dialog, "btnYes")->click();
             break;
         case TAnswer::No:
-            Dialog->btnNo->click();
+            Child<QPushButton>(Dialog, "btnNo")->click();
             break;
         case TAnswer::Esc: {
             QKeyEvent Esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

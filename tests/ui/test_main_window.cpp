@@ -20,7 +20,7 @@ TEST_F(MainWindowTest, startWithoutArguments_showsNewUntitledDocument) {
     EXPECT_EQ(QStringLiteral("Morvan :: ZEL :: Editor"), W->ApplicationTitle());
     EXPECT_EQ("", W->Document().FFileName);
     EXPECT_FALSE(W->Document().FModified);
-    EXPECT_EQ(0, W->FModel->rowCount());
+    EXPECT_EQ(0, Model(*W).rowCount());
     EXPECT_EQ("user1", W->Document().fProperties.Owner);
     EXPECT_EQ("An online repository of Morvans", W->Document().fProperties.Summary);
     EXPECT_EQ(Path("repo"), W->Options().LocalRepository);
@@ -28,12 +28,12 @@ TEST_F(MainWindowTest, startWithoutArguments_showsNewUntitledDocument) {
     EXPECT_EQ(
         QStringLiteral(
             "Multi Select with CTRL and SHIFT, press \"Download\" to get the scripts you have selected"),
-        W->lvScripts->toolTip());
-    EXPECT_EQ(0, W->lvScripts->header()->sortIndicatorSection());
-    EXPECT_EQ(Qt::AscendingOrder, W->lvScripts->header()->sortIndicatorOrder());
+        List(*W)->toolTip());
+    EXPECT_EQ(0, List(*W)->header()->sortIndicatorSection());
+    EXPECT_EQ(Qt::AscendingOrder, List(*W)->header()->sortIndicatorOrder());
     QStringList Captions;
     for (int C = 0; C < TEntryListModel::ColumnCount; ++C)
-        Captions << W->FModel->headerData(C, Qt::Horizontal).toString();
+        Captions << Model(*W).headerData(C, Qt::Horizontal).toString();
     EXPECT_EQ(QStringList(
                   {"Title", "Author", "Subject", "Summary", "Category", "Sub-Category", "URL", "Local File"}),
               Captions);
@@ -58,8 +58,9 @@ TEST_F(MainWindowTest, commandTable_actionsInTheirGroupsWithCaptionsAndShortcuts
         {__LINE__, "actToolsCheckFiles", "Check Files", "F6", "Tools"},
         {__LINE__, "actHelpAbout", "About", "Ctrl+F1", "Help"},
     };
+    TRibbon *Ribbon = Child<TRibbon>(*W, "spkMain");
     QStringList Groups;
-    for (TRibbonGroup *G : W->spkMain->Groups(0))
+    for (TRibbonGroup *G : Ribbon->Groups(0))
         Groups << G->Caption();
     EXPECT_EQ(QStringList({"Application", "File", "Content", "Tools", "Help"}), Groups);
     for (const auto &c : cases) {
@@ -70,14 +71,14 @@ TEST_F(MainWindowTest, commandTable_actionsInTheirGroupsWithCaptionsAndShortcuts
         EXPECT_EQ(QLatin1String(c.Shortcut), A->shortcut().toString(QKeySequence::PortableText));
         EXPECT_FALSE(A->icon().isNull());
         QToolButton *Button = nullptr;
-        for (TRibbonGroup *G : W->spkMain->Groups(0))
+        for (TRibbonGroup *G : Ribbon->Groups(0))
             for (QToolButton *B : G->Buttons())
                 if (B->defaultAction() == A && G->Caption() == QLatin1String(c.Group)) Button = B;
         ASSERT_NE(nullptr, Button);
-        EXPECT_EQ(A == W->actFileOpen ? W->popOpen : nullptr, Button->menu());
+        EXPECT_EQ(A == Action(*W, "actFileOpen") ? Child<QMenu>(*W, "popOpen") : nullptr, Button->menu());
     }
     QStringList Menu;
-    for (QAction *A : W->popMainMenu->actions())
+    for (QAction *A : Child<QMenu>(*W, "popMainMenu")->actions())
         Menu << (A->isSeparator() ? QStringLiteral("-") : A->text());
     EXPECT_EQ(QStringList({"New", "-", "Open", "-", "Save", "Save As...", "-", "Settings", "-", "Exit"}),
               Menu);
@@ -121,7 +122,7 @@ TEST_F(MainWindowTest, failedLoad_showsErrorAndLeavesNewUntitledDocument) {
     EXPECT_TRUE(Error.contains(QStringLiteral("loop.zel"))) << Error.toStdString();
     EXPECT_EQ("", W->Document().FFileName);
     EXPECT_EQ(NewCaption, W->windowTitle());
-    EXPECT_EQ(0, W->FModel->rowCount());
+    EXPECT_EQ(0, Model(*W).rowCount());
 }
 
 // A modified document with one row, before New or the window's close.
@@ -151,13 +152,13 @@ TEST_F(MainWindowTest, saveFirstQuestion_onlyAnIncompleteSaveStopsTheCommand) {
         SCOPED_TRACE(c.line);
         fs::remove(Path("saved.zel"));
         auto W = Start();
-        W->FModel->AppendEntry(Entry("kept"));
+        Model(*W).AppendEntry(Entry("kept"));
         W->Document().fProperties.Subject = "S";
         W->Document().FModified = true;
 
         QString Question;
         ModalAnswer<TfrmAsk> Ask([&](TfrmAsk *D) {
-            Question = D->Memo1->toPlainText();
+            Question = Child<QPlainTextEdit>(D, "Memo1")->toPlainText();
             Answer(D, c.Reply == TReply::No         ? TAnswer::No
                       : c.Reply == TReply::CloseBox ? TAnswer::CloseBox
                                                     : TAnswer::Yes);
@@ -171,16 +172,16 @@ TEST_F(MainWindowTest, saveFirstQuestion_onlyAnIncompleteSaveStopsTheCommand) {
         });
         ModalAnswer<QMessageBox> Error([](QMessageBox *D) { D->accept(); });
         if (c.Step == TStep::New)
-            W->actFileNew->trigger();
+            Action(*W, "actFileNew")->trigger();
         else
-            W->actAppExit->trigger();
+            Action(*W, "actAppExit")->trigger();
         Settle();
 
         EXPECT_EQ(QStringLiteral("File is modified, save first?"), Question);
         EXPECT_EQ(c.Reply == TReply::YesThenSaveFails, Error.Ran());
         EXPECT_EQ(c.Saved, fs::exists(Path("saved.zel"))); // the default suffix is added
         if (c.Step == TStep::New) {
-            EXPECT_EQ(c.Proceeds ? 0 : 1, W->FModel->rowCount());
+            EXPECT_EQ(c.Proceeds ? 0 : 1, Model(*W).rowCount());
             EXPECT_EQ(!c.Proceeds, W->Document().FModified);
             EXPECT_EQ("S", W->Document().fProperties.Subject); // New keeps the subject
         } else {
@@ -191,8 +192,8 @@ TEST_F(MainWindowTest, saveFirstQuestion_onlyAnIncompleteSaveStopsTheCommand) {
 
 TEST_F(MainWindowTest, unmodifiedDocument_closesAndNewsWithoutQuestion) {
     auto W = Start();
-    ModalAnswer<TfrmAsk> Ask([](TfrmAsk *D) { D->btnNo->click(); }, 300);
-    W->actFileNew->trigger();
+    ModalAnswer<TfrmAsk> Ask([](TfrmAsk *D) { Child<QPushButton>(D, "btnNo")->click(); }, 300);
+    Action(*W, "actFileNew")->trigger();
     EXPECT_TRUE(W->close());
     Settle();
     EXPECT_FALSE(Ask.Ran());
@@ -206,16 +207,16 @@ TEST_F(MainWindowTest, openOnModifiedAnsweredNo_asksAgainBeforeReading) {
     std::unique_ptr<ModalAnswer<TfrmAsk>> Second;
     ModalAnswer<TfrmAsk> First([&](TfrmAsk *D) {
         ++Questions;
-        D->btnNo->click();
+        Child<QPushButton>(D, "btnNo")->click();
     });
     ModalAnswer<QFileDialog> Open([&](QFileDialog *D) {
         Second = std::make_unique<ModalAnswer<TfrmAsk>>([&](TfrmAsk *D2) {
             ++Questions;
-            D2->btnNo->click();
+            Child<QPushButton>(D2, "btnNo")->click();
         });
         AnswerFileDialog(D, QPath("other.zel"));
     });
-    W->actFileOpen->trigger();
+    Action(*W, "actFileOpen")->trigger();
     EXPECT_EQ(2, Questions);
     EXPECT_EQ(std::vector<std::string>{"other"}, Titles(*W));
     EXPECT_FALSE(W->Document().FModified);
@@ -226,14 +227,14 @@ TEST_F(MainWindowTest, saveOnNewDocument_actsAsSaveAsThenSavesInPlace) {
     W->Document().FModified = true;
     {
         ModalAnswer<QFileDialog> Cancel([](QFileDialog *D) { D->reject(); });
-        W->actFileSave->trigger();
+        Action(*W, "actFileSave")->trigger();
         EXPECT_TRUE(Cancel.Ran());
         EXPECT_TRUE(W->Document().FModified);
         EXPECT_EQ(NewCaption, W->windowTitle());
     }
     {
         ModalAnswer<QFileDialog> Name([&](QFileDialog *D) { AnswerFileDialog(D, QPath("first")); });
-        W->actFileSave->trigger();
+        Action(*W, "actFileSave")->trigger();
         EXPECT_EQ(Path("first.zel"), W->Document().FFileName);
         EXPECT_FALSE(W->Document().FModified);
         EXPECT_EQ(QStringLiteral("Morvan :: ZEL :: [") + QPath("first.zel") + "]", W->windowTitle());
@@ -241,7 +242,7 @@ TEST_F(MainWindowTest, saveOnNewDocument_actsAsSaveAsThenSavesInPlace) {
     }
     fs::remove(Path("first.zel"));
     ModalAnswer<QFileDialog> None([](QFileDialog *D) { D->reject(); }, 300);
-    W->actFileSave->trigger();
+    Action(*W, "actFileSave")->trigger();
     Settle();
     EXPECT_FALSE(None.Ran());
     EXPECT_TRUE(fs::exists(Path("first.zel")));
@@ -253,20 +254,21 @@ TEST_F(MainWindowTest, recentFilesMenu_listsNamesAndOpensTheChosenOneAfterAMessa
     W->Document().SaveRepository(Path("a.zel"));
     W->Document().SaveRepository(Path("b/a.zel"));
     WriteZel(Path("a.zel"), {{"from a", ""}});
-    W->actFileNew->trigger();
+    Action(*W, "actFileNew")->trigger();
 
-    emit W->popOpen->aboutToShow();
-    const QList<QAction *> Items = W->popOpen->actions();
+    QMenu *Recent = Child<QMenu>(*W, "popOpen");
+    emit Recent->aboutToShow();
+    const QList<QAction *> Items = Recent->actions();
     ASSERT_EQ(2, Items.size());
-    EXPECT_TRUE(W->popOpen->toolTipsVisible());
+    EXPECT_TRUE(Recent->toolTipsVisible());
     for (int I = 0; I < 2; ++I) {
         SCOPED_TRACE(I);
         EXPECT_EQ(QStringLiteral("a.zel"), Items[I]->text());
         EXPECT_EQ(I == 0 ? QPath("b/a.zel") : QPath("a.zel"), Items[I]->toolTip());
         EXPECT_FALSE(Items[I]->icon().isNull());
     }
-    emit W->popOpen->aboutToShow(); // rebuilt, not appended
-    EXPECT_EQ(2, W->popOpen->actions().size());
+    emit Recent->aboutToShow(); // rebuilt, not appended
+    EXPECT_EQ(2, Recent->actions().size());
 
     QString Shown;
     {
@@ -274,14 +276,14 @@ TEST_F(MainWindowTest, recentFilesMenu_listsNamesAndOpensTheChosenOneAfterAMessa
             Shown = D->text();
             D->accept();
         });
-        W->popOpen->actions()[1]->trigger();
+        Recent->actions()[1]->trigger();
     }
     EXPECT_EQ(QPath("a.zel"), Shown);
     EXPECT_EQ(std::vector<std::string>{"from a"}, Titles(*W));
 
     fs::remove(Path("b/a.zel"));
     ModalAnswer<QMessageBox> Box([](QMessageBox *D) { D->accept(); });
-    W->popOpen->actions()[0]->trigger(); // a deleted file: the message, then nothing
+    Recent->actions()[0]->trigger(); // a deleted file: the message, then nothing
     EXPECT_TRUE(Box.Ran());
     EXPECT_EQ(Path("a.zel"), W->Document().FFileName);
 }
@@ -304,12 +306,13 @@ TEST_F(MainWindowTest, ribbonDialogs_onlyPropertiesClosedWithOkModify) {
         auto W = Start();
         auto Close = [&c](QDialog *D) { c.Ok ? D->accept() : D->reject(); };
         ModalAnswer<TfrmDLGProperties> Properties([&](TfrmDLGProperties *D) {
-            D->txtTitle->setText("Mine");
+            Child<QLineEdit>(D, "txtTitle")->setText("Mine");
             Close(D);
         });
         ModalAnswer<TfrmDLGSettings> Settings(Close);
         ModalAnswer<TfrmDLGAbout> About(Close);
-        QAction *Actions[] = {W->actFileProperties, W->actAppSettings, W->actHelpAbout};
+        QAction *Actions[] = {Action(*W, "actFileProperties"), Action(*W, "actAppSettings"),
+                              Action(*W, "actHelpAbout")};
         Actions[static_cast<int>(c.Dialog)]->trigger();
         EXPECT_TRUE(Properties.Ran() || Settings.Ran() || About.Ran());
         EXPECT_EQ(c.Modified, W->Document().FModified);

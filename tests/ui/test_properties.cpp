@@ -53,28 +53,28 @@ void ExpectSame(const TRepositoryProperties &A, const TRepositoryProperties &B) 
 TEST(PropertiesExchange, ok_fillsTheControlsAndCopiesEveryEditBack) {
     TRepositoryProperties P = SampleProperties();
     ModalAnswer<TfrmDLGProperties> Answer([](TfrmDLGProperties *D) {
-        EXPECT_EQ(QString("My scripts"), D->txtTitle->text());
-        EXPECT_EQ(QString("user1"), D->txtAuthor->text());
-        EXPECT_EQ(QString("user1@example.org"), D->txtEMail->text());
-        EXPECT_EQ(QString("http://example.org"), D->txtWebsite->text());
-        EXPECT_EQ(QString("An online repository"), D->txtSummary->text());
-        EXPECT_EQ(QString("Scripts"), D->cboCategory->currentText());
-        EXPECT_EQ(QString("Examples"), D->cboSubCategory->currentText());
-        EXPECT_EQ(QString("Demo"), D->cboSubject->currentText());
-        EXPECT_EQ(QString("ALPHA,BETA"), D->txtTags->text());
-        EXPECT_EQ(QString("<p>Welcome</p>\n\n  indented"), D->memNotes->text());
-        EXPECT_FALSE(D->memNotes->isUndoAvailable());
-        D->txtTitle->setText("New title");
-        D->txtAuthor->setText("");
-        D->txtEMail->setText(" a@b ");
-        D->txtWebsite->setText("https://x.example");
-        D->txtSummary->setText("Sum");
-        D->cboCategory->setCurrentText("Cat");
-        D->cboSubCategory->setCurrentText("Sub");
-        D->cboSubject->setCurrentText("Subj");
-        D->txtTags->setText("x,y");
-        D->memNotes->setText("one\ntwo\n");
-        D->btnOK->click();
+        EXPECT_EQ(QString("My scripts"), Child<QLineEdit>(D, "txtTitle")->text());
+        EXPECT_EQ(QString("user1"), Child<QLineEdit>(D, "txtAuthor")->text());
+        EXPECT_EQ(QString("user1@example.org"), Child<QLineEdit>(D, "txtEMail")->text());
+        EXPECT_EQ(QString("http://example.org"), Child<QLineEdit>(D, "txtWebsite")->text());
+        EXPECT_EQ(QString("An online repository"), Child<QLineEdit>(D, "txtSummary")->text());
+        EXPECT_EQ(QString("Scripts"), Child<QComboBox>(D, "cboCategory")->currentText());
+        EXPECT_EQ(QString("Examples"), Child<QComboBox>(D, "cboSubCategory")->currentText());
+        EXPECT_EQ(QString("Demo"), Child<QComboBox>(D, "cboSubject")->currentText());
+        EXPECT_EQ(QString("ALPHA,BETA"), Child<QLineEdit>(D, "txtTags")->text());
+        EXPECT_EQ(QString("<p>Welcome</p>\n\n  indented"), Child<QsciScintilla>(D, "memNotes")->text());
+        EXPECT_FALSE(Child<QsciScintilla>(D, "memNotes")->isUndoAvailable());
+        Child<QLineEdit>(D, "txtTitle")->setText("New title");
+        Child<QLineEdit>(D, "txtAuthor")->setText("");
+        Child<QLineEdit>(D, "txtEMail")->setText(" a@b ");
+        Child<QLineEdit>(D, "txtWebsite")->setText("https://x.example");
+        Child<QLineEdit>(D, "txtSummary")->setText("Sum");
+        Child<QComboBox>(D, "cboCategory")->setCurrentText("Cat");
+        Child<QComboBox>(D, "cboSubCategory")->setCurrentText("Sub");
+        Child<QComboBox>(D, "cboSubject")->setCurrentText("Subj");
+        Child<QLineEdit>(D, "txtTags")->setText("x,y");
+        Child<QsciScintilla>(D, "memNotes")->setText("one\ntwo\n");
+        Child<QPushButton>(D, "btnOK")->click();
     });
     ASSERT_TRUE(EditRepositoryProperties(nullptr, P));
     EXPECT_TRUE(Answer.Ran());
@@ -98,8 +98,8 @@ TEST(PropertiesExchange, okWithoutEdits_returnsTrueWithTextsAsStoredAndTagsInUpp
     P.Title = "Caf\xE9";                 // not UTF-8: kept byte for byte when not edited
     P.Notes = {"", "x\xFF", "a\rb", ""}; // lines the editor cannot show as stored
     ModalAnswer<TfrmDLGProperties> Answer([](TfrmDLGProperties *D) {
-        EXPECT_EQ(QString("ALPHA,BETA"), D->txtTags->text());
-        D->btnOK->click();
+        EXPECT_EQ(QString("ALPHA,BETA"), Child<QLineEdit>(D, "txtTags")->text());
+        Child<QPushButton>(D, "btnOK")->click();
     });
     TRepositoryProperties Before = P;
     ASSERT_TRUE(EditRepositoryProperties(nullptr, P));
@@ -110,8 +110,8 @@ TEST(PropertiesExchange, okWithoutEdits_returnsTrueWithTextsAsStoredAndTagsInUpp
 TEST(PropertiesExchange, emptyNotes_comeBackEmpty) {
     TRepositoryProperties P;
     ModalAnswer<TfrmDLGProperties> Answer([](TfrmDLGProperties *D) {
-        EXPECT_EQ(QString(), D->memNotes->text());
-        D->btnOK->click();
+        EXPECT_EQ(QString(), Child<QsciScintilla>(D, "memNotes")->text());
+        Child<QPushButton>(D, "btnOK")->click();
     });
     ASSERT_TRUE(EditRepositoryProperties(nullptr, P));
     EXPECT_TRUE(P.Notes.empty());
@@ -122,11 +122,11 @@ TEST(PropertiesExchange, cancelEscapeOrCloseBox_changeNothing) {
         int line;
         void (*Close)(TfrmDLGProperties *);
     } cases[] = {
-        {__LINE__, [](TfrmDLGProperties *D) { D->btnCancel->click(); }},
+        {__LINE__, [](TfrmDLGProperties *D) { Child<QPushButton>(D, "btnCancel")->click(); }},
         {__LINE__,
          [](TfrmDLGProperties *D) {
              QKeyEvent Escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-             QApplication::sendEvent(D->txtTitle, &Escape);
+             QApplication::sendEvent(Child<QLineEdit>(D, "txtTitle"), &Escape);
          }},
         {__LINE__, [](TfrmDLGProperties *D) { D->close(); }},
     };
@@ -134,9 +134,9 @@ TEST(PropertiesExchange, cancelEscapeOrCloseBox_changeNothing) {
         SCOPED_TRACE(c.line);
         TRepositoryProperties P = SampleProperties();
         ModalAnswer<TfrmDLGProperties> Answer([&c](TfrmDLGProperties *D) {
-            D->txtTitle->setText("edited");
-            D->txtTags->setText("edited");
-            D->memNotes->setText("edited");
+            Child<QLineEdit>(D, "txtTitle")->setText("edited");
+            Child<QLineEdit>(D, "txtTags")->setText("edited");
+            Child<QsciScintilla>(D, "memNotes")->setText("edited");
             c.Close(D);
         });
         EXPECT_FALSE(EditRepositoryProperties(nullptr, P));
@@ -148,28 +148,32 @@ TEST(PropertiesExchange, cancelEscapeOrCloseBox_changeNothing) {
 
 TEST(PropertiesDialog, frame_hasItsCaptionSizeTreeAndHints) {
     TfrmDLGProperties D;
+    QTreeWidget *Tree = Child<QTreeWidget>(D, "tvProp");
     EXPECT_EQ(QString("Morvan :: ZEL Properties"), D.windowTitle());
     EXPECT_EQ(QSize(590, 373), D.minimumSize());
     EXPECT_EQ(QSize(590, 373), D.maximumSize());
-    ASSERT_EQ(3, D.tvProp->topLevelItemCount());
-    EXPECT_EQ(QString("General"), D.tvProp->topLevelItem(0)->text(0));
-    EXPECT_EQ(QString("Repository"), D.tvProp->topLevelItem(1)->text(0));
-    EXPECT_EQ(QString("Notes"), D.tvProp->topLevelItem(2)->text(0));
-    EXPECT_TRUE(D.btnOK->isDefault());
+    ASSERT_EQ(3, Tree->topLevelItemCount());
+    EXPECT_EQ(QString("General"), Tree->topLevelItem(0)->text(0));
+    EXPECT_EQ(QString("Repository"), Tree->topLevelItem(1)->text(0));
+    EXPECT_EQ(QString("Notes"), Tree->topLevelItem(2)->text(0));
+    EXPECT_TRUE(Child<QPushButton>(D, "btnOK")->isDefault());
     struct {
         int line;
         QLineEdit *Field;
         const char *Hint;
     } cases[] = {
-        {__LINE__, D.txtTitle, "Enter the scripts title here"},
-        {__LINE__, D.cboSubject->lineEdit(), "Enter or select a subject from the drop down list"},
-        {__LINE__, D.txtSummary, "Enter a summary as a description here"},
-        {__LINE__, D.cboCategory->lineEdit(), "Enter or select a category from the drop down list"},
-        {__LINE__, D.cboSubCategory->lineEdit(), "Enter or select a sub-category from the drop down list"},
-        {__LINE__, D.txtTags, "Enter a comma seperated list of tags here"},
-        {__LINE__, D.txtAuthor, "Enter the author of the script here"},
-        {__LINE__, D.txtEMail, "Enter a contact e-mail here"},
-        {__LINE__, D.txtWebsite, "Enter a website here, with http(s):"},
+        {__LINE__, Child<QLineEdit>(D, "txtTitle"), "Enter the scripts title here"},
+        {__LINE__, Child<QComboBox>(D, "cboSubject")->lineEdit(),
+         "Enter or select a subject from the drop down list"},
+        {__LINE__, Child<QLineEdit>(D, "txtSummary"), "Enter a summary as a description here"},
+        {__LINE__, Child<QComboBox>(D, "cboCategory")->lineEdit(),
+         "Enter or select a category from the drop down list"},
+        {__LINE__, Child<QComboBox>(D, "cboSubCategory")->lineEdit(),
+         "Enter or select a sub-category from the drop down list"},
+        {__LINE__, Child<QLineEdit>(D, "txtTags"), "Enter a comma seperated list of tags here"},
+        {__LINE__, Child<QLineEdit>(D, "txtAuthor"), "Enter the author of the script here"},
+        {__LINE__, Child<QLineEdit>(D, "txtEMail"), "Enter a contact e-mail here"},
+        {__LINE__, Child<QLineEdit>(D, "txtWebsite"), "Enter a website here, with http(s):"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -181,7 +185,8 @@ TEST(PropertiesDialog, comboBoxes_takeTypedTextButNeverFillTheirLists) {
     TfrmDLGProperties D;
     D.SetProperties(SampleProperties());
     ShowActive(&D);
-    for (QComboBox *Combo : {D.cboSubject, D.cboCategory, D.cboSubCategory}) {
+    for (QComboBox *Combo : {Child<QComboBox>(D, "cboSubject"), Child<QComboBox>(D, "cboCategory"),
+                             Child<QComboBox>(D, "cboSubCategory")}) {
         EXPECT_TRUE(Combo->isEditable());
         Combo->setFocus();
         Combo->lineEdit()->selectAll();
@@ -195,58 +200,64 @@ TEST(PropertiesDialog, comboBoxes_takeTypedTextButNeverFillTheirLists) {
 
 TEST(PropertiesDialog, tags_areUpperCasedAsTypedWithTheCursorKept) {
     TfrmDLGProperties D;
+    QLineEdit *Tags = Child<QLineEdit>(D, "txtTags");
     ShowActive(&D);
-    D.txtTags->setFocus();
+    Tags->setFocus();
     TypeText("ac");
-    D.txtTags->setCursorPosition(1);
+    Tags->setCursorPosition(1);
     TypeText("b");
-    EXPECT_EQ(QString("ABC"), D.txtTags->text());
-    EXPECT_EQ(2, D.txtTags->cursorPosition());
-    D.txtTags->insert("d,e");
-    EXPECT_EQ(QString("ABD,EC"), D.txtTags->text());
+    EXPECT_EQ(QString("ABC"), Tags->text());
+    EXPECT_EQ(2, Tags->cursorPosition());
+    Tags->insert("d,e");
+    EXPECT_EQ(QString("ABD,EC"), Tags->text());
 }
 
 TEST(PropertiesDialog, clickingANode_showsItsPageAndFocusesItsFirstField) {
     TfrmDLGProperties D;
+    QTreeWidget *Tree = Child<QTreeWidget>(D, "tvProp");
+    QStackedWidget *Pages = Child<QStackedWidget>(D, "nbProp");
+    QWidget *General = Child<QWidget>(D, "pgGeneral");
     ShowActive(&D);
-    EXPECT_EQ(D.pgGeneral, D.nbProp->currentWidget());
-    EXPECT_EQ(D.tvProp->topLevelItem(0), D.tvProp->currentItem());
-    EXPECT_EQ(TNotesPage::ntEditor, D.pcNotes->currentIndex());
+    EXPECT_EQ(General, Pages->currentWidget());
+    EXPECT_EQ(Tree->topLevelItem(0), Tree->currentItem());
+    EXPECT_EQ(TNotesPage::ntEditor, Child<QTabWidget>(D, "pcNotes")->currentIndex());
     struct {
         int line;
         int Node;
         QWidget *Page, *Focus;
     } cases[] = {
-        {__LINE__, 1, D.pgUserDetails, D.txtAuthor},
-        {__LINE__, 2, D.pgNotes, D.memNotes},
-        {__LINE__, 0, D.pgGeneral, D.txtTitle},
+        {__LINE__, 1, Child<QWidget>(D, "pgUserDetails"), Child<QLineEdit>(D, "txtAuthor")},
+        {__LINE__, 2, Child<TNotesPage>(D, "pgNotes"), Child<QsciScintilla>(D, "memNotes")},
+        {__LINE__, 0, General, Child<QLineEdit>(D, "txtTitle")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
         ClickNode(D, c.Node);
-        EXPECT_EQ(c.Page, D.nbProp->currentWidget());
+        EXPECT_EQ(c.Page, Pages->currentWidget());
         EXPECT_EQ(c.Focus, QApplication::focusWidget());
     }
 }
 
 TEST(PropertiesDialog, keyboardMovesInTheTree_leaveThePage) {
     TfrmDLGProperties D;
+    QTreeWidget *Tree = Child<QTreeWidget>(D, "tvProp");
     ShowActive(&D);
-    D.tvProp->setFocus();
+    Tree->setFocus();
     PressKey(Qt::Key_Down);
     PressKey(Qt::Key_Down);
-    EXPECT_EQ(D.tvProp->topLevelItem(2), D.tvProp->currentItem());
-    EXPECT_EQ(D.pgGeneral, D.nbProp->currentWidget());
+    EXPECT_EQ(Tree->topLevelItem(2), Tree->currentItem());
+    EXPECT_EQ(Child<QWidget>(D, "pgGeneral"), Child<QStackedWidget>(D, "nbProp")->currentWidget());
 }
 
 TEST(PropertiesDialog, notesNode_returnsToTheTabLastShown) {
     TfrmDLGProperties D;
+    QTabWidget *Tabs = Child<QTabWidget>(D, "pcNotes");
     ShowActive(&D);
     ClickNode(D, 2);
-    EXPECT_EQ(TNotesPage::ntEditor, D.pcNotes->currentIndex());
-    D.pcNotes->setCurrentIndex(TNotesPage::ntPreview);
+    EXPECT_EQ(TNotesPage::ntEditor, Tabs->currentIndex());
+    Tabs->setCurrentIndex(TNotesPage::ntPreview);
     ClickNode(D, 0);
     ClickNode(D, 2);
-    EXPECT_EQ(D.pgNotes, D.nbProp->currentWidget());
-    EXPECT_EQ(TNotesPage::ntPreview, D.pcNotes->currentIndex());
+    EXPECT_EQ(Child<TNotesPage>(D, "pgNotes"), Child<QStackedWidget>(D, "nbProp")->currentWidget());
+    EXPECT_EQ(TNotesPage::ntPreview, Tabs->currentIndex());
 }

@@ -41,11 +41,18 @@ protected:
         ShowActive(&D);
         ClickNode(D, TfrmDLGProperties::ppNotes);
     }
-    long CaretPosition() const { return D.memNotes->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS); }
-    void Select(long From, long To) { D.memNotes->SendScintilla(QsciScintillaBase::SCI_SETSEL, From, To); }
-    void ShowPreview() { D.pcNotes->setCurrentIndex(TNotesPage::ntPreview); }
+    long CaretPosition() const { return memNotes->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS); }
+    void Select(long From, long To) { memNotes->SendScintilla(QsciScintillaBase::SCI_SETSEL, From, To); }
+    void ShowPreview() { pcNotes->setCurrentIndex(TNotesPage::ntPreview); }
 
     TfrmDLGProperties D;
+    // The parts of the dialog these tests drive.
+    TNotesPage *pgNotes = Child<TNotesPage>(D, "pgNotes");
+    QTabWidget *pcNotes = Child<QTabWidget>(D, "pcNotes");
+    QsciScintilla *memNotes = Child<QsciScintilla>(D, "memNotes");
+    TNotesBrowser *htmTutorial = Child<TNotesBrowser>(D, "htmTutorial");
+    QToolBar *tbFormat = Child<QToolBar>(D, "tbFormat");
+    QLineEdit *txtTitle = Child<QLineEdit>(D, "txtTitle");
 };
 
 std::string Tagged(const TNotesCommandInfo &Info, const std::string &Inner) {
@@ -56,36 +63,36 @@ std::string Tagged(const TNotesCommandInfo &Info, const std::string &Inner) {
 TEST_F(NotesPage, eachCommand_byShortcutOrButton_editsAtTheSelectionAsOneUndoStep) {
     for (const TNotesCommandInfo &Info : NotesCommands()) {
         SCOPED_TRACE(Info.Name);
-        QAction *Action = D.pgNotes->Action(Info.Command);
+        QAction *Action = pgNotes->Action(Info.Command);
         ASSERT_TRUE(Action);
         EXPECT_EQ(QString(Info.Caption), Action->text());
         EXPECT_EQ(QString(Info.Category), Action->property("Category").toString());
 
-        D.memNotes->setText("one word two");
+        memNotes->setText("one word two");
         Select(4, 8);
         PressSequence(Action->shortcut());
         const std::string WithSelection = "one " + Tagged(Info, "word") + " two";
-        EXPECT_EQ(WithSelection, S(D.memNotes->text()));
+        EXPECT_EQ(WithSelection, S(memNotes->text()));
         EXPECT_EQ(static_cast<long>(WithSelection.size()) - 4, CaretPosition());
-        D.memNotes->undo();
-        EXPECT_EQ(QString("one word two"), D.memNotes->text());
+        memNotes->undo();
+        EXPECT_EQ(QString("one word two"), memNotes->text());
 
-        D.memNotes->setText("ab");
+        memNotes->setText("ab");
         Select(1, 1);
-        D.txtTitle->setFocus(); // the button brings the focus back
-        static_cast<QToolButton *>(D.pgNotes->tbFormat->widgetForAction(Action))->click();
+        txtTitle->setFocus(); // the button brings the focus back
+        static_cast<QToolButton *>(tbFormat->widgetForAction(Action))->click();
         const std::string AtCaret = "a" + Tagged(Info, "") + "b";
-        EXPECT_EQ(AtCaret, S(D.memNotes->text()));
+        EXPECT_EQ(AtCaret, S(memNotes->text()));
         EXPECT_EQ(static_cast<long>(AtCaret.size()) - 1, CaretPosition());
-        EXPECT_EQ(D.memNotes, QApplication::focusWidget());
+        EXPECT_EQ(memNotes, QApplication::focusWidget());
     }
 }
 
 TEST_F(NotesPage, selectionAfterMultiByteText_isWrappedWhole) {
-    D.memNotes->setText(QString::fromUtf8("d\xC3\xA9j\xC3\xA0 vu"));
+    memNotes->setText(QString::fromUtf8("d\xC3\xA9j\xC3\xA0 vu"));
     Select(7, 9);
-    D.pgNotes->Action(TNotesCommand::Bold)->trigger();
-    EXPECT_EQ(QString::fromUtf8("d\xC3\xA9j\xC3\xA0 <B>vu</B>"), D.memNotes->text());
+    pgNotes->Action(TNotesCommand::Bold)->trigger();
+    EXPECT_EQ(QString::fromUtf8("d\xC3\xA9j\xC3\xA0 <B>vu</B>"), memNotes->text());
 }
 
 TEST_F(NotesPage, commands_doNothingOnAnotherPageOrOnThePreviewTab) {
@@ -96,47 +103,47 @@ TEST_F(NotesPage, commands_doNothingOnAnotherPageOrOnThePreviewTab) {
         {__LINE__, [](TfrmDLGProperties &D) { ClickNode(D, TfrmDLGProperties::ppGeneral); }},
         {__LINE__,
          [](TfrmDLGProperties &D) {
-             D.pcNotes->setCurrentIndex(TNotesPage::ntPreview);
-             D.htmTutorial->setFocus();
+             Child<QTabWidget>(D, "pcNotes")->setCurrentIndex(TNotesPage::ntPreview);
+             Child<TNotesBrowser>(D, "htmTutorial")->setFocus();
          }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
         ClickNode(D, TfrmDLGProperties::ppNotes);
-        D.pcNotes->setCurrentIndex(TNotesPage::ntEditor);
-        D.memNotes->setText("one word two");
+        pcNotes->setCurrentIndex(TNotesPage::ntEditor);
+        memNotes->setText("one word two");
         Select(4, 8);
-        D.txtTitle->setText("title");
+        txtTitle->setText("title");
         c.Leave(D);
-        for (QAction *Action : D.pgNotes->Actions()) {
+        for (QAction *Action : pgNotes->Actions()) {
             PressSequence(Action->shortcut());
             Action->trigger();
         }
-        EXPECT_EQ(QString("one word two"), D.memNotes->text());
-        EXPECT_EQ(QString("title"), D.txtTitle->text());
-        EXPECT_FALSE(D.memNotes->isUndoAvailable());
+        EXPECT_EQ(QString("one word two"), memNotes->text());
+        EXPECT_EQ(QString("title"), txtTitle->text());
+        EXPECT_FALSE(memNotes->isUndoAvailable());
     }
 }
 
 TEST_F(NotesPage, previewTab_showsTheNotesAndTitleAsTheyAreWhenChosen) {
-    D.txtTitle->setText("Unconfirmed title");
-    D.memNotes->setText("  First line\n<H2>Heading</H2>\n\n<HR>");
+    txtTitle->setText("Unconfirmed title");
+    memNotes->setText("  First line\n<H2>Heading</H2>\n\n<HR>");
     ShowPreview();
-    QTextDocument *Shown = D.htmTutorial->document();
+    QTextDocument *Shown = htmTutorial->document();
     EXPECT_EQ(QString("Unconfirmed title"), Shown->metaInformation(QTextDocument::DocumentTitle));
     EXPECT_EQ(12, Shown->defaultFont().pointSize());
     EXPECT_TRUE(Shown->toPlainText().startsWith("First line\nHeading\n"))
         << Shown->toPlainText().toStdString();
     EXPECT_EQ(QString("  First line\n<H2>Heading</H2>\n\n<HR>"),
-              D.memNotes->text()); // the editor keeps its lines
+              memNotes->text()); // the editor keeps its lines
 
-    D.pcNotes->setCurrentIndex(TNotesPage::ntEditor);
-    D.memNotes->setText("Second");
-    D.txtTitle->setText("Changed");
-    EXPECT_TRUE(D.htmTutorial->toPlainText().startsWith("First line"));
+    pcNotes->setCurrentIndex(TNotesPage::ntEditor);
+    memNotes->setText("Second");
+    txtTitle->setText("Changed");
+    EXPECT_TRUE(htmTutorial->toPlainText().startsWith("First line"));
     ShowPreview();
-    EXPECT_EQ(QString("Second"), D.htmTutorial->toPlainText().trimmed());
-    EXPECT_EQ(QString("Changed"), D.htmTutorial->document()->metaInformation(QTextDocument::DocumentTitle));
+    EXPECT_EQ(QString("Second"), htmTutorial->toPlainText().trimmed());
+    EXPECT_EQ(QString("Changed"), htmTutorial->document()->metaInformation(QTextDocument::DocumentTitle));
 }
 
 TEST_F(NotesPage, clickedLinks_openOnlyForWebFtpAndMail) {
@@ -160,13 +167,13 @@ TEST_F(NotesPage, clickedLinks_openOnlyForWebFtpAndMail) {
         bool Warned = false;
         ModalAnswer<TfrmDLGWarning> Warning(
             [&Warned](TfrmDLGWarning *W) {
-                Warned =
-                    W->windowTitle() == "Quillet" &&
-                    W->memMSG->toPlainText() == "The internal viewer doesn't allow linking to other files!";
-                W->btnClose->click();
+                Warned = W->windowTitle() == "Quillet" &&
+                         Child<QPlainTextEdit>(W, "memMSG")->toPlainText() ==
+                             "The internal viewer doesn't allow linking to other files!";
+                Child<QPushButton>(W, "btnClose")->click();
             },
             c.Opens ? 200 : 5000);
-        emit D.htmTutorial->anchorClicked(QUrl(QString::fromLatin1(c.Target)));
+        emit htmTutorial->anchorClicked(QUrl(QString::fromLatin1(c.Target)));
         if (c.Opens) {
             ASSERT_EQ(1, Recorder.Urls.size());
             EXPECT_EQ(QUrl(QString::fromLatin1(c.Target)), Recorder.Urls[0]);
@@ -182,13 +189,13 @@ TEST_F(NotesPage, clickedLinks_openOnlyForWebFtpAndMail) {
 TEST_F(NotesPage, clickOnARenderedLink_reachesTheLinkRule) {
     TUrlRecorder Recorder;
     QDesktopServices::setUrlHandler("mailto", &Recorder, "Open");
-    D.memNotes->setText("Write <a href=\"mailto:someone@example.org\">mail</a> today");
+    memNotes->setText("Write <a href=\"mailto:someone@example.org\">mail</a> today");
     ShowPreview();
-    QTextCursor Link = D.htmTutorial->document()->find("mail");
+    QTextCursor Link = htmTutorial->document()->find("mail");
     ASSERT_FALSE(Link.isNull());
     Link.setPosition(Link.selectionStart() + 2);
-    const QPointF At = D.htmTutorial->cursorRect(Link).center();
-    QWidget *Viewport = D.htmTutorial->viewport();
+    const QPointF At = htmTutorial->cursorRect(Link).center();
+    QWidget *Viewport = htmTutorial->viewport();
     const QPointF Global = Viewport->mapToGlobal(At);
     QMouseEvent Press(QEvent::MouseButtonPress, At, Global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Viewport, &Press);
@@ -197,7 +204,7 @@ TEST_F(NotesPage, clickOnARenderedLink_reachesTheLinkRule) {
     QDesktopServices::unsetUrlHandler("mailto");
     ASSERT_EQ(1, Recorder.Urls.size());
     EXPECT_EQ(QUrl("mailto:someone@example.org"), Recorder.Urls[0]);
-    EXPECT_EQ(TNotesPage::ntPreview, D.pcNotes->currentIndex()); // nothing was followed
+    EXPECT_EQ(TNotesPage::ntPreview, pcNotes->currentIndex()); // nothing was followed
 }
 
 class NotesImages : public NotesPage {
@@ -224,10 +231,10 @@ protected:
     }
     // How many pixels of the shown preview have exactly the colour.
     int ShownPixels(const QString &Notes, QColor Colour) {
-        D.pcNotes->setCurrentIndex(TNotesPage::ntEditor);
-        D.memNotes->setText(Notes);
+        pcNotes->setCurrentIndex(TNotesPage::ntEditor);
+        memNotes->setText(Notes);
         ShowPreview();
-        const QImage Shown = D.htmTutorial->viewport()->grab().toImage();
+        const QImage Shown = htmTutorial->viewport()->grab().toImage();
         int Count = 0;
         for (int Y = 0; Y < Shown.height(); ++Y)
             for (int X = 0; X < Shown.width(); ++X)

@@ -2,6 +2,7 @@
 // and pressing keys the way the window system delivers them (shortcuts first).
 #pragma once
 
+#include "WidgetAccess.h"
 #include "uDLGProperties.h"
 
 #include <QApplication>
@@ -53,9 +54,10 @@ inline void TypeText(const QString &Text) {
 }
 
 inline void ClickNode(TfrmDLGProperties &Dialog, int Node) {
-    QTreeWidgetItem *Item = Dialog.tvProp->topLevelItem(Node);
-    const QPoint At = Dialog.tvProp->visualItemRect(Item).center();
-    QWidget *Viewport = Dialog.tvProp->viewport();
+    QTreeWidget *Tree = Child<QTreeWidget>(Dialog, "tvProp");
+    QTreeWidgetItem *Item = Tree->topLevelItem(Node);
+    const QPoint At = Tree->visualItemRect(Item).center();
+    QWidget *Viewport = Tree->viewport();
     const QPointF Global = Viewport->mapToGlobal(QPointF(At));
     QMouseEvent Press(QEvent::MouseButtonPress, QPointF(At), Global, Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);

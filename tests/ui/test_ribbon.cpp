@@ -1,4 +1,5 @@
 // The ribbon's structure and menus, and that every picture the window asks for exists.
+#include "WidgetAccess.h"
 #include "uPictures.h"
 #include "uRibbon.h"
 
@@ -62,8 +63,9 @@ TEST(Ribbon, groupsAndButtons_showCaptionsInOrderWithLargeIcons) {
     Help->AddLargeButton(new QAction(CommandPicture(14), QStringLiteral("About"), &Owner));
 
     EXPECT_EQ(112, Ribbon.height());
-    ASSERT_EQ(1, Ribbon.TabBar()->count());
-    EXPECT_EQ(QStringLiteral("General"), Ribbon.TabBar()->tabText(0));
+    QTabBar *Tabs = Child<QTabBar>(Ribbon, "ribbonTabBar");
+    ASSERT_EQ(1, Tabs->count());
+    EXPECT_EQ(QStringLiteral("General"), Tabs->tabText(0));
     const QList<TRibbonGroup *> Groups = Ribbon.Groups(0);
     ASSERT_EQ(2, Groups.size());
     EXPECT_EQ(QStringLiteral("File"), Groups[0]->Caption());
@@ -79,8 +81,9 @@ TEST(Ribbon, groupsAndButtons_showCaptionsInOrderWithLargeIcons) {
 TEST(Ribbon, groupWithoutTab_goesOnAGeneralTab) {
     TRibbon Ribbon;
     Ribbon.AddGroup(QStringLiteral("Tools"));
-    ASSERT_EQ(1, Ribbon.TabBar()->count());
-    EXPECT_EQ(QStringLiteral("General"), Ribbon.TabBar()->tabText(0));
+    QTabBar *Tabs = Child<QTabBar>(Ribbon, "ribbonTabBar");
+    ASSERT_EQ(1, Tabs->count());
+    EXPECT_EQ(QStringLiteral("General"), Tabs->tabText(0));
     EXPECT_EQ(1, Ribbon.Groups(0).size());
 }
 
@@ -116,8 +119,9 @@ TEST(Ribbon, menuButton_dropsTheMainMenu) {
     Owner.show();
     TMenuWatch Watch(MainMenu);
 
-    EXPECT_EQ(QStringLiteral("Menu"), Ribbon.MenuButton()->text());
-    Ribbon.MenuButton()->click();
+    QToolButton *MenuButton = Child<QToolButton>(Ribbon, "ribbonMenuButton");
+    EXPECT_EQ(QStringLiteral("Menu"), MenuButton->text());
+    MenuButton->click();
     EXPECT_EQ(1, Watch.Shown);
 }
 

@@ -15,9 +15,19 @@ QIcon BundledIcon(const QString &BundledName) {
     return QIcon(QStringLiteral(":/icons/%1.svg").arg(BundledName));
 }
 
-void ShowError(QWidget *Parent, const QString &Text) {
-    QMessageBox Box(QMessageBox::Critical, QCoreApplication::applicationName(), Text, QMessageBox::Ok,
-                    Parent);
+QString ExceptionText(const std::exception_ptr &Error) {
+    try {
+        std::rethrow_exception(Error);
+    } catch (const std::exception &E) {
+        return QString::fromUtf8(E.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+void ShowException(QWidget *Parent, const std::exception_ptr &Error) {
+    QMessageBox Box(QMessageBox::Critical, QCoreApplication::applicationName(), ExceptionText(Error),
+                    QMessageBox::Ok, Parent);
     Box.exec();
 }
 
@@ -25,10 +35,8 @@ bool RunGuarded(QWidget *Parent, const std::function<void()> &Command) {
     try {
         Command();
         return true;
-    } catch (const std::exception &E) {
-        ShowError(Parent, QString::fromLocal8Bit(E.what()));
     } catch (...) {
-        ShowError(Parent, QStringLiteral("Unknown error"));
+        ShowException(Parent, std::current_exception());
     }
     return false;
 }

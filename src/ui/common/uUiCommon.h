@@ -23,10 +23,14 @@ inline std::string S(const QString &Text) {
     return Text.toStdString();
 }
 
-// The application's general error display: a message box with the error's text.
-void ShowError(QWidget *Parent, const QString &Text);
+// An exception's text as the user reads it: what() decoded as UTF-8, or "Unknown error" for an
+// exception that is no std::exception.
+QString ExceptionText(const std::exception_ptr &Error);
 
-// Runs Command; an exception ends it and is shown by ShowError. Returns false when it raised.
+// The application's one display of an exception: a message box over Parent with its text.
+void ShowException(QWidget *Parent, const std::exception_ptr &Error);
+
+// Runs Command; an exception ends it and is shown by ShowException. Returns false when it raised.
 bool RunGuarded(QWidget *Parent, const std::function<void()> &Command);
 
 // Scrolls every line edit inside Dialog back to its first character, so a long text that the

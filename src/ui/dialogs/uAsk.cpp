@@ -28,16 +28,21 @@ QPlainTextEdit *NewQuestionBox(QWidget *Parent) {
 
 } // namespace
 
-TfrmAsk::TfrmAsk(QWidget *Parent) : QDialog(Parent) {
+TfrmAsk::TfrmAsk(QWidget *Parent, const QString &Question) : QDialog(Parent) {
+    setObjectName(QStringLiteral("frmAsk"));
     setWindowTitle(QStringLiteral("Question"));
     setFixedSize(457, 122);
     Memo1 = NewQuestionBox(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setPlainText(Question);
 
     auto *ButtonRow = new QFrame(this);
     ButtonRow->setFrameShape(QFrame::StyledPanel);
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, ButtonRow);
     btnYes = Buttons->button(QDialogButtonBox::Yes);
     btnNo = Buttons->button(QDialogButtonBox::No);
+    btnYes->setObjectName(QStringLiteral("btnYes"));
+    btnNo->setObjectName(QStringLiteral("btnNo"));
     btnYes->setDefault(true);
     auto *RowLayout = new QVBoxLayout(ButtonRow);
     RowLayout->setContentsMargins(4, 4, 4, 4);
@@ -65,8 +70,7 @@ void TfrmAsk::keyPressEvent(QKeyEvent *Event) {
     QDialog::keyPressEvent(Event);
 }
 
-int AskYesNo(const QString &Question) {
-    TfrmAsk Dlg;
-    Dlg.Memo1->setPlainText(Question);
+int AskYesNo(QWidget *Parent, const QString &Question) {
+    TfrmAsk Dlg(Parent, Question);
     return Dlg.exec();
 }

@@ -73,6 +73,7 @@ void TLinkLabel::mousePressEvent(QMouseEvent *Event) {
 }
 
 TfrmDLGAbout::TfrmDLGAbout(QWidget *Owner) : QDialog(Owner) {
+    setObjectName(QStringLiteral("frmDLGAbout"));
     setWindowTitle(QStringLiteral("About Quillet :: ZEL Editor"));
     setFixedSize(464, 419);
     QPalette Palette = palette();
@@ -81,21 +82,26 @@ TfrmDLGAbout::TfrmDLGAbout(QWidget *Owner) : QDialog(Owner) {
     setAutoFillBackground(true);
 
     imgLogo = new QLabel(this);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setFixedSize(128, 128);
     imgLogo->setPixmap(ProgramPicture().pixmap(128, 128));
     lblName = new QLabel(QStringLiteral("ZEL"), this);
+    lblName->setObjectName(QStringLiteral("lblName"));
     SetPixelFont(lblName, 24, true);
     SetTextColour(lblName, QPalette::WindowText, Navy);
-    lblMaker = NewLink(QStringLiteral("The ZEL Editor developers"),
+    lblMaker = NewLink("lblMaker", QStringLiteral("The ZEL Editor developers"),
                        QStringLiteral("https://example.org/zel-editor"));
     lblNotice = new QLabel(QStringLiteral("\u00A9 2026 The ZEL Editor developers"), this);
-    lblOnline =
-        NewLink(QStringLiteral("Quillet Online - Click Here"), QStringLiteral("https://example.org/quillet"));
-    lblDonate = NewLink(QStringLiteral("Donate - Click Here"), QStringLiteral("https://example.org/donate"));
-    lblSponsor = NewLink(QStringLiteral("Become a Sponsor - Click Here"),
+    lblNotice->setObjectName(QStringLiteral("lblNotice"));
+    lblOnline = NewLink("lblOnline", QStringLiteral("Quillet Online - Click Here"),
+                        QStringLiteral("https://example.org/quillet"));
+    lblDonate = NewLink("lblDonate", QStringLiteral("Donate - Click Here"),
+                        QStringLiteral("https://example.org/donate"));
+    lblSponsor = NewLink("lblSponsor", QStringLiteral("Become a Sponsor - Click Here"),
                          QStringLiteral("https://example.org/sponsor"));
 
     memAbout = new QPlainTextEdit(QString::fromUtf8(AboutText), this);
+    memAbout->setObjectName(QStringLiteral("memAbout"));
     memAbout->setReadOnly(true);
     memAbout->setFrameShape(QFrame::NoFrame);
     SetPixelFont(memAbout, 16, false);
@@ -105,6 +111,7 @@ TfrmDLGAbout::TfrmDLGAbout(QWidget *Owner) : QDialog(Owner) {
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     Buttons->setCenterButtons(true);
     btnOK = Buttons->button(QDialogButtonBox::Ok);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
@@ -126,8 +133,9 @@ TfrmDLGAbout::TfrmDLGAbout(QWidget *Owner) : QDialog(Owner) {
     btnOK->setFocus();
 }
 
-TLinkLabel *TfrmDLGAbout::NewLink(const QString &Text, const QString &URL) {
+TLinkLabel *TfrmDLGAbout::NewLink(const char *Name, const QString &Text, const QString &URL) {
     auto *Link = new TLinkLabel(Text, URL, this);
+    Link->setObjectName(QLatin1String(Name));
     connect(Link, &TLinkLabel::Clicked, this, [this, Link]() { OnLinkLabelClick(Link); });
     connect(Link, &TLinkLabel::Entered, this, [this, Link]() { OnLinkLabelEnter(Link); });
     connect(Link, &TLinkLabel::Left, this, [this, Link]() { OnLinkLabelLeave(Link); });

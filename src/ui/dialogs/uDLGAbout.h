@@ -30,6 +30,8 @@ class TfrmDLGAbout : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmDLGAbout(QWidget *Owner = nullptr);
+
+private:
     QLabel *imgLogo = nullptr;
     QLabel *lblName = nullptr;
     TLinkLabel *lblMaker = nullptr;
@@ -44,8 +46,7 @@ public:
     void OnLinkLabelEnter(TLinkLabel *Link);
     void OnLinkLabelLeave(TLinkLabel *Link);
 
-private:
-    TLinkLabel *NewLink(const QString &Text, const QString &URL);
+    TLinkLabel *NewLink(const char *Name, const QString &Text, const QString &URL);
 };
 
 void ShowAbout(QWidget *Owner);

@@ -1,6 +1,5 @@
 #include "uDLGEntry.h"
 
-#include "ShellHelpers.h"
 #include "uDLGRowLabel.h"
 #include "uUiCommon.h"
 #include "uWarning.h"
@@ -8,7 +7,6 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +32,7 @@ QToolButton *NewPictureButton(const QString &Icon, const QString &Hint, QWidget 
 
 QFileDialog *NewScriptDialog(QWidget *Parent) {
     auto *Dialog = new QFileDialog(Parent, QStringLiteral("Load Existing File"));
+    Dialog->setObjectName(QStringLiteral("dlgScript"));
     Dialog->setOption(QFileDialog::DontUseNativeDialog);
     Dialog->setFileMode(QFileDialog::ExistingFile);
     Dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -47,7 +46,9 @@ QFileDialog *NewScriptDialog(QWidget *Parent) {
 
 } // namespace
 
-TfrmDLGEntry::TfrmDLGEntry(QWidget *Owner, const TOptions &Options) : QDialog(Owner), FOptions(Options) {
+TfrmDLGEntry::TfrmDLGEntry(QWidget *Owner, const TOptions &Options, std::string LoginName)
+    : QDialog(Owner), FOptions(Options), FLoginName(std::move(LoginName)) {
+    setObjectName(QStringLiteral("frmDLGEntry"));
     setWindowTitle(QStringLiteral("ZEL : Add/Edit Entry"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(406, 254);
@@ -77,6 +78,7 @@ void TfrmDLGEntry::BuildRows() {
     Grid->setVerticalSpacing(1);
 
     txtFile = new QLineEdit(this);
+    txtFile->setObjectName(QStringLiteral("txtFile"));
     txtFile->setReadOnly(true);
     txtFile->setFixedHeight(FileRowHeight);
     txtFile->setPlaceholderText(QStringLiteral("Click Browse button to set/read"));
@@ -86,8 +88,10 @@ void TfrmDLGEntry::BuildRows() {
     btnBrowseAndRead =
         NewPictureButton(QStringLiteral("dlg-browse"),
                          QStringLiteral("Browse for a script file, copy it and read its details"), this);
+    btnBrowseAndRead->setObjectName(QStringLiteral("btnBrowseAndRead"));
     btnReadFile = NewPictureButton(QStringLiteral("dlg-read-file"),
                                    QStringLiteral("Read the file's details again"), this);
+    btnReadFile->setObjectName(QStringLiteral("btnReadFile"));
     QList<QLabel *> Labels{NewRowLabel(QStringLiteral("Script Filename : "), FileRowHeight, this)};
     Grid->addWidget(Labels.constLast(), 0, 0);
     Grid->addWidget(txtFile, 0, 1);
@@ -95,15 +99,19 @@ void TfrmDLGEntry::BuildRows() {
     Grid->addWidget(btnReadFile, 0, 3);
 
     const struct {
-        const char *Caption;
+        const char *Caption, *Name;
         QLineEdit **Field;
-    } TextRows[] = {
-        {"Title : ", &txtTitle},     {"Author : ", &txtAuthor},     {"Subject : ", &txtSubject},
-        {"Summary : ", &txtSummary}, {"Category : ", &txtCategory}, {"Sub-Category : ", &txtSubCategory},
-        {"URL : ", &txtURL}};
+    } TextRows[] = {{"Title : ", "txtTitle", &txtTitle},
+                    {"Author : ", "txtAuthor", &txtAuthor},
+                    {"Subject : ", "txtSubject", &txtSubject},
+                    {"Summary : ", "txtSummary", &txtSummary},
+                    {"Category : ", "txtCategory", &txtCategory},
+                    {"Sub-Category : ", "txtSubCategory", &txtSubCategory},
+                    {"URL : ", "txtURL", &txtURL}};
     int Row = 1;
     for (const auto &TextRow : TextRows) {
         *TextRow.Field = new QLineEdit(this);
+        (*TextRow.Field)->setObjectName(QLatin1String(TextRow.Name));
         (*TextRow.Field)->setFixedHeight(RowHeight);
         Labels.append(NewRowLabel(QString::fromLatin1(TextRow.Caption), RowHeight, this));
         Grid->addWidget(Labels.constLast(), Row, 0);
@@ -114,6 +122,7 @@ void TfrmDLGEntry::BuildRows() {
     FitRowLabels(Labels);
 
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    Buttons->setObjectName(QStringLiteral("btnPanel"));
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -124,70 +133,55 @@ void TfrmDLGEntry::BuildRows() {
     Layout->addWidget(Buttons);
 }
 
+std::array<std::pair<QLineEdit *, std::string TEntryFields::*>, 8> TfrmDLGEntry::FieldEdits() const {
+    return {{{txtFile, &TEntryFields::FileName},
+             {txtTitle, &TEntryFields::Title},
+             {txtAuthor, &TEntryFields::Author},
+             {txtSubject, &TEntryFields::Subject},
+             {txtSummary, &TEntryFields::Summary},
+             {txtCategory, &TEntryFields::Category},
+             {txtSubCategory, &TEntryFields::SubCategory},
+             {txtURL, &TEntryFields::URL}}};
+}
+
+void TfrmDLGEntry::SetFields(const TEntryFields &Fields) {
+    for (const auto &[Edit, Member] : FieldEdits()) {
+        const QString Text = Q(Fields.*Member);
+        if (Edit->text() != Text) Edit->setText(Text);
+    }
+}
+
+TEntryFields TfrmDLGEntry::Fields() const {
+    TEntryFields Fields;
+    for (const auto &[Edit, Member] : FieldEdits())
+        Fields.*Member = S(Edit->text());
+    return Fields;
+}
+
+void TfrmDLGEntry::ReadFields(const std::string &Path, TImportVariant Variant) {
+    TEntryFields Read = Fields();
+    const TWarningSink Warn = [this](const std::string &Message) {
+        ShowWarning(this, WarningCaption, Q(Message));
+    };
+    try {
+        ReadScriptFields(Read, Path, Variant, FOptions, FLoginName, Warn);
+    } catch (...) {
+        SetFields(Read);
+        throw;
+    }
+    SetFields(Read);
+}
+
 void TfrmDLGEntry::btnBrowseAndReadClick() {
     if (!txtFile->text().isEmpty()) dlgScript->selectFile(txtFile->text());
     if (dlgScript->exec() != QDialog::Accepted || dlgScript->selectedFiles().isEmpty()) return;
     const QString Chosen = dlgScript->selectedFiles().constFirst();
     txtFile->setText(Chosen);
-    if (FOptions.CopyToRepository) {
-        std::string Target;
-        if (CopyToLocalRepository(S(Chosen), FOptions.LocalRepository, Target))
-            txtFile->setText(Q(Target));
-        else
-            ShowWarning(WarningCaption, Q(CopyFailedMessage));
-    }
-    switch (ScriptFileKind(S(Chosen))) {
-    case TScriptFileKind::QuilletScript:
-        SetMetadata(ReadScriptMetadata(S(Chosen)));
-        SetEntryURL();
-        break;
-    case TScriptFileKind::VexaProject:
-    case TScriptFileKind::ZipArchive:
-        SetPlaceholders(PackedProjectTexts(S(txtFile->text()), TImportVariant::Browse, FOptions.URLRoot,
-                                           ShellHelpers::LoginUserName()));
-        break;
-    default:
-        break;
-    }
+    ReadFields(S(Chosen), TImportVariant::Browse);
 }
 
 void TfrmDLGEntry::btnReadFileClick() {
-    const QString Path = txtFile->text();
-    if (Path.isEmpty()) return;
-    if (!QFileInfo(Path).isFile()) {
-        ShowWarning(WarningCaption, QStringLiteral("File not found!"));
-        return;
-    }
-    switch (ScriptFileKind(S(Path))) {
-    case TScriptFileKind::QuilletScript:
-        SetMetadata(ReadScriptMetadata(S(Path)));
-        SetEntryURL();
-        break;
-    case TScriptFileKind::VexaProject:
-        SetPlaceholders(PackedProjectTexts(S(Path), TImportVariant::Reread, FOptions.URLRoot,
-                                           ShellHelpers::LoginUserName()));
-        break;
-    default:
-        break;
-    }
-}
-
-void TfrmDLGEntry::SetMetadata(const TScriptMetadata &Metadata) {
-    txtTitle->setText(Q(Metadata.Title));
-    txtAuthor->setText(Q(Metadata.Author));
-    txtSubject->setText(Q(Metadata.Subject));
-    txtSummary->setText(Q(Metadata.Summary));
-    txtCategory->setText(Q(Metadata.Category));
-    txtSubCategory->setText(Q(Metadata.SubCategory));
-}
-
-void TfrmDLGEntry::SetPlaceholders(const TPlaceholderTexts &Texts) {
-    SetMetadata({Texts.Title, Texts.Author, Texts.Subject, Texts.Summary, Texts.Category, Texts.SubCategory});
-    txtURL->setText(Q(Texts.URL));
-}
-
-void TfrmDLGEntry::SetEntryURL() {
-    txtURL->setText(Q(EntryURL(FOptions.URLRoot, S(txtFile->text()))));
+    ReadFields(S(txtFile->text()), TImportVariant::Reread);
 }
 
 bool TfrmDLGEntry::eventFilter(QObject *Watched, QEvent *Event) {

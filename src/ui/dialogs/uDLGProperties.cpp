@@ -1,11 +1,7 @@
 #include "uDLGProperties.h"
 
 #include "uNotesPage.h"
-#include "uNotesPreview.h"
 #include "uUiCommon.h"
-
-#include <QShowEvent>
-#include <Qsci/qsciscintilla.h>
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -13,8 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStackedWidget>
-#include <QTabWidget>
 #include <QTreeWidget>
 #include <QValidator>
 
@@ -101,9 +97,6 @@ TfrmDLGProperties::TfrmDLGProperties(QWidget *Owner) : QDialog(Owner) {
     pgNotes = new TNotesPage(nbProp);
     pgNotes->IsShown = [this]() { return nbProp->currentWidget() == pgNotes; };
     pgNotes->PreviewTitle = [this]() { return txtTitle->text(); };
-    pcNotes = pgNotes->pcNotes;
-    memNotes = pgNotes->memNotes;
-    htmTutorial = pgNotes->htmTutorial;
     nbProp->addWidget(pgGeneral);
     nbProp->addWidget(pgUserDetails);
     nbProp->addWidget(pgNotes);
@@ -111,6 +104,7 @@ TfrmDLGProperties::TfrmDLGProperties(QWidget *Owner) : QDialog(Owner) {
         addAction(A); // the shortcuts answer anywhere in the dialog; the commands check the page
 
     btnPanel = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    btnPanel->setObjectName(QStringLiteral("btnPanel"));
     btnOK = btnPanel->button(QDialogButtonBox::Ok);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
@@ -196,7 +190,6 @@ QWidget *TfrmDLGProperties::CreateRepositoryPage() {
 void TfrmDLGProperties::FormCreate() {
     tvProp->setCurrentItem(tvProp->topLevelItem(ppGeneral));
     nbProp->setCurrentIndex(ppGeneral);
-    pcNotes->setCurrentIndex(TNotesPage::ntEditor);
     txtTitle->setFocus();
 }
 
@@ -212,10 +205,7 @@ void TfrmDLGProperties::tvPropClick(QTreeWidgetItem *Node) {
         txtAuthor->setFocus();
         break;
     case ppNotes:
-        if (pcNotes->currentIndex() == TNotesPage::ntEditor)
-            memNotes->setFocus();
-        else
-            htmTutorial->setFocus();
+        pgNotes->FocusShownTab();
         break;
     }
 }

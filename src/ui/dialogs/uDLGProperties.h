@@ -10,11 +10,8 @@ class QDialogButtonBox;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QsciScintilla;
-class TNotesBrowser;
 class TNotesPage;
 
 class TfrmDLGProperties : public QDialog {
@@ -25,6 +22,15 @@ public:
 
     explicit TfrmDLGProperties(QWidget *Owner = nullptr);
 
+    // Puts the nine texts and a copy of the notes into the controls.
+    void SetProperties(const TRepositoryProperties &Properties);
+    // Copies the nine texts and the notes lines back, leaving the other fields alone.
+    void GetProperties(TRepositoryProperties &Properties) const;
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+
+private:
     QTreeWidget *tvProp = nullptr;
     QStackedWidget *nbProp = nullptr;
     QWidget *pgGeneral = nullptr, *pgUserDetails = nullptr;
@@ -32,31 +38,18 @@ public:
     QLineEdit *txtTitle = nullptr, *txtSummary = nullptr, *txtTags = nullptr;
     QComboBox *cboSubject = nullptr, *cboCategory = nullptr, *cboSubCategory = nullptr;
     QLineEdit *txtAuthor = nullptr, *txtEMail = nullptr, *txtWebsite = nullptr;
-    // Parts of the Notes page.
-    QTabWidget *pcNotes = nullptr;
-    QsciScintilla *memNotes = nullptr;
-    TNotesBrowser *htmTutorial = nullptr;
     QDialogButtonBox *btnPanel = nullptr;
     QPushButton *btnOK = nullptr, *btnCancel = nullptr;
-
-    // Puts the nine texts and a copy of the notes into the controls.
-    void SetProperties(const TRepositoryProperties &Properties);
-    // Copies the nine texts and the notes lines back, leaving the other fields alone.
-    void GetProperties(TRepositoryProperties &Properties) const;
 
     // Shows the page of the clicked node and puts the focus on its first field.
     void tvPropClick(QTreeWidgetItem *Node);
 
-private:
     void FormCreate();
     QWidget *CreateGeneralPage();
     QWidget *CreateRepositoryPage();
     void CreateTree();
 
     TRepositoryProperties FPlaced;
-
-protected:
-    void showEvent(QShowEvent *Event) override;
 };
 
 // Runs the properties exchange: fills the dialog from Properties, shows it modally and, on OK,

@@ -29,13 +29,16 @@ QToolButton *NewPictureButton(const QString &Icon, const QString &Hint, QWidget 
     return Button;
 }
 
-// A URL field and its button, side by side in one row.
-QWidget *URLRow(QLineEdit *&Field, QToolButton *&Button, QWidget *Parent) {
+// A URL field and its button, side by side in one row, named FieldName and ButtonName.
+QWidget *URLRow(QLineEdit *&Field, const char *FieldName, QToolButton *&Button, const char *ButtonName,
+                QWidget *Parent) {
     auto *Row = new QWidget(Parent);
     Field = new QLineEdit(Row);
+    Field->setObjectName(QLatin1String(FieldName));
     Field->setPlaceholderText(URLPlaceholder);
     Button = NewPictureButton(QStringLiteral("dlg-open-url"),
                               QStringLiteral("Open this address in the web browser"), Row);
+    Button->setObjectName(QLatin1String(ButtonName));
     auto *Layout = new QHBoxLayout(Row);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(1);
@@ -52,7 +55,9 @@ void OpenURLOf(const QLineEdit *Field) {
 
 TDirectoryEdit::TDirectoryEdit(QWidget *Parent) : QWidget(Parent) {
     Edit = new QLineEdit(this);
+    Edit->setObjectName(QStringLiteral("Edit"));
     Button = NewPictureButton(QStringLiteral("dlg-folder"), QStringLiteral("Choose a folder"), this);
+    Button->setObjectName(QStringLiteral("Button"));
     auto *Layout = new QHBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(1);
@@ -80,6 +85,7 @@ void TDirectoryEdit::ButtonClick() {
 }
 
 TfrmDLGSettings::TfrmDLGSettings(QWidget *Owner) : QDialog(Owner) {
+    setObjectName(QStringLiteral("frmDLGSettings"));
     setWindowTitle(QStringLiteral("ZEL :: Settings"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(487, 177);
@@ -89,8 +95,11 @@ TfrmDLGSettings::TfrmDLGSettings(QWidget *Owner) : QDialog(Owner) {
     setAutoFillBackground(true);
 
     deScriptBank = new TDirectoryEdit(this);
+    deScriptBank->setObjectName(QStringLiteral("deScriptBank"));
     deLocalRepository = new TDirectoryEdit(this);
+    deLocalRepository->setObjectName(QStringLiteral("deLocalRepository"));
     chkCopyToRepository = new QCheckBox(QStringLiteral("Copy to Repository on Add ? "), this);
+    chkCopyToRepository->setObjectName(QStringLiteral("chkCopyToRepository"));
     auto *Grid = new QGridLayout;
     Grid->setContentsMargins(0, 0, 0, 0);
     Grid->setHorizontalSpacing(2);
@@ -101,9 +110,10 @@ TfrmDLGSettings::TfrmDLGSettings(QWidget *Owner) : QDialog(Owner) {
                                  NewRowLabel(QStringLiteral("Local Repository : "), 0, this),
                                  NewRowLabel(QStringLiteral("Copy : "), 0, this)};
     FitRowLabels(Labels);
-    QWidget *const Fields[] = {deScriptBank, URLRow(txtScriptBankURL, SpeedButton1, this),
-                               URLRow(txtScriptBankURLRoot, SpeedButton2, this), deLocalRepository,
-                               chkCopyToRepository};
+    QWidget *const Fields[] = {
+        deScriptBank, URLRow(txtScriptBankURL, "txtScriptBankURL", SpeedButton1, "SpeedButton1", this),
+        URLRow(txtScriptBankURLRoot, "txtScriptBankURLRoot", SpeedButton2, "SpeedButton2", this),
+        deLocalRepository, chkCopyToRepository};
     for (int Row = 0; Row < Labels.size(); ++Row) {
         Grid->addWidget(Labels[Row], Row, 0);
         Grid->addWidget(Fields[Row], Row, 1);
@@ -130,19 +140,27 @@ void TfrmDLGSettings::SpeedButton2Click() {
     OpenURLOf(txtScriptBankURLRoot);
 }
 
+void TfrmDLGSettings::SetOptions(const TOptions &Options) {
+    deScriptBank->SetDirectory(Q(ShellHelpers::AddBackslash(Options.ScriptBank)));
+    chkCopyToRepository->setChecked(Options.CopyToRepository);
+    txtScriptBankURL->setText(Q(Options.ScriptBankURL));
+    txtScriptBankURLRoot->setText(Q(Options.URLRoot));
+    deLocalRepository->SetDirectory(Q(Options.LocalRepository));
+}
+
+void TfrmDLGSettings::GetOptions(TOptions &Options) const {
+    Options.ScriptBank = ShellHelpers::AddBackslash(S(deScriptBank->Directory()));
+    Options.CopyToRepository = chkCopyToRepository->isChecked();
+    Options.ScriptBankURL = S(txtScriptBankURL->text());
+    Options.URLRoot = S(txtScriptBankURLRoot->text());
+    Options.LocalRepository = S(deLocalRepository->Directory());
+}
+
 bool EditSettings(QWidget *Owner, TOptions &Options) {
     TfrmDLGSettings Dlg(Owner);
-    Dlg.deScriptBank->SetDirectory(Q(ShellHelpers::AddBackslash(Options.ScriptBank)));
-    Dlg.chkCopyToRepository->setChecked(Options.CopyToRepository);
-    Dlg.txtScriptBankURL->setText(Q(Options.ScriptBankURL));
-    Dlg.txtScriptBankURLRoot->setText(Q(Options.URLRoot));
-    Dlg.deLocalRepository->SetDirectory(Q(Options.LocalRepository));
+    Dlg.SetOptions(Options);
     if (Dlg.exec() != QDialog::Accepted) return false;
-    Options.ScriptBank = ShellHelpers::AddBackslash(S(Dlg.deScriptBank->Directory()));
-    Options.CopyToRepository = Dlg.chkCopyToRepository->isChecked();
-    Options.ScriptBankURL = S(Dlg.txtScriptBankURL->text());
-    Options.URLRoot = S(Dlg.txtScriptBankURLRoot->text());
-    Options.LocalRepository = S(Dlg.deLocalRepository->Directory());
+    Dlg.GetOptions(Options);
     WriteSettings(Options);
     return true;
 }

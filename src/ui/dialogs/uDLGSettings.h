@@ -15,11 +15,14 @@ class TDirectoryEdit : public QWidget {
     Q_OBJECT
 public:
     explicit TDirectoryEdit(QWidget *Parent = nullptr);
-    QLineEdit *Edit = nullptr;
-    QToolButton *Button = nullptr;
 
     QString Directory() const;
     void SetDirectory(const QString &Folder);
+
+private:
+    QLineEdit *Edit = nullptr;
+    QToolButton *Button = nullptr;
+
     // Opens the picker at the field's folder; a chosen folder replaces the field's text.
     void ButtonClick();
 };
@@ -28,6 +31,16 @@ class TfrmDLGSettings : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmDLGSettings(QWidget *Owner = nullptr);
+
+    // Puts the five settings into the fields, the script bank with a trailing separator.
+    void SetOptions(const TOptions &Options);
+    // Takes the five settings back, the script bank with a trailing separator; ConfigFile stays.
+    void GetOptions(TOptions &Options) const;
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+
+private:
     TDirectoryEdit *deScriptBank = nullptr;
     QLineEdit *txtScriptBankURL = nullptr;
     QToolButton *SpeedButton1 = nullptr;
@@ -39,9 +52,6 @@ public:
     // Hand the URL field's text to the desktop's open-URL service; the dialog stays open.
     void SpeedButton1Click();
     void SpeedButton2Click();
-
-protected:
-    void showEvent(QShowEvent *Event) override;
 };
 
 // Fills the dialog from Options and shows it modally. On OK takes the values back into Options

@@ -42,6 +42,7 @@ QIcon CommandIcon(const TNotesCommandInfo &Info) {
 TNotesPage::TNotesPage(QWidget *Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("pgNotes"));
     lblNotes = new QLabel(QStringLiteral("Notes (When viewed in ZEL, these are rendered as HTML) : "), this);
+    lblNotes->setObjectName(QStringLiteral("lblNotes"));
     QFont Bold = lblNotes->font();
     Bold.setBold(true);
     lblNotes->setFont(Bold);
@@ -50,7 +51,9 @@ TNotesPage::TNotesPage(QWidget *Parent) : QWidget(Parent) {
     pcNotes->setObjectName(QStringLiteral("pcNotes"));
     pcNotes->setTabPosition(QTabWidget::South);
     tsEditor = new QWidget(pcNotes);
+    tsEditor->setObjectName(QStringLiteral("tsEditor"));
     tsPreview = new QWidget(pcNotes);
+    tsPreview->setObjectName(QStringLiteral("tsPreview"));
     pcNotes->addTab(tsEditor, BundledIcon(QStringLiteral("notes-editor")), QString());
     pcNotes->addTab(tsPreview, BundledIcon(QStringLiteral("notes-preview")), QString());
     pcNotes->setTabToolTip(ntEditor, QStringLiteral("Editor"));
@@ -167,6 +170,13 @@ void TNotesPage::RunCommand(TNotesCommand Command) {
     memNotes->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(Edit.Caret));
     memNotes->endUndoAction();
     memNotes->setFocus();
+}
+
+void TNotesPage::FocusShownTab() {
+    if (pcNotes->currentIndex() == ntEditor)
+        memNotes->setFocus();
+    else
+        htmTutorial->setFocus();
 }
 
 void TNotesPage::pcNotesChange(int Index) {

@@ -26,13 +26,6 @@ public:
 
     explicit TNotesPage(QWidget *Parent = nullptr);
 
-    QLabel *lblNotes = nullptr;
-    QTabWidget *pcNotes = nullptr;
-    QWidget *tsEditor = nullptr, *tsPreview = nullptr;
-    QToolBar *tbFormat = nullptr;
-    QsciScintilla *memNotes = nullptr;
-    TNotesBrowser *htmTutorial = nullptr;
-
     // Whether the page is the one its dialog shows; unset: always.
     std::function<bool()> IsShown;
     // The title the preview document carries.
@@ -45,11 +38,20 @@ public:
     void SetNotes(const std::vector<std::string> &Notes);
     std::vector<std::string> Notes() const;
 
+    // Gives the focus to the editor or the preview, whichever tab is shown.
+    void FocusShownTab();
+
+private:
+    QLabel *lblNotes = nullptr;
+    QTabWidget *pcNotes = nullptr;
+    QWidget *tsEditor = nullptr, *tsPreview = nullptr;
+    QToolBar *tbFormat = nullptr;
+    QsciScintilla *memNotes = nullptr;
+    TNotesBrowser *htmTutorial = nullptr;
+
     // Runs a formatting command when the page is shown with its editor tab; otherwise does nothing.
     void RunCommand(TNotesCommand Command);
     void pcNotesChange(int Index);
-
-private:
     void CreateEditor();
     void CreateActions();
     void FreeEditorKeys();

@@ -29,7 +29,7 @@ void TNotesBrowser::htmTutorialHotClick(const QUrl &Link) {
     if (NotesLinkAllowed(S(Link.toString())))
         QDesktopServices::openUrl(Link);
     else
-        ShowWarning(QStringLiteral("Quillet"),
+        ShowWarning(this, QStringLiteral("Quillet"),
                     QStringLiteral("The internal viewer doesn't allow linking to other files!"));
 }
 

@@ -14,8 +14,10 @@ public:
 
     // Replaces the shown document by Lines.
     void ShowDocument(const std::vector<std::string> &Lines);
-    // A clicked link: handed to the desktop when NotesLinkAllowed, else refused with a warning.
-    void htmTutorialHotClick(const QUrl &Link);
 
     QVariant loadResource(int Type, const QUrl &Name) override;
+
+private:
+    // A clicked link: handed to the desktop when NotesLinkAllowed, else refused with a warning.
+    void htmTutorialHotClick(const QUrl &Link);
 };

@@ -14,8 +14,8 @@ namespace {
 
 constexpr int PictureSize = 128;
 
-QLabel *NewTitle(QWidget *Parent) {
-    auto *Title = new QLabel(QStringLiteral("Warning!"), Parent);
+QLabel *NewTitle(const QString &Text, QWidget *Parent) {
+    auto *Title = new QLabel(Text, Parent);
     Title->setAlignment(Qt::AlignCenter);
     QFont Font = Title->font();
     Font.setBold(true);
@@ -39,8 +39,10 @@ QPlainTextEdit *NewMessageBox(QWidget *Parent) {
 
 } // namespace
 
-TfrmDLGWarning::TfrmDLGWarning(QWidget *Parent) : QDialog(Parent) {
-    setWindowTitle(QStringLiteral("Warning / Message"));
+TfrmDLGWarning::TfrmDLGWarning(QWidget *Parent, const QString &Caption, const QString &Message)
+    : QDialog(Parent) {
+    setObjectName(QStringLiteral("frmDLGWarning"));
+    setWindowTitle(Caption);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setFixedSize(438, 170);
     QPalette Palette = palette();
@@ -49,16 +51,21 @@ TfrmDLGWarning::TfrmDLGWarning(QWidget *Parent) : QDialog(Parent) {
     setAutoFillBackground(true);
 
     imgWarning = new QLabel(this);
+    imgWarning->setObjectName(QStringLiteral("imgWarning"));
     imgWarning->setFixedWidth(PictureSize);
     imgWarning->setAlignment(Qt::AlignCenter);
     imgWarning->setPixmap(BundledIcon(QStringLiteral("dlg-warning")).pixmap(PictureSize, PictureSize));
     imgWarning->installEventFilter(this);
-    stTitle = NewTitle(this);
+    stTitle = NewTitle(Caption, this);
+    stTitle->setObjectName(QStringLiteral("stTitle"));
     stTitle->installEventFilter(this);
     memMSG = NewMessageBox(this);
+    memMSG->setObjectName(QStringLiteral("memMSG"));
+    memMSG->setPlainText(Message);
 
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     btnClose = Buttons->button(QDialogButtonBox::Close);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setDefault(true);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -70,6 +77,7 @@ TfrmDLGWarning::TfrmDLGWarning(QWidget *Parent) : QDialog(Parent) {
     Layout->setContentsMargins(6, 6, 6, 6);
     Layout->addWidget(imgWarning);
     Layout->addLayout(Right, 1);
+    btnClose->setFocus();
 }
 
 void TfrmDLGWarning::imgWarningClick() {
@@ -90,11 +98,7 @@ bool TfrmDLGWarning::eventFilter(QObject *Watched, QEvent *Event) {
     return QDialog::eventFilter(Watched, Event);
 }
 
-void ShowWarning(const QString &Caption, const QString &Message) {
-    TfrmDLGWarning Dlg;
-    Dlg.setWindowTitle(Caption);
-    Dlg.stTitle->setText(Caption);
-    Dlg.memMSG->setPlainText(Message);
-    Dlg.btnClose->setFocus();
+void ShowWarning(QWidget *Parent, const QString &Caption, const QString &Message) {
+    TfrmDLGWarning Dlg(Parent, Caption, Message);
     Dlg.exec();
 }

@@ -11,7 +11,13 @@ class QPushButton;
 class TfrmDLGWarning : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmDLGWarning(QWidget *Parent = nullptr);
+    // Caption is both the window's title and the red title above Message.
+    TfrmDLGWarning(QWidget *Parent, const QString &Caption, const QString &Message);
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
     QLabel *imgWarning = nullptr;
     QLabel *stTitle = nullptr;
     QPlainTextEdit *memMSG = nullptr;
@@ -19,10 +25,7 @@ public:
 
     void imgWarningClick();
     void stTitleClick();
-
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
 };
 
-// Shows Message under the title Caption and returns when the box is closed.
-void ShowWarning(const QString &Caption, const QString &Message);
+// Shows Message under the title Caption over Parent and returns when the box is closed.
+void ShowWarning(QWidget *Parent, const QString &Caption, const QString &Message);

@@ -104,6 +104,7 @@ void TfrmMain::CreateEntryList() {
     lvScripts = new QTreeView(this);
     lvScripts->setObjectName(QStringLiteral("lvScripts"));
     FModel = new TEntryListModel(FDocument.Entries, this);
+    FModel->setObjectName(QStringLiteral("FModel"));
     ConfigureEntryList(lvScripts, FModel);
     connect(lvScripts, &QTreeView::doubleClicked, this,
             [this]() { RunGuarded(this, [this]() { actContentEditExecute(); }); });
@@ -216,7 +217,7 @@ void TfrmMain::FormCreate() {
     FDocument.Env.ConfigFile = FOptions.ConfigFile;
     FDocument.Reset = [this]() { return NewDocument(); };
     FDocument.Completed = [this]() { ShowFileCaption(); };
-    FDocument.Warning = [](const std::string &Message) { ShowWarning(WarningCaption, Q(Message)); };
+    FDocument.Warning = [this](const std::string &Message) { ShowWarning(this, WarningCaption, Q(Message)); };
     NewDocument();
 }
 
@@ -226,9 +227,9 @@ void TfrmMain::ReadOptions() {
     const std::string Folder = S(FStart.ProgramFolder.isEmpty() ? ProgramFolder() : FStart.ProgramFolder);
     try {
         FOptions = ReadSettings(Folder);
-    } catch (const std::exception &Error) {
+    } catch (const std::exception &) {
         FOptions = DefaultSettings(Folder);
-        ShowError(this, QString::fromLocal8Bit(Error.what()));
+        ShowException(this, std::current_exception());
     }
 }
 
@@ -256,8 +257,8 @@ void TfrmMain::closeEvent(QCloseEvent *Event) {
 void TfrmMain::FormClose() {
     try {
         WriteSettings(FOptions);
-    } catch (const std::exception &Error) {
-        ShowWarning(WarningCaption, QString::fromLocal8Bit(Error.what()));
+    } catch (const std::exception &) {
+        ShowWarning(this, WarningCaption, ExceptionText(std::current_exception()));
     }
 }
 
@@ -270,7 +271,10 @@ void TfrmMain::dropEvent(QDropEvent *Event) {
     for (const QUrl &Url : Event->mimeData()->urls())
         if (Url.isLocalFile()) Names << Url.toLocalFile();
     Event->acceptProposedAction();
-    RunGuarded(this, [this, &Names]() { FormDropFiles(Names); });
+    // Imported once the drop has returned: a warning box would otherwise run its event loop in the
+    // middle of the drag-and-drop.
+    QTimer::singleShot(0, this,
+                       [this, Names]() { RunGuarded(this, [this, &Names]() { FormDropFiles(Names); }); });
 }
 
 void TfrmMain::ShowNewCaption() {

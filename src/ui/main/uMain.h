@@ -17,8 +17,6 @@ class QTreeView;
 class TEntryListModel;
 class TRibbon;
 class TRibbonGroup;
-struct TEntryFields;
-class TfrmDLGEntry;
 
 // What the window takes from its surroundings, so that tests can pin it.
 struct TMainWindowOptions {
@@ -40,26 +38,14 @@ public:
     // The rows selected in the entry list, ascending.
     std::vector<int> SelectedRows() const;
 
-    // Command handlers. The actions run them guarded: an error ends the command with a message box.
-    void actAppExitExecute();
-    void actAppSettingsExecute();
-    void actFileNewExecute();
-    void actFileOpenExecute();
-    void actFileSaveExecute();
-    void actFileSaveAsExecute();
-    void actFilePropertiesExecute();
-    void actContentAddExecute();
-    void actContentEditExecute();
-    void actContentDeleteExecute();
-    void actToolsCheckFilesExecute();
-    void actHelpAboutExecute();
+protected:
+    void showEvent(QShowEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
+    void dragEnterEvent(QDragEnterEvent *Event) override;
+    void dropEvent(QDropEvent *Event) override;
 
-    // Asks "File is modified, save first?" when the document is modified and saves on Yes. False
-    // when Yes led to a save that did not complete: the asking command stops.
-    bool SaveIfModified();
-    void popOpenPopup();
-    void mnuOpenItemClick(const QString &Hint);
-    void FormDropFiles(const QStringList &Names);
+private:
+    using THandler = void (TfrmMain::*)();
 
     TRibbon *spkMain = nullptr;
     QMenu *popMainMenu = nullptr;
@@ -82,14 +68,26 @@ public:
     QAction *actToolsCheckFiles = nullptr;
     QAction *actHelpAbout = nullptr;
 
-protected:
-    void showEvent(QShowEvent *Event) override;
-    void closeEvent(QCloseEvent *Event) override;
-    void dragEnterEvent(QDragEnterEvent *Event) override;
-    void dropEvent(QDropEvent *Event) override;
+    // Command handlers. The actions run them guarded: an error ends the command with a message box.
+    void actAppExitExecute();
+    void actAppSettingsExecute();
+    void actFileNewExecute();
+    void actFileOpenExecute();
+    void actFileSaveExecute();
+    void actFileSaveAsExecute();
+    void actFilePropertiesExecute();
+    void actContentAddExecute();
+    void actContentEditExecute();
+    void actContentDeleteExecute();
+    void actToolsCheckFilesExecute();
+    void actHelpAboutExecute();
 
-private:
-    using THandler = void (TfrmMain::*)();
+    // Asks "File is modified, save first?" when the document is modified and saves on Yes. False
+    // when Yes led to a save that did not complete: the asking command stops.
+    bool SaveIfModified();
+    void popOpenPopup();
+    void mnuOpenItemClick(const QString &Hint);
+    void FormDropFiles(const QStringList &Names);
 
     void CreateControls();
     void CreateEntryList();
@@ -117,8 +115,6 @@ private:
     void SetApplicationTitle(const QString &Title);
 
     int EditRow() const;
-    void FillEntryDialog(TfrmDLGEntry &Dialog, const TEntryFields &Fields) const;
-    TEntryFields EntryDialogFields(const TfrmDLGEntry &Dialog) const;
 
     TMainWindowOptions FStart;
     bool FFirstShow = true;

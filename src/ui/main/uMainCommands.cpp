@@ -35,7 +35,7 @@ private:
 
 bool TfrmMain::SaveIfModified() {
     if (!FDocument.FModified) return true;
-    if (AskYesNo(QStringLiteral("File is modified, save first?")) != mrYes) return true;
+    if (AskYesNo(this, QStringLiteral("File is modified, save first?")) != mrYes) return true;
     bool Saved = false;
     RunGuarded(this, [this, &Saved]() { Saved = SaveDocument(); });
     return Saved;

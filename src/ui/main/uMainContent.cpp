@@ -10,7 +10,6 @@
 #include "uWarning.h"
 
 #include <QItemSelection>
-#include <QLineEdit>
 #include <QTreeView>
 
 std::vector<int> TfrmMain::SelectedRows() const {
@@ -34,30 +33,13 @@ int TfrmMain::EditRow() const {
     return Rows.empty() ? -1 : Rows.front();
 }
 
-void TfrmMain::FillEntryDialog(TfrmDLGEntry &Dialog, const TEntryFields &Fields) const {
-    Dialog.txtFile->setText(Q(Fields.FileName));
-    Dialog.txtTitle->setText(Q(Fields.Title));
-    Dialog.txtAuthor->setText(Q(Fields.Author));
-    Dialog.txtSubject->setText(Q(Fields.Subject));
-    Dialog.txtSummary->setText(Q(Fields.Summary));
-    Dialog.txtCategory->setText(Q(Fields.Category));
-    Dialog.txtSubCategory->setText(Q(Fields.SubCategory));
-    Dialog.txtURL->setText(Q(Fields.URL));
-}
-
-TEntryFields TfrmMain::EntryDialogFields(const TfrmDLGEntry &Dialog) const {
-    return {S(Dialog.txtFile->text()),        S(Dialog.txtTitle->text()),   S(Dialog.txtAuthor->text()),
-            S(Dialog.txtSubject->text()),     S(Dialog.txtSummary->text()), S(Dialog.txtCategory->text()),
-            S(Dialog.txtSubCategory->text()), S(Dialog.txtURL->text())};
-}
-
 void TfrmMain::actContentAddExecute() {
-    TfrmDLGEntry Dialog(this, FOptions);
+    TfrmDLGEntry Dialog(this, FOptions, FDocument.LoginName());
     TEntryFields Fields;
     Fields.URL = FOptions.URLRoot;
-    FillEntryDialog(Dialog, Fields);
+    Dialog.SetFields(Fields);
     if (Dialog.exec() != QDialog::Accepted) return;
-    FModel->AppendEntry(AddEntryFromFields(EntryDialogFields(Dialog), FOptions));
+    FModel->AppendEntry(AddEntryFromFields(Dialog.Fields(), FOptions));
     FDocument.FModified = true;
     FModel->Resort();
 }
@@ -66,9 +48,8 @@ void TfrmMain::actContentEditExecute() {
     int Row = EditRow();
     if (Row < 0) return;
     const std::string GUID = FModel->Entry(Row).GUID;
-    TfrmDLGEntry Dialog(this, FOptions);
-    Dialog.txtURL->setText(Q(FOptions.URLRoot));
-    FillEntryDialog(Dialog, FieldsOfEntry(FModel->Entry(Row)));
+    TfrmDLGEntry Dialog(this, FOptions, FDocument.LoginName());
+    Dialog.SetFields(FieldsOfEntry(FModel->Entry(Row)));
     if (Dialog.exec() != QDialog::Accepted) return;
     // The row may have moved while the dialog was up; find it again by its GUID.
     if (Row >= FModel->rowCount() || FModel->Entry(Row).GUID != GUID) {
@@ -77,7 +58,7 @@ void TfrmMain::actContentEditExecute() {
             if (FModel->Entry(I).GUID == GUID) Row = I;
         if (Row < 0) return;
     }
-    ApplyEditFields(FModel->Entry(Row), EntryDialogFields(Dialog), FOptions);
+    ApplyEditFields(FModel->Entry(Row), Dialog.Fields(), FOptions);
     FModel->EntryChanged(Row);
     FDocument.FModified = true;
     FModel->Resort();
@@ -85,7 +66,7 @@ void TfrmMain::actContentEditExecute() {
 
 void TfrmMain::actContentDeleteExecute() {
     const std::vector<int> Rows = SelectedRows();
-    const int Answer = AskYesNo(Q(DeleteQuestion(Rows.size())));
+    const int Answer = AskYesNo(this, Q(DeleteQuestion(Rows.size())));
     // The close box counts as No: only a plain Yes deletes.
     if (Answer != mrYes) return;
     FModel->DeleteRows(Rows);
@@ -106,8 +87,8 @@ void TfrmMain::FormDropFiles(const QStringList &Names) {
         FModel->Resort();
     };
     try {
-        ImportDroppedFiles(FDocument, FOptions, Paths, [](const std::string &Message) {
-            ShowWarning(QStringLiteral("Morvan"), Q(Message));
+        ImportDroppedFiles(FDocument, FOptions, Paths, [this](const std::string &Message) {
+            ShowWarning(this, QStringLiteral("Morvan"), Q(Message));
         });
     } catch (...) {
         Announce();

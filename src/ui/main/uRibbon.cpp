@@ -67,12 +67,14 @@ TRibbon::TRibbon(QWidget *Parent) : QWidget(Parent) {
     FMenuButton->setPopupMode(QToolButton::InstantPopup);
     TabRow->addWidget(FMenuButton);
     FTabBar = new QTabBar(this);
+    FTabBar->setObjectName(QStringLiteral("ribbonTabBar"));
     FTabBar->setDrawBase(false);
     TabRow->addWidget(FTabBar);
     TabRow->addStretch(1);
     Layout->addLayout(TabRow);
 
     FPages = new QStackedWidget(this);
+    FPages->setObjectName(QStringLiteral("ribbonPages"));
     Layout->addWidget(FPages, 1);
     connect(FTabBar, &QTabBar::currentChanged, FPages, &QStackedWidget::setCurrentIndex);
     setStyleSheet(StyleSheet());
@@ -112,14 +114,6 @@ void TRibbon::paintEvent(QPaintEvent *) {
 
 void TRibbon::SetMainMenu(QMenu *Menu) {
     FMenuButton->setMenu(Menu);
-}
-
-QToolButton *TRibbon::MenuButton() const {
-    return FMenuButton;
-}
-
-QTabBar *TRibbon::TabBar() const {
-    return FTabBar;
 }
 
 void TRibbon::AddTab(const QString &Caption) {

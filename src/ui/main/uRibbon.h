@@ -29,7 +29,8 @@ private:
     QLabel *FCaption;
 };
 
-// 112 px high, across the window.
+// 112 px high, across the window. Its parts are named "ribbonMenuButton", "ribbonTabBar" and
+// "ribbonPages".
 class TRibbon : public QWidget {
     Q_OBJECT
 public:
@@ -39,11 +40,9 @@ public:
     explicit TRibbon(QWidget *Parent = nullptr);
     // The "Menu" button at the left drops Menu down.
     void SetMainMenu(QMenu *Menu);
-    QToolButton *MenuButton() const;
     void AddTab(const QString &Caption);
     // Adds a group to the last tab (a tab "General" is made when there is none yet).
     TRibbonGroup *AddGroup(const QString &Caption);
-    QTabBar *TabBar() const;
     QList<TRibbonGroup *> Groups(int TabIndex) const;
 
 protected:
