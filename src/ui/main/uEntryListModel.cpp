@@ -32,8 +32,8 @@ const TColumnInfo Columns[TEntryListModel::ColumnCount] = {
 
 TEntryListModel::TEntryListModel(std::vector<RepositoryEntry> &Entries, QObject *Parent)
     : QAbstractTableModel(Parent), FEntries(Entries), FRowCount(static_cast<int>(Entries.size())) {
-    for (int I = 0; I < 3; ++I)
-        FKindPictures[I] = EntryKindPicture(I);
+    for (TEntryIcon Kind : {TEntryIcon::MorvanScript, TEntryIcon::VexaProject, TEntryIcon::ZipArchive})
+        FKindPictures[static_cast<int>(Kind)] = EntryKindPicture(Kind);
 }
 
 QString TEntryListModel::ColumnCaption(int Column) {
@@ -61,8 +61,8 @@ QVariant TEntryListModel::data(const QModelIndex &Index, int Role) const {
         return {};
     const RepositoryEntry &E = FEntries[Index.row()];
     if (Role == Qt::DisplayRole) return Q(ColumnText(E, Index.column()));
-    if (Role == Qt::DecorationRole && Index.column() == colTitle && E.EntryIcon >= 0 && E.EntryIcon < 3)
-        return FKindPictures[E.EntryIcon];
+    if (Role == Qt::DecorationRole && Index.column() == colTitle && E.EntryIcon != TEntryIcon::None)
+        return FKindPictures[static_cast<int>(E.EntryIcon)];
     return {};
 }
 

@@ -17,6 +17,7 @@ class QTreeView;
 class TEntryListModel;
 class TRibbon;
 class TRibbonGroup;
+enum class TCommandPicture;
 struct TEntryFields;
 class TfrmDLGEntry;
 
@@ -95,7 +96,7 @@ private:
     void CreateEntryList();
     void CreateFileDialogs();
     QAction *MakeAction(const char *Name, const QString &Caption, const QList<QKeySequence> &Shortcuts,
-                        int Picture, THandler Handler);
+                        TCommandPicture Picture, THandler Handler);
     void SetupApplicationGroup(TRibbonGroup *Group);
     void SetupFileGroup(TRibbonGroup *Group);
     void SetupContentGroup(TRibbonGroup *Group);
