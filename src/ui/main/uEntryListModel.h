@@ -60,7 +60,6 @@ public:
     RepositoryEntry &Entry(int Row) { return FEntries[Row]; }
 
 private:
-    std::vector<int> TextRanks() const;
     std::vector<int> SortedOrder() const;
     // Order[new row] = old row; Announce: tell the views (outside a reset).
     void ApplyOrder(const std::vector<int> &Order, bool Announce);
