@@ -64,7 +64,7 @@ RepositoryEntry MakeEntry(const std::string &Title, const std::string &GUID) {
 
 } // namespace
 
-class RepositoryTest : public TTempFolderTest {};
+class RepositoryTest : public TDocumentTest {};
 
 TEST_F(RepositoryTest, exampleDocument_savesExactBytesAndRoundTrips) {
     TRepositoryDocument Doc(PinnedEnvironment());

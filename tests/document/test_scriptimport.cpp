@@ -62,10 +62,10 @@ TEST(ScriptImportTexts, namesUrlsTargetsAndPlaceholders) {
     }
 }
 
-class ScriptImportTest : public TTempFolderTest {
+class ScriptImportTest : public TDocumentTest {
 protected:
     void SetUp() override {
-        TTempFolderTest::SetUp();
+        TDocumentTest::SetUp();
         fs::create_directories(Path("in"));
         fs::create_directories(Path("repo"));
         Options.LocalRepository = Path("repo");
