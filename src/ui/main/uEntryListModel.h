@@ -68,5 +68,5 @@ private:
     int FRowCount = 0; // the count the views know, so appends behind our back stay unseen
     int FSortColumn = colTitle;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
-    QIcon FKindPictures[3];
+    QIcon FKindPictures[3]; // indexed by TEntryIcon
 };

@@ -7,19 +7,19 @@
 
 // The commands' pictures, numbered as in the window's two picture lists; no command uses 10 or 11.
 enum class TCommandPicture {
-    Exit = 0,
-    Settings = 1,
-    New = 2,
-    Open = 3,
-    Save = 4,
-    SaveAs = 5,
-    Add = 6,
-    Edit = 7,
-    Delete = 8,
-    CheckFiles = 9,
+    Exit,
+    Settings,
+    New,
+    Open,
+    Save,
+    SaveAs,
+    Add,
+    Edit,
+    Delete,
+    CheckFiles,
     RecentFile = 12,
-    Properties = 13,
-    About = 14,
+    Properties,
+    About,
 };
 
 // The picture of a command; a null icon for a value that names none.
