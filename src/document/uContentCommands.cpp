@@ -56,8 +56,8 @@ RepositoryEntry AddEntryFromFields(const TEntryFields &Fields, const TOptions &O
 void ApplyEditFields(RepositoryEntry &Entry, const TEntryFields &Fields, const TOptions &Options) {
     SetEntryTexts(Entry, Fields);
     Entry.LocalFile = EntryLocalFile(Options, Fields.FileName);
-    int Icon = EntryIcon(Fields.FileName);
-    if (Icon != NoEntryIcon) Entry.EntryIcon = Icon;
+    const TEntryIcon Icon = EntryIcon(Fields.FileName);
+    if (Icon != TEntryIcon::None) Entry.EntryIcon = Icon;
 }
 
 std::string DeleteQuestion(size_t Count) {

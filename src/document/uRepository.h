@@ -9,11 +9,13 @@
 
 class TBigIniFile;
 
-constexpr int NoEntryIcon = -1;
+// The picture an entry shows for the kind of its local file; the numbers are those of the list's
+// small pictures, and nothing stores them.
+enum class TEntryIcon { None = -1, MorvanScript = 0, VexaProject = 1, ZipArchive = 2 };
 
 struct RepositoryEntry {
     std::string Title, Author, Subject, Summary, Category, SubCategory, URL, LocalFile, GUID;
-    int EntryIcon = NoEntryIcon; // 0 Morvan script, 1 VEXA project, 2 zip archive
+    TEntryIcon EntryIcon = TEntryIcon::None;
 };
 
 struct TRepositoryProperties {

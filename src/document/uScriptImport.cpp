@@ -125,16 +125,16 @@ std::string EntryURL(const std::string &URLRoot, const std::string &Path) {
     return URLRoot + FileNamePart(Path);
 }
 
-int EntryIcon(const std::string &Path) {
+TEntryIcon EntryIcon(const std::string &Path) {
     switch (ScriptFileKind(Path)) {
     case TScriptFileKind::MorvanScript:
-        return 0;
+        return TEntryIcon::MorvanScript;
     case TScriptFileKind::VexaProject:
-        return 1;
+        return TEntryIcon::VexaProject;
     case TScriptFileKind::ZipArchive:
-        return 2;
+        return TEntryIcon::ZipArchive;
     default:
-        return NoEntryIcon;
+        return TEntryIcon::None;
     }
 }
 

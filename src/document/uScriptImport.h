@@ -48,7 +48,7 @@ std::string FileNamePart(const std::string &Path);
 std::string FileNameWithoutExtension(const std::string &Path);
 
 std::string EntryURL(const std::string &URLRoot, const std::string &Path);
-int EntryIcon(const std::string &Path); // NoEntryIcon for other kinds
+TEntryIcon EntryIcon(const std::string &Path); // TEntryIcon::None for other kinds
 
 // AddBackslash(LocalRepository) + CleanFileName(FileNamePart(Source)).
 std::string LocalRepositoryTarget(const std::string &LocalRepository, const std::string &Source);

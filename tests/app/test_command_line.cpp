@@ -1,10 +1,10 @@
 // Runs the editor's command-line modes as a separate process, with the configuration home in a
 // temporary folder.
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,16 +21,6 @@ struct TRun {
     std::string Out, Err;
 };
 
-std::string ReadText(const std::string &File) {
-    std::ifstream In(File, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
-
-void WriteText(const std::string &File, const std::string &Bytes) {
-    std::ofstream Out(File, std::ios::binary);
-    Out << Bytes;
-}
-
 std::vector<std::string> Lines(const std::string &Text) {
     std::vector<std::string> Result;
     size_t Start = 0;
@@ -42,21 +32,14 @@ std::vector<std::string> Lines(const std::string &Text) {
 
 } // namespace
 
-class CommandLineTest : public testing::Test {
+class CommandLineTest : public TTempFolderTest {
 protected:
     void SetUp() override {
-        std::string Template = (fs::temp_directory_path() / "zel-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(&Template[0]), nullptr);
-        Root = Template;
+        TTempFolderTest::SetUp();
         fs::create_directories(Path("config/Morvan"));
         fs::create_directories(Path("repo"));
         fs::create_directories(Path("in"));
     }
-    void TearDown() override {
-        std::error_code Ignored;
-        fs::remove_all(Root, Ignored);
-    }
-    std::string Path(const std::string &Name) const { return Root + "/" + Name; }
     std::string Config() const { return Path("config/Morvan/Morvan.cfg"); }
 
     void UseSettings(bool Copy) {
@@ -92,8 +75,6 @@ protected:
         Result.Err = ReadText(ErrFile);
         return Result;
     }
-
-    std::string Root;
 };
 
 TEST_F(CommandLineTest, helpVersionAndWrongArguments_giveTheirStatus) {

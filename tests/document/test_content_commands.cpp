@@ -46,22 +46,42 @@ TEST_F(ContentCommands, addOk_recordsLocalFileIconAndCopiesOnlyWhatIsNotInTheRep
         bool Copy;
         std::string FileName;
         std::string LocalFile;
-        int Icon;
+        TEntryIcon Icon;
         Names Files; // the local repository folder afterwards
     } cases[] = {
         // Browse and Read already put the copy in the folder: no second, twice-cleaned copy.
-        {__LINE__, true, Path("repo/my-demo.morvan"), Path("repo/my-demo.morvan"), 0, {"my-demo.morvan"}},
-        {__LINE__, true, Path("repo/./my-demo.morvan"), Path("repo/my-demo.morvan"), 0, {"my-demo.morvan"}},
+        {__LINE__,
+         true,
+         Path("repo/my-demo.morvan"),
+         Path("repo/my-demo.morvan"),
+         TEntryIcon::MorvanScript,
+         {"my-demo.morvan"}},
+        {__LINE__,
+         true,
+         Path("repo/./my-demo.morvan"),
+         Path("repo/my-demo.morvan"),
+         TEntryIcon::MorvanScript,
+         {"my-demo.morvan"}},
         // A file from elsewhere is copied under its cleaned name; LocalFile keeps the name as typed.
         {__LINE__,
          true,
          Path("in/tool.quillet"),
          Path("repo/tool.quillet"),
-         NoEntryIcon,
+         TEntryIcon::None,
          {"my-demo.morvan", "tool.quillet"}},
-        {__LINE__, false, Path("in/My Demo.morvan"), Path("repo/My Demo.morvan"), 0, {"my-demo.morvan"}},
-        {__LINE__, true, "", Path("repo/"), NoEntryIcon, {"my-demo.morvan"}},
-        {__LINE__, true, Path("in/missing.zip"), Path("repo/missing.zip"), 2, {"my-demo.morvan"}},
+        {__LINE__,
+         false,
+         Path("in/My Demo.morvan"),
+         Path("repo/My Demo.morvan"),
+         TEntryIcon::MorvanScript,
+         {"my-demo.morvan"}},
+        {__LINE__, true, "", Path("repo/"), TEntryIcon::None, {"my-demo.morvan"}},
+        {__LINE__,
+         true,
+         Path("in/missing.zip"),
+         Path("repo/missing.zip"),
+         TEntryIcon::ZipArchive,
+         {"my-demo.morvan"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -107,14 +127,14 @@ TEST_F(ContentCommands, liesInLocalRepository_followsLinksAndSpellings) {
 TEST_F(ContentCommands, editOk_keepsGUIDAndKeepsIconForKindsWithout) {
     const struct {
         int line;
-        int IconBefore;
+        TEntryIcon IconBefore;
         std::string FileName;
-        int IconAfter;
+        TEntryIcon IconAfter;
     } cases[] = {
-        {__LINE__, 0, "/x/y.quillet", 0},
-        {__LINE__, 1, "/x/y.txt", 1},
-        {__LINE__, NoEntryIcon, "/x/Y.ZIP", 2},
-        {__LINE__, 2, "/x/y.vexa", 1},
+        {__LINE__, TEntryIcon::MorvanScript, "/x/y.quillet", TEntryIcon::MorvanScript},
+        {__LINE__, TEntryIcon::VexaProject, "/x/y.txt", TEntryIcon::VexaProject},
+        {__LINE__, TEntryIcon::None, "/x/Y.ZIP", TEntryIcon::ZipArchive},
+        {__LINE__, TEntryIcon::ZipArchive, "/x/y.vexa", TEntryIcon::VexaProject},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);

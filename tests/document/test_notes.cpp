@@ -1,10 +1,9 @@
+#include "TestFiles.h"
 #include "uNotes.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -177,25 +176,21 @@ TEST(NotesLinks, onlyWebFtpAndMailLinks_areAllowed) {
     }
 }
 
-class NotesImages : public testing::Test {
+class NotesImages : public TTempFolderTest {
 protected:
     void SetUp() override {
-        std::random_device Random;
-        Root = fs::temp_directory_path() / ("zel-notes-" + std::to_string(Random()));
-        fs::create_directories(Root / "prog" / "Help" / "pics");
-        Touch(Root / "prog" / "Help" / "logo.png");
-        Touch(Root / "prog" / "Help" / "pics" / "a b.png");
-        Touch(Root / "prog" / "outside.png");
-        fs::create_symlink(Root / "prog" / "outside.png", Root / "prog" / "Help" / "link-out.png");
-        fs::create_symlink(Root / "prog" / "Help" / "logo.png", Root / "prog" / "Help" / "link-in.png");
-        fs::create_directory_symlink(Root / "prog", Root / "prog" / "Help" / "up");
-        Program = (Root / "prog").string() + "/";
-        Help = fs::canonical(Root / "prog" / "Help");
+        TTempFolderTest::SetUp();
+        fs::create_directories(Path("prog/Help/pics"));
+        for (const char *File : {"prog/Help/logo.png", "prog/Help/pics/a b.png", "prog/outside.png"})
+            WriteText(Path(File), "x");
+        fs::create_symlink(Path("prog/outside.png"), Path("prog/Help/link-out.png"));
+        fs::create_symlink(Path("prog/Help/logo.png"), Path("prog/Help/link-in.png"));
+        fs::create_directory_symlink(Path("prog"), Path("prog/Help/up"));
+        Program = Path("prog") + "/";
+        Help = fs::canonical(Path("prog/Help"));
     }
-    void TearDown() override { fs::remove_all(Root); }
-    static void Touch(const fs::path &File) { std::ofstream(File) << "x"; }
 
-    fs::path Root, Help;
+    fs::path Help;
     std::string Program;
 };
 
@@ -210,7 +205,7 @@ TEST_F(NotesImages, filesInsideTheHelpFolder_resolve) {
 }
 
 TEST_F(NotesImages, pathsLeavingTheHelpFolderOrMissing_resolveToNothing) {
-    const std::string Outside = (Root / "prog" / "outside.png").string();
+    const std::string Outside = Path("prog/outside.png");
     struct {
         int line;
         std::string URL;
@@ -234,6 +229,6 @@ TEST_F(NotesImages, pathsLeavingTheHelpFolderOrMissing_resolveToNothing) {
 }
 
 TEST_F(NotesImages, missingHelpFolder_resolvesNothing) {
-    fs::remove_all(Root / "prog" / "Help");
+    fs::remove_all(Path("prog/Help"));
     EXPECT_EQ("", ResolveNotesImage(Program, "logo.png"));
 }

@@ -2,7 +2,7 @@
 
 #include "uRepository.h"
 
-class RecentFilesTest : public TTempFolderTest {
+class RecentFilesTest : public TDocumentTest {
 protected:
     std::string Config() const { return Path("config/Morvan/Morvan.cfg"); }
     std::string Touch(const std::string &Name) {

@@ -64,7 +64,7 @@ RepositoryEntry MakeEntry(const std::string &Title, const std::string &GUID) {
 
 } // namespace
 
-class RepositoryTest : public TTempFolderTest {};
+class RepositoryTest : public TDocumentTest {};
 
 TEST_F(RepositoryTest, exampleDocument_savesExactBytesAndRoundTrips) {
     TRepositoryDocument Doc(PinnedEnvironment());
@@ -87,7 +87,7 @@ TEST_F(RepositoryTest, exampleDocument_savesExactBytesAndRoundTrips) {
     TRepositoryDocument Again(PinnedEnvironment());
     ASSERT_TRUE(Again.LoadRepository(Path("first.zel")));
     ASSERT_EQ(1u, Again.Entries.size());
-    EXPECT_EQ(0, Again.Entries[0].EntryIcon);
+    EXPECT_EQ(TEntryIcon::MorvanScript, Again.Entries[0].EntryIcon);
     EXPECT_EQ(At(2024, 12, 14, 9, 5, 33), Again.fProperties.CreatedOn);
     EXPECT_EQ(Clock, Again.fProperties.ModifiedOn);
     Again.SaveRepository(Path("second.zel"));
@@ -137,7 +137,7 @@ TEST_F(RepositoryTest, missingKeysAndSections_takeTheirDefaults) {
     EXPECT_EQ("Script", E.Subject);
     EXPECT_EQ("", E.Summary);
     EXPECT_EQ("{A}", E.GUID);
-    EXPECT_EQ(2, E.EntryIcon);
+    EXPECT_EQ(TEntryIcon::ZipArchive, E.EntryIcon);
     EXPECT_EQ("{A}", Doc.Entries[1].GUID);
 
     const TRepositoryProperties &P = Doc.fProperties;

@@ -11,15 +11,15 @@ TEST(ScriptFileKind, extensionOfFileNamePart_decidesKindAndIcon) {
         int line;
         const char *Path;
         TScriptFileKind Kind;
-        int Icon;
+        TEntryIcon Icon;
     } cases[] = {
-        {__LINE__, "/in/Demo.MORVAN", TScriptFileKind::MorvanScript, 0},
-        {__LINE__, "/in/demo.morvan.bak", TScriptFileKind::OtherFile, NoEntryIcon},
-        {__LINE__, "/in/a.Quillet", TScriptFileKind::QuilletScript, NoEntryIcon},
-        {__LINE__, "/in/p.vexa", TScriptFileKind::VexaProject, 1},
-        {__LINE__, "D:\\A\\B.ZIP", TScriptFileKind::ZipArchive, 2},
-        {__LINE__, "/in.morvan/readme", TScriptFileKind::OtherFile, NoEntryIcon},
-        {__LINE__, "", TScriptFileKind::OtherFile, NoEntryIcon},
+        {__LINE__, "/in/Demo.MORVAN", TScriptFileKind::MorvanScript, TEntryIcon::MorvanScript},
+        {__LINE__, "/in/demo.morvan.bak", TScriptFileKind::OtherFile, TEntryIcon::None},
+        {__LINE__, "/in/a.Quillet", TScriptFileKind::QuilletScript, TEntryIcon::None},
+        {__LINE__, "/in/p.vexa", TScriptFileKind::VexaProject, TEntryIcon::VexaProject},
+        {__LINE__, "D:\\A\\B.ZIP", TScriptFileKind::ZipArchive, TEntryIcon::ZipArchive},
+        {__LINE__, "/in.morvan/readme", TScriptFileKind::OtherFile, TEntryIcon::None},
+        {__LINE__, "", TScriptFileKind::OtherFile, TEntryIcon::None},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -62,10 +62,10 @@ TEST(ScriptImportTexts, namesUrlsTargetsAndPlaceholders) {
     }
 }
 
-class ScriptImportTest : public TTempFolderTest {
+class ScriptImportTest : public TDocumentTest {
 protected:
     void SetUp() override {
-        TTempFolderTest::SetUp();
+        TDocumentTest::SetUp();
         fs::create_directories(Path("in"));
         fs::create_directories(Path("repo"));
         Options.LocalRepository = Path("repo");
@@ -132,7 +132,7 @@ TEST_F(ScriptImportTest, addWithCopy_usesCleanedCopyForEntry) {
     EXPECT_EQ("Ann", E.Author);
     EXPECT_EQ(Path("repo/my-demo.morvan"), E.LocalFile);
     EXPECT_EQ("http://h/s/my-demo.morvan", E.URL);
-    EXPECT_EQ(0, E.EntryIcon);
+    EXPECT_EQ(TEntryIcon::MorvanScript, E.EntryIcon);
     EXPECT_EQ(38u, E.GUID.size());
     EXPECT_TRUE(Warnings.empty());
     EXPECT_FALSE(Doc.FModified);
@@ -148,7 +148,7 @@ TEST_F(ScriptImportTest, addWithoutCopy_keepsFileWhereItLies) {
     EXPECT_EQ("VEXA Project - Big Build", E.Subject);
     EXPECT_EQ(Path("in/Big Build.vexa"), E.LocalFile);
     EXPECT_EQ("http://h/s/Big Build.vexa", E.URL);
-    EXPECT_EQ(1, E.EntryIcon);
+    EXPECT_EQ(TEntryIcon::VexaProject, E.EntryIcon);
     EXPECT_FALSE(fs::exists(Path("repo/big-build.vexa")));
 }
 

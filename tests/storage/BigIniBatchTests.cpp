@@ -1,5 +1,5 @@
 // The batch and view members against the one-value members they stand for.
-#include "IniTestSupport.h"
+#include "TestFiles.h"
 #include "uBigIni.h"
 
 #include <random>
@@ -10,11 +10,11 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class IniBatch : public TempFolderTest {
+class IniBatch : public TTempFolderTest {
 protected:
     // Thousands of small files: a memory file system keeps that quick where there is one.
     std::filesystem::path BaseFolder() const override {
-        return std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : TempFolderTest::BaseFolder();
+        return std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : TTempFolderTest::BaseFolder();
     }
 
     std::mt19937 Random{7};
@@ -40,11 +40,11 @@ TEST_F(IniBatch, writeStrings_matchesOneWriteStringPerKey) {
     static const char *const Keys[] = {"a", "A", "b", "c", "b=2", "", "Count"};
     static const char *const Values[] = {"1", "2", "", "2=3", "9"};
     static const char *const Sections[] = {"S", "s", "T", "U"};
-    const std::string Path = PathOf("batch.ini");
+    const std::string FileName = Path("batch.ini");
     for (int Round = 0; Round < 2000; ++Round) {
         SCOPED_TRACE("round " + std::to_string(Round));
-        WriteBytes(Path, File());
-        TBigIniFile One(Path), Batch(Path);
+        WriteText(FileName, File());
+        TBigIniFile One(FileName), Batch(FileName);
         const std::string Section = Pick(Sections);
         // Mostly the keys and values the section already holds, in its order, so the quick path runs.
         Strings K, V;
@@ -76,14 +76,14 @@ TEST_F(IniBatch, writeStringsOfEach_matchesWriteStringsInTurn) {
     static const char *const KeyPool[] = {"a", "b", "c", "A", "b=2", ""};
     static const char *const ValuePool[] = {"1", "2", "", "2=3"};
     static const char *const Forms[] = {"Sec", "SEC", "New", "new"};
-    const std::string Path = PathOf("each.ini");
+    const std::string FileName = Path("each.ini");
     for (int Round = 0; Round < 40; ++Round) {
         SCOPED_TRACE("round " + std::to_string(Round));
         std::string Text;
         for (int I = 0; I < 60; ++I)
             Text += "[Sec" + std::to_string(I) + "]\r\na=1\r\nb=2\r\nc=\r\n" + (Below(4) == 0 ? File() : "");
-        WriteBytes(Path, Text);
-        TBigIniFile InTurn(Path), Each(Path);
+        WriteText(FileName, Text);
+        TBigIniFile InTurn(FileName), Each(FileName);
         // Usually the keys the sections hold; now and then ones that differ in case, hold '=' or
         // are empty (which erases the section).
         Strings Keys = {"a", "b", "c"};
@@ -120,9 +120,9 @@ TEST_F(IniBatch, readValuesOfEach_matchesReadString) {
     std::string Text;
     for (int I = 0; I < 200; ++I)
         Text += "[Sec" + std::to_string(I) + "]\r\n" + File();
-    const std::string Path = PathOf("each.ini");
-    WriteBytes(Path, Text);
-    TBigIniFile Ini(Path);
+    const std::string FileName = Path("each.ini");
+    WriteText(FileName, Text);
+    TBigIniFile Ini(FileName);
     const std::string_view Keys[] = {"a", "b", "c", "x", "Count", "b=2"};
     const std::string_view Defaults[] = {"da", "db", "", "dx", "dc", "d="};
     std::vector<std::string> Names;
@@ -146,11 +146,11 @@ TEST_F(IniBatch, readValuesOfEach_matchesReadString) {
 TEST_F(IniBatch, viewLists_matchTheStringLists) {
     static const char *const Sections[] = {"S", "s", "T", "U"};
     static const char *const Items[] = {"p", "", "q=1", "r"};
-    const std::string Path = PathOf("lists.ini");
+    const std::string FileName = Path("lists.ini");
     for (int Round = 0; Round < 1000; ++Round) {
         SCOPED_TRACE("round " + std::to_string(Round));
-        WriteBytes(Path, File());
-        TBigIniFile Strs(Path), Views(Path);
+        WriteText(FileName, File());
+        TBigIniFile Strs(FileName), Views(FileName);
         const std::string Section = Pick(Sections);
 
         Strings Read{"before"};

@@ -1,5 +1,5 @@
 // Writing the file: when, what, atomically, and what a failure leaves behind.
-#include "IniTestSupport.h"
+#include "TestFiles.h"
 #include "uBigIni.h"
 
 #include <cerrno>
@@ -39,48 +39,48 @@ protected:
     }
 };
 
-class IniFile : public TempFolderTest {
+class IniFile : public TTempFolderTest {
 protected:
     std::size_t FilesInFolder() const {
         return static_cast<std::size_t>(
-            std::distance(fs::directory_iterator(Folder), fs::directory_iterator()));
+            std::distance(fs::directory_iterator(Root), fs::directory_iterator()));
     }
 };
 
 TEST_F(IniFile, updateFile_writesOnlyPendingChanges) {
-    const std::string Path = PathOf("a.ini");
-    WriteBytes(Path, "junk before\n[S]\nk=v\n");
+    const std::string FileName = Path("a.ini");
+    WriteText(FileName, "junk before\n[S]\nk=v\n");
     {
-        TBigIniFile Ini(Path);
+        TBigIniFile Ini(FileName);
         EXPECT_EQ("v", Ini.ReadString("S", "k", ""));
         Ini.WriteString("S", "k", "v"); // identical: nothing pending
         Ini.UpdateFile();
     }
-    EXPECT_EQ("junk before\n[S]\nk=v\n", ReadBytes(Path));
+    EXPECT_EQ("junk before\n[S]\nk=v\n", ReadText(FileName));
     {
-        TBigIniFile Ini(Path);
+        TBigIniFile Ini(FileName);
         Ini.WriteString("S", "n", "1");
         Ini.UpdateFile();
         EXPECT_FALSE(Ini.Modified());
-        EXPECT_EQ("[S]\r\nk=v\r\nn=1\r\n\r\n", ReadBytes(Path));
-        WriteBytes(Path, "replaced by someone else");
+        EXPECT_EQ("[S]\r\nk=v\r\nn=1\r\n\r\n", ReadText(FileName));
+        WriteText(FileName, "replaced by someone else");
     } // nothing pending: the destructor writes nothing
-    EXPECT_EQ("replaced by someone else", ReadBytes(Path));
+    EXPECT_EQ("replaced by someone else", ReadText(FileName));
 }
 
 TEST_F(IniFile, destructor_writesPendingChangesAndCreatesTheFile) {
-    const std::string Path = PathOf("new.ini");
+    const std::string FileName = Path("new.ini");
     {
-        TBigIniFile Ini(Path);
+        TBigIniFile Ini(FileName);
         Ini.WriteString("S", "k", "v");
     }
-    EXPECT_EQ("[S]\r\nk=v\r\n\r\n", ReadBytes(Path));
+    EXPECT_EQ("[S]\r\nk=v\r\n\r\n", ReadText(FileName));
     {
-        TBigIniFile Ini(Path);
+        TBigIniFile Ini(FileName);
         Ini.EraseSection("S");
     }
-    EXPECT_TRUE(fs::exists(Path));
-    EXPECT_EQ("", ReadBytes(Path));
+    EXPECT_TRUE(fs::exists(FileName));
+    EXPECT_EQ("", ReadText(FileName));
 }
 
 TEST_F(IniFile, emptyFileName_neverTouchesTheDisk) {
@@ -93,8 +93,8 @@ TEST_F(IniFile, emptyFileName_neverTouchesTheDisk) {
 }
 
 TEST_F(IniFile, replacedFile_keepsPermissionsAndFollowsLinks) {
-    const std::string Real = PathOf("real.ini"), Link = PathOf("link.ini");
-    WriteBytes(Real, "[S]\r\nk=1\r\n");
+    const std::string Real = Path("real.ini"), Link = Path("link.ini");
+    WriteText(Real, "[S]\r\nk=1\r\n");
     fs::permissions(Real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink("real.ini", Link);
     {
@@ -103,25 +103,25 @@ TEST_F(IniFile, replacedFile_keepsPermissionsAndFollowsLinks) {
         Ini.UpdateFile();
     }
     EXPECT_TRUE(fs::is_symlink(Link));
-    EXPECT_EQ("[S]\r\nk=2\r\n\r\n", ReadBytes(Real));
+    EXPECT_EQ("[S]\r\nk=2\r\n\r\n", ReadText(Real));
     EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
               fs::status(Real).permissions() & fs::perms::all);
     EXPECT_EQ(2u, FilesInFolder()); // no temporary file left behind
 
-    fs::create_symlink("made-by-save.ini", PathOf("dangling.ini"));
+    fs::create_symlink("made-by-save.ini", Path("dangling.ini"));
     {
-        TBigIniFile Ini(PathOf("dangling.ini"));
+        TBigIniFile Ini(Path("dangling.ini"));
         Ini.WriteString("S", "k", "3");
     }
-    EXPECT_TRUE(fs::is_symlink(PathOf("dangling.ini")));
-    EXPECT_EQ("[S]\r\nk=3\r\n\r\n", ReadBytes(PathOf("made-by-save.ini")));
+    EXPECT_TRUE(fs::is_symlink(Path("dangling.ini")));
+    EXPECT_EQ("[S]\r\nk=3\r\n\r\n", ReadText(Path("made-by-save.ini")));
 }
 
 TEST_F(IniFile, failedWrite_keepsFileAndPendingChanges) {
-    const std::string Path = PathOf("a.ini");
+    const std::string FileName = Path("a.ini");
     const std::string Original = "[S]\r\nk=1\r\n\r\n";
-    WriteBytes(Path, Original);
-    FaultyIni Ini(Path);
+    WriteText(FileName, Original);
+    FaultyIni Ini(FileName);
     Ini.WriteString("S", "k", std::string(2 << 20, 'x')); // longer than the write buffer
     for (long FailAfter : {0L, 3L, 1L << 20}) {
         SCOPED_TRACE(FailAfter);
@@ -131,82 +131,83 @@ TEST_F(IniFile, failedWrite_keepsFileAndPendingChanges) {
             FAIL() << "no error";
         } catch (const std::system_error &Error) {
             EXPECT_EQ(std::errc::no_space_on_device, Error.code());
-            EXPECT_NE(std::string(Error.what()).find(Path), std::string::npos) << Error.what();
+            EXPECT_NE(std::string(Error.what()).find(FileName), std::string::npos) << Error.what();
         }
         EXPECT_TRUE(Ini.Modified());
-        EXPECT_EQ(Original, ReadBytes(Path));
+        EXPECT_EQ(Original, ReadText(FileName));
         EXPECT_EQ(1u, FilesInFolder());
     }
     Ini.FailAfter = -1;
     Ini.UpdateFile();
     EXPECT_FALSE(Ini.Modified());
-    EXPECT_EQ("[S]\r\nk=" + std::string(2 << 20, 'x') + "\r\n\r\n", ReadBytes(Path));
+    EXPECT_EQ("[S]\r\nk=" + std::string(2 << 20, 'x') + "\r\n\r\n", ReadText(FileName));
 }
 
 TEST_F(IniFile, impossiblePath_raisesNamingTheFileAndDestructorSwallows) {
-    WriteBytes(PathOf("plain"), "not a folder");
-    const std::string Path = PathOf("plain/a.ini");
+    WriteText(Path("plain"), "not a folder");
+    const std::string FileName = Path("plain/a.ini");
     {
-        TBigIniFile Ini(Path);
+        TBigIniFile Ini(FileName);
         Ini.WriteString("S", "k", "v");
         try {
             Ini.UpdateFile();
             FAIL() << "no error";
         } catch (const std::system_error &Error) {
             EXPECT_EQ(std::errc::not_a_directory, Error.code());
-            EXPECT_NE(std::string(Error.what()).find("\"" + Path + "\""), std::string::npos) << Error.what();
+            EXPECT_NE(std::string(Error.what()).find("\"" + FileName + "\""), std::string::npos)
+                << Error.what();
         }
         EXPECT_TRUE(Ini.Modified());
     } // the destructor tries again and must not throw
-    EXPECT_EQ("not a folder", ReadBytes(PathOf("plain")));
+    EXPECT_EQ("not a folder", ReadText(Path("plain")));
 }
 
 TEST_F(IniFile, folderRefusingNewFiles_writesInPlace) {
-    const std::string Path = PathOf("a.ini");
-    WriteBytes(Path, "[S]\r\nk=1\r\n");
-    FaultyIni Ini(Path);
+    const std::string FileName = Path("a.ini");
+    WriteText(FileName, "[S]\r\nk=1\r\n");
+    FaultyIni Ini(FileName);
     Ini.NoTempFile = true;
     Ini.WriteString("S", "k", "2");
     Ini.UpdateFile();
     EXPECT_EQ(1, Ini.TempAttempts);
-    EXPECT_EQ("[S]\r\nk=2\r\n\r\n", ReadBytes(Path));
+    EXPECT_EQ("[S]\r\nk=2\r\n\r\n", ReadText(FileName));
 }
 
 TEST_F(IniFile, readOnlyFolder_writesWritableFileButNoNewOne) {
-    const std::string Path = PathOf("a.ini");
-    WriteBytes(Path, "[S]\r\nk=1\r\n");
-    fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec);
-    if (access(Folder.c_str(), W_OK) == 0) GTEST_SKIP() << "permission bits do not bind this user";
+    const std::string FileName = Path("a.ini");
+    WriteText(FileName, "[S]\r\nk=1\r\n");
+    fs::permissions(Root, fs::perms::owner_read | fs::perms::owner_exec);
+    if (access(Root.c_str(), W_OK) == 0) GTEST_SKIP() << "permission bits do not bind this user";
     {
-        TBigIniFile Ini(Path);
+        TBigIniFile Ini(FileName);
         Ini.WriteString("S", "k", "2");
         Ini.UpdateFile();
     }
-    EXPECT_EQ("[S]\r\nk=2\r\n\r\n", ReadBytes(Path));
-    TBigIniFile Fresh(PathOf("b.ini"));
+    EXPECT_EQ("[S]\r\nk=2\r\n\r\n", ReadText(FileName));
+    TBigIniFile Fresh(Path("b.ini"));
     Fresh.WriteString("S", "k", "v");
     EXPECT_THROW(Fresh.UpdateFile(), std::system_error);
     EXPECT_TRUE(Fresh.Modified());
 }
 
 TEST_F(IniFile, readOnlyFileInWritableFolder_isNotReplaced) {
-    const std::string Path = PathOf("a.ini");
-    WriteBytes(Path, "[S]\r\nk=1\r\n");
-    fs::permissions(Path, fs::perms::owner_read);
-    if (access(Path.c_str(), W_OK) == 0) GTEST_SKIP() << "permission bits do not bind this user";
-    TBigIniFile Ini(Path);
+    const std::string FileName = Path("a.ini");
+    WriteText(FileName, "[S]\r\nk=1\r\n");
+    fs::permissions(FileName, fs::perms::owner_read);
+    if (access(FileName.c_str(), W_OK) == 0) GTEST_SKIP() << "permission bits do not bind this user";
+    TBigIniFile Ini(FileName);
     Ini.WriteString("S", "k", "2");
     EXPECT_THROW(Ini.UpdateFile(), std::system_error);
     EXPECT_TRUE(Ini.Modified());
-    EXPECT_EQ("[S]\r\nk=1\r\n", ReadBytes(Path));
+    EXPECT_EQ("[S]\r\nk=1\r\n", ReadText(FileName));
 }
 
 TEST_F(IniFile, folderAsTarget_failsWithoutHarm) {
-    fs::create_directory(PathOf("dir.ini"));
-    TBigIniFile Ini(PathOf("dir.ini"));
+    fs::create_directory(Path("dir.ini"));
+    TBigIniFile Ini(Path("dir.ini"));
     Ini.WriteString("S", "k", "v");
     EXPECT_THROW(Ini.UpdateFile(), std::system_error);
-    EXPECT_TRUE(fs::is_directory(PathOf("dir.ini")));
+    EXPECT_TRUE(fs::is_directory(Path("dir.ini")));
     EXPECT_EQ(1u, FilesInFolder());
 }
 

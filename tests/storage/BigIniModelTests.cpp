@@ -1,5 +1,5 @@
 // The indexed engine against a plain reference: linear scans, lists changed key by key.
-#include "IniTestSupport.h"
+#include "TestFiles.h"
 #include "uBigIni.h"
 
 #include <climits>
@@ -210,22 +210,22 @@ struct Generator {
 };
 
 // Thousands of saves, each flushed to disk: a memory file system keeps that quick where there is one.
-class IniModel : public TempFolderTest {
+class IniModel : public TTempFolderTest {
     std::filesystem::path BaseFolder() const override {
-        return std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : TempFolderTest::BaseFolder();
+        return std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : TTempFolderTest::BaseFolder();
     }
 };
 
 TEST_F(IniModel, randomOperations_matchTheReference) {
-    const std::string Path = PathOf("model.ini");
+    const std::string FileName = Path("model.ini");
     for (unsigned Seed = 1; Seed <= 300; ++Seed) {
         SCOPED_TRACE("seed " + std::to_string(Seed));
         Generator Gen(Seed);
         std::string OnDisk = Gen.File();
-        WriteBytes(Path, OnDisk);
+        WriteText(FileName, OnDisk);
         ReferenceIni Ref;
         Ref.Load(OnDisk);
-        auto Ini = std::make_unique<TBigIniFile>(Path);
+        auto Ini = std::make_unique<TBigIniFile>(FileName);
         for (int Step = 0; Step < 150; ++Step) {
             std::string S = Gen.Section(), K = Gen.Key(), V = Gen.Value();
             int Op = Gen.Below(14);
@@ -275,7 +275,7 @@ TEST_F(IniModel, randomOperations_matchTheReference) {
             case 11:
                 if (Ref.Modified) OnDisk = Ref.Text();
                 Ref.UpdateFile(), Ini->UpdateFile();
-                EXPECT_EQ(OnDisk, ReadBytes(Path));
+                EXPECT_EQ(OnDisk, ReadText(FileName));
                 break;
             case 12:
                 if (Gen.Below(4) == 0) {
@@ -283,10 +283,10 @@ TEST_F(IniModel, randomOperations_matchTheReference) {
                     if (Ref.Modified) OnDisk = Ref.Text();
                     Ini.reset();
                     Ref.UpdateFile();
-                    EXPECT_EQ(OnDisk, ReadBytes(Path));
+                    EXPECT_EQ(OnDisk, ReadText(FileName));
                     Ref = ReferenceIni();
                     Ref.Load(OnDisk);
-                    Ini = std::make_unique<TBigIniFile>(Path);
+                    Ini = std::make_unique<TBigIniFile>(FileName);
                 }
                 break;
             default:

@@ -1,5 +1,5 @@
 // Reading INI text and the layout it is written back in.
-#include "IniTestSupport.h"
+#include "TestFiles.h"
 #include "uBigIni.h"
 
 #include <vector>
@@ -10,12 +10,12 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class IniText : public TempFolderTest {
+class IniText : public TTempFolderTest {
 protected:
     // Loads Bytes from a file and returns the engine on it.
     std::unique_ptr<TBigIniFile> Load(const std::string &Bytes) {
-        WriteBytes(PathOf("in.ini"), Bytes);
-        return std::make_unique<TBigIniFile>(PathOf("in.ini"));
+        WriteText(Path("in.ini"), Bytes);
+        return std::make_unique<TBigIniFile>(Path("in.ini"));
     }
 };
 
@@ -67,13 +67,13 @@ TEST_F(IniText, repeatedSection_fileKeepsBothUntilAChangeIsWritten) {
         auto Ini = Load(Original);
         EXPECT_EQ("1", Ini->ReadString("a", "K", "-"));
     }
-    EXPECT_EQ(Original, ReadBytes(PathOf("in.ini")));
+    EXPECT_EQ(Original, ReadText(Path("in.ini")));
     {
         auto Ini = Load(Original);
         Ini->WriteString("B", "q", "x");
         Ini->UpdateFile();
     }
-    EXPECT_EQ("[A]\r\nk=1\r\n\r\n[B]\r\nq=x\r\n\r\n", ReadBytes(PathOf("in.ini")));
+    EXPECT_EQ("[A]\r\nk=1\r\n\r\n[B]\r\nq=x\r\n\r\n", ReadText(Path("in.ini")));
 }
 
 TEST_F(IniText, keysAndValues_followTheLineRules) {
@@ -142,9 +142,9 @@ TEST_F(IniText, binaryAndHugeInput_loadsWithoutHarm) {
 }
 
 TEST_F(IniText, missingFileOrFolder_givesEmptyDocument) {
-    std::filesystem::create_directory(PathOf("folder"));
-    WriteBytes(PathOf("plain"), "x");
-    for (const std::string &Name : {PathOf("missing.ini"), PathOf("folder"), PathOf("plain/below.ini")}) {
+    std::filesystem::create_directory(Path("folder"));
+    WriteText(Path("plain"), "x");
+    for (const std::string &Name : {Path("missing.ini"), Path("folder"), Path("plain/below.ini")}) {
         SCOPED_TRACE(Name);
         TBigIniFile Ini(Name);
         Strings Names{"stale"};

@@ -1,6 +1,8 @@
 // What the dialog tests share: answering file dialogs, clicks, scratch files and catching URLs.
 #pragma once
 
+#include "TestFiles.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -33,14 +35,13 @@ inline void SendClick(QWidget *Widget) {
     SendMouse(Widget, QEvent::MouseButtonRelease);
 }
 
+// WriteText and ReadText for the dialogs' Qt paths and texts.
 inline void WriteTextFile(const QString &Path, const QByteArray &Text) {
-    QFile File(Path);
-    if (File.open(QIODevice::WriteOnly)) File.write(Text);
+    WriteText(Path.toStdString(), Text.toStdString());
 }
 
 inline QByteArray ReadTextFile(const QString &Path) {
-    QFile File(Path);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    return QByteArray::fromStdString(ReadText(Path.toStdString()));
 }
 
 // Receives the URLs the program hands to the desktop for Scheme while it lives.

@@ -84,7 +84,7 @@ TEST_F(MainWindowTest, addOk_appendsSortedRowWithoutASecondCopy) {
     EXPECT_EQ(Path("repo/my-demo.morvan"), Added.LocalFile);
     EXPECT_EQ("Ann", Added.Author);
     EXPECT_EQ("https://example.org/s/", Added.URL);
-    EXPECT_EQ(0, Added.EntryIcon);
+    EXPECT_EQ(TEntryIcon::MorvanScript, Added.EntryIcon);
     EXPECT_FALSE(Model(*W).data(Model(*W).index(1, 0), Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_TRUE(W->Document().FModified);
     EXPECT_EQ(std::vector<std::string>{"my-demo.morvan"}, RepoFiles(Path("repo")));
@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, edit_fillsDialogFromSelectedRowAndWritesItBack) {
     for (const char *T : {"alpha", "beta", "gamma"})
         Model(*W).AppendEntry(Entry(T, "/elsewhere/" + std::string(T) + ".txt"));
     W->Document().Entries[2].URL = "https://other.org/gamma";
-    W->Document().Entries[2].EntryIcon = 1;
+    W->Document().Entries[2].EntryIcon = TEntryIcon::VexaProject;
     SelectRows(*W, {2});
 
     QStringList Shown;
@@ -111,9 +111,9 @@ TEST_F(MainWindowTest, edit_fillsDialogFromSelectedRowAndWritesItBack) {
     EXPECT_EQ((std::vector<std::string>{"Aardvark", "alpha", "beta"}), Titles(*W));
     const RepositoryEntry &Edited = W->Document().Entries[0];
     EXPECT_EQ("{gamma}", Edited.GUID);
-    EXPECT_EQ(Path("repo/gamma.txt"), Edited.LocalFile); // moved into the local repository folder
-    EXPECT_EQ(1, Edited.EntryIcon);                      // a kind without an icon keeps the old one
-    EXPECT_EQ(std::vector<int>{0}, W->SelectedRows());   // the selection follows the row
+    EXPECT_EQ(Path("repo/gamma.txt"), Edited.LocalFile);  // moved into the local repository folder
+    EXPECT_EQ(TEntryIcon::VexaProject, Edited.EntryIcon); // a kind without an icon keeps the old one
+    EXPECT_EQ(std::vector<int>{0}, W->SelectedRows());    // the selection follows the row
     EXPECT_TRUE(W->Document().FModified);
 
     W->Document().FModified = false;
@@ -178,7 +178,7 @@ TEST_F(MainWindowTest, droppedFiles_importScriptsOnceCopyAndSetModified) {
     Drop(*W, {QPath("in/Hello World.morvan"), QPath("in/Big Build.vexa"), QPath("in/tool.quillet"),
               QPath("in/missing.morvan"), QPath("in")});
     EXPECT_EQ((std::vector<std::string>{"big-build", "Hello"}), Titles(*W));
-    EXPECT_EQ(1, W->Document().Entries[0].EntryIcon);
+    EXPECT_EQ(TEntryIcon::VexaProject, W->Document().Entries[0].EntryIcon);
     EXPECT_EQ(Path("repo/hello-world.morvan"), W->Document().Entries[1].LocalFile);
     EXPECT_EQ((std::vector<std::string>{"big-build.vexa", "hello-world.morvan", "tool.quillet"}),
               RepoFiles(Path("repo")));

@@ -4,6 +4,7 @@
 
 #include "ModalHelper.h"
 #include "WidgetAccess.h"
+#include "TestFiles.h"
 #include "uAsk.h"
 #include "uDLGEntry.h"
 #include "uEntryListModel.h"
@@ -20,15 +21,11 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,20 +43,20 @@ inline TEntryListModel &Model(TfrmMain &W) {
     return *Child<TEntryListModel>(W, "FModel");
 }
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public TTempFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Dir.isValid());
-        Root = Dir.path().toStdString();
+        TTempFolderTest::SetUp();
         for (const char *Folder : {"prog", "repo", "in", "config"})
             fs::create_directories(Path(Folder));
-        setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
         WriteConfig(true);
         SetProgramFolderForTests(QPath("prog"));
     }
-    void TearDown() override { SetProgramFolderForTests(QString()); }
+    void TearDown() override {
+        SetProgramFolderForTests(QString());
+        TTempFolderTest::TearDown();
+    }
 
-    std::string Path(const std::string &Name) const { return Root + "/" + Name; }
     QString QPath(const std::string &Name) const { return Q(Path(Name)); }
     std::string ConfigFile() const { return Path("prog/Morvan.cfg"); }
 
@@ -68,15 +65,6 @@ protected:
                                     "\r\n\r\n[ZEL]\r\nLocalRepository=" + Path("repo") +
                                     "\r\nURLRoot=https://example.org/s/\r\nCopyToRepository=" +
                                     (CopyToRepository ? "1" : "0") + "\r\n\r\n");
-    }
-
-    static void WriteText(const std::string &File, const std::string &Bytes) {
-        std::ofstream Out(File, std::ios::binary);
-        Out << Bytes;
-    }
-    static std::string ReadText(const std::string &File) {
-        std::ifstream In(File, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
     }
 
     struct TRow {
@@ -173,7 +161,4 @@ protected:
             break;
         }
     }
-
-    QTemporaryDir Dir;
-    std::string Root;
 };

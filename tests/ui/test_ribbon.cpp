@@ -43,6 +43,14 @@ void PressAt(QWidget *Widget, QPoint At) {
     QApplication::sendEvent(Widget, &Release);
 }
 
+const TCommandPicture EveryCommandPicture[] = {
+    TCommandPicture::Exit,       TCommandPicture::Settings,   TCommandPicture::New,
+    TCommandPicture::Open,       TCommandPicture::Save,       TCommandPicture::SaveAs,
+    TCommandPicture::Add,        TCommandPicture::Edit,       TCommandPicture::Delete,
+    TCommandPicture::CheckFiles, TCommandPicture::RecentFile, TCommandPicture::Properties,
+    TCommandPicture::About,
+};
+
 QStringList Texts(const QList<QToolButton *> &Buttons) {
     QStringList Result;
     for (QToolButton *Button : Buttons)
@@ -57,10 +65,12 @@ TEST(Ribbon, groupsAndButtons_showCaptionsInOrderWithLargeIcons) {
     TRibbon Ribbon(&Owner);
     Ribbon.AddTab(QStringLiteral("General"));
     TRibbonGroup *File = Ribbon.AddGroup(QStringLiteral("File"));
-    File->AddLargeButton(new QAction(CommandPicture(2), QStringLiteral("New"), &Owner));
-    File->AddLargeButton(new QAction(CommandPicture(5), QStringLiteral("Save As..."), &Owner));
+    File->AddLargeButton(new QAction(CommandPicture(TCommandPicture::New), QStringLiteral("New"), &Owner));
+    File->AddLargeButton(
+        new QAction(CommandPicture(TCommandPicture::SaveAs), QStringLiteral("Save As..."), &Owner));
     TRibbonGroup *Help = Ribbon.AddGroup(QStringLiteral("Help"));
-    Help->AddLargeButton(new QAction(CommandPicture(14), QStringLiteral("About"), &Owner));
+    Help->AddLargeButton(
+        new QAction(CommandPicture(TCommandPicture::About), QStringLiteral("About"), &Owner));
 
     EXPECT_EQ(112, Ribbon.height());
     QTabBar *Tabs = Child<QTabBar>(Ribbon, "ribbonTabBar");
@@ -91,9 +101,9 @@ TEST(Ribbon, dropDownButton_arrowOpensMenuAndBodyRunsAction) {
     QWidget Owner;
     TRibbon Ribbon(&Owner);
     Ribbon.AddTab(QStringLiteral("General"));
-    auto *Open = new QAction(CommandPicture(3), QStringLiteral("Open"), &Owner);
+    auto *Open = new QAction(CommandPicture(TCommandPicture::Open), QStringLiteral("Open"), &Owner);
     auto *Recent = new QMenu(&Owner);
-    Recent->addAction(CommandPicture(12), QStringLiteral("demo.zel"));
+    Recent->addAction(CommandPicture(TCommandPicture::RecentFile), QStringLiteral("demo.zel"));
     QToolButton *Button = Ribbon.AddGroup(QStringLiteral("File"))->AddLargeButton(Open, Recent);
     Owner.show();
     int Runs = 0;
@@ -133,13 +143,14 @@ TEST(Pictures, bundledPictures_renderSharpAtListMenuAndButtonSize) {
     };
     std::vector<Case> cases = {
         {__LINE__, QStringLiteral("program"), ProgramPicture()},
-        {__LINE__, QStringLiteral("Morvan script"), EntryKindPicture(0)},
-        {__LINE__, QStringLiteral("VEXA project"), EntryKindPicture(1)},
-        {__LINE__, QStringLiteral("zip archive"), EntryKindPicture(2)},
+        {__LINE__, QStringLiteral("Morvan script"), EntryKindPicture(TEntryIcon::MorvanScript)},
+        {__LINE__, QStringLiteral("VEXA project"), EntryKindPicture(TEntryIcon::VexaProject)},
+        {__LINE__, QStringLiteral("zip archive"), EntryKindPicture(TEntryIcon::ZipArchive)},
     };
     // Checked apart from the themed lookup, whose theme would hide a missing bundled file.
-    for (int Number : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14})
-        cases.push_back({__LINE__, QStringLiteral("command %1").arg(Number), BundledCommandPicture(Number)});
+    for (TCommandPicture Picture : EveryCommandPicture)
+        cases.push_back({__LINE__, QStringLiteral("command %1").arg(static_cast<int>(Picture)),
+                         BundledCommandPicture(Picture)});
     for (const Case &C : cases) {
         SCOPED_TRACE(C.line);
         SCOPED_TRACE(C.what.toStdString());
@@ -150,9 +161,9 @@ TEST(Pictures, bundledPictures_renderSharpAtListMenuAndButtonSize) {
 
 TEST(Pictures, everyCommandPicture_loadsAtMenuAndButtonSize) {
     // A desktop theme may serve a smaller bitmap, so only presence is certain here.
-    for (int Number : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14}) {
-        SCOPED_TRACE(Number);
-        const QIcon Picture = CommandPicture(Number);
+    for (TCommandPicture Command : EveryCommandPicture) {
+        SCOPED_TRACE(static_cast<int>(Command));
+        const QIcon Picture = CommandPicture(Command);
         ASSERT_FALSE(Picture.isNull());
         for (int Size : {22, 32})
             EXPECT_FALSE(Picture.pixmap(Size).isNull()) << Size;
@@ -161,7 +172,7 @@ TEST(Pictures, everyCommandPicture_loadsAtMenuAndButtonSize) {
 
 TEST(Pictures, numbersWithoutPicture_giveNullIcons) {
     for (int Number : {-1, 10, 11, 15})
-        EXPECT_TRUE(CommandPicture(Number).isNull()) << Number;
+        EXPECT_TRUE(CommandPicture(static_cast<TCommandPicture>(Number)).isNull()) << Number;
     for (int Kind : {-1, 3})
-        EXPECT_TRUE(EntryKindPicture(Kind).isNull()) << Kind;
+        EXPECT_TRUE(EntryKindPicture(static_cast<TEntryIcon>(Kind)).isNull()) << Kind;
 }

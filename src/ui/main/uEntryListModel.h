@@ -60,7 +60,6 @@ public:
     RepositoryEntry &Entry(int Row) { return FEntries[Row]; }
 
 private:
-    std::vector<int> TextRanks() const;
     std::vector<int> SortedOrder() const;
     // Order[new row] = old row; Announce: tell the views (outside a reset).
     void ApplyOrder(const std::vector<int> &Order, bool Announce);
@@ -69,5 +68,5 @@ private:
     int FRowCount = 0; // the count the views know, so appends behind our back stay unseen
     int FSortColumn = colTitle;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
-    QIcon FKindPictures[3];
+    QIcon FKindPictures[3]; // indexed by TEntryIcon
 };

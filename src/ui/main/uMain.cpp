@@ -129,7 +129,7 @@ void TfrmMain::CreateFileDialogs() {
 }
 
 QAction *TfrmMain::MakeAction(const char *Name, const QString &Caption, const QList<QKeySequence> &Shortcuts,
-                              int Picture, THandler Handler) {
+                              TCommandPicture Picture, THandler Handler) {
     auto *Action = new QAction(CommandPicture(Picture), Caption, this);
     Action->setObjectName(QLatin1String(Name));
     Action->setShortcuts(Shortcuts);
@@ -141,25 +141,26 @@ QAction *TfrmMain::MakeAction(const char *Name, const QString &Caption, const QL
 }
 
 void TfrmMain::SetupApplicationGroup(TRibbonGroup *Group) {
-    actAppExit = MakeAction("actAppExit", QStringLiteral("Exit"), {QKeySequence(Qt::ALT | Qt::Key_F4)}, 0,
-                            &TfrmMain::actAppExitExecute);
-    actAppSettings = MakeAction("actAppSettings", QStringLiteral("Settings"), {QKeySequence(Qt::Key_F10)}, 1,
-                                &TfrmMain::actAppSettingsExecute);
+    actAppExit = MakeAction("actAppExit", QStringLiteral("Exit"), {QKeySequence(Qt::ALT | Qt::Key_F4)},
+                            TCommandPicture::Exit, &TfrmMain::actAppExitExecute);
+    actAppSettings = MakeAction("actAppSettings", QStringLiteral("Settings"), {QKeySequence(Qt::Key_F10)},
+                                TCommandPicture::Settings, &TfrmMain::actAppSettingsExecute);
     Group->AddLargeButton(actAppExit);
     Group->AddLargeButton(actAppSettings);
 }
 
 void TfrmMain::SetupFileGroup(TRibbonGroup *Group) {
-    actFileNew = MakeAction("actFileNew", QStringLiteral("New"), {QKeySequence(Qt::CTRL | Qt::Key_N)}, 2,
-                            &TfrmMain::actFileNewExecute);
-    actFileOpen = MakeAction("actFileOpen", QStringLiteral("Open"), {QKeySequence(Qt::CTRL | Qt::Key_O)}, 3,
-                             &TfrmMain::actFileOpenExecute);
-    actFileSave = MakeAction("actFileSave", QStringLiteral("Save"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, 4,
-                             &TfrmMain::actFileSaveExecute);
-    actFileSaveAs = MakeAction("actFileSaveAs", QStringLiteral("Save As..."), {QKeySequence(Qt::Key_F12)}, 5,
-                               &TfrmMain::actFileSaveAsExecute);
-    actFileProperties = MakeAction("actFileProperties", QStringLiteral("Properties"),
-                                   {QKeySequence(Qt::Key_F3)}, 13, &TfrmMain::actFilePropertiesExecute);
+    actFileNew = MakeAction("actFileNew", QStringLiteral("New"), {QKeySequence(Qt::CTRL | Qt::Key_N)},
+                            TCommandPicture::New, &TfrmMain::actFileNewExecute);
+    actFileOpen = MakeAction("actFileOpen", QStringLiteral("Open"), {QKeySequence(Qt::CTRL | Qt::Key_O)},
+                             TCommandPicture::Open, &TfrmMain::actFileOpenExecute);
+    actFileSave = MakeAction("actFileSave", QStringLiteral("Save"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
+                             TCommandPicture::Save, &TfrmMain::actFileSaveExecute);
+    actFileSaveAs = MakeAction("actFileSaveAs", QStringLiteral("Save As..."), {QKeySequence(Qt::Key_F12)},
+                               TCommandPicture::SaveAs, &TfrmMain::actFileSaveAsExecute);
+    actFileProperties =
+        MakeAction("actFileProperties", QStringLiteral("Properties"), {QKeySequence(Qt::Key_F3)},
+                   TCommandPicture::Properties, &TfrmMain::actFilePropertiesExecute);
     Group->AddLargeButton(actFileNew);
     Group->AddLargeButton(actFileOpen, popOpen);
     Group->AddLargeButton(actFileSave);
@@ -168,29 +169,30 @@ void TfrmMain::SetupFileGroup(TRibbonGroup *Group) {
 }
 
 void TfrmMain::SetupContentGroup(TRibbonGroup *Group) {
-    actContentAdd = MakeAction("actContentAdd", QStringLiteral("Add"), {QKeySequence(Qt::ALT | Qt::Key_A)}, 6,
-                               &TfrmMain::actContentAddExecute);
+    actContentAdd = MakeAction("actContentAdd", QStringLiteral("Add"), {QKeySequence(Qt::ALT | Qt::Key_A)},
+                               TCommandPicture::Add, &TfrmMain::actContentAddExecute);
     actContentEdit =
         MakeAction("actContentEdit", QStringLiteral("Edit"),
-                   {QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)}, 7,
-                   &TfrmMain::actContentEditExecute);
+                   {QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)},
+                   TCommandPicture::Edit, &TfrmMain::actContentEditExecute);
     actContentDelete =
-        MakeAction("actContentDelete", QStringLiteral("Delete"), {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, 8,
-                   &TfrmMain::actContentDeleteExecute);
+        MakeAction("actContentDelete", QStringLiteral("Delete"), {QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+                   TCommandPicture::Delete, &TfrmMain::actContentDeleteExecute);
     Group->AddLargeButton(actContentAdd);
     Group->AddLargeButton(actContentEdit);
     Group->AddLargeButton(actContentDelete);
 }
 
 void TfrmMain::SetupToolsGroup(TRibbonGroup *Group) {
-    actToolsCheckFiles = MakeAction("actToolsCheckFiles", QStringLiteral("Check Files"),
-                                    {QKeySequence(Qt::Key_F6)}, 9, &TfrmMain::actToolsCheckFilesExecute);
+    actToolsCheckFiles =
+        MakeAction("actToolsCheckFiles", QStringLiteral("Check Files"), {QKeySequence(Qt::Key_F6)},
+                   TCommandPicture::CheckFiles, &TfrmMain::actToolsCheckFilesExecute);
     Group->AddLargeButton(actToolsCheckFiles);
 }
 
 void TfrmMain::SetupHelpGroup(TRibbonGroup *Group) {
     actHelpAbout = MakeAction("actHelpAbout", QStringLiteral("About"), {QKeySequence(Qt::CTRL | Qt::Key_F1)},
-                              14, &TfrmMain::actHelpAboutExecute);
+                              TCommandPicture::About, &TfrmMain::actHelpAboutExecute);
     Group->AddLargeButton(actHelpAbout);
 }
 

@@ -17,6 +17,7 @@ class QTreeView;
 class TEntryListModel;
 class TRibbon;
 class TRibbonGroup;
+enum class TCommandPicture;
 
 // What the window takes from its surroundings, so that tests can pin it.
 struct TMainWindowOptions {
@@ -93,7 +94,7 @@ private:
     void CreateEntryList();
     void CreateFileDialogs();
     QAction *MakeAction(const char *Name, const QString &Caption, const QList<QKeySequence> &Shortcuts,
-                        int Picture, THandler Handler);
+                        TCommandPicture Picture, THandler Handler);
     void SetupApplicationGroup(TRibbonGroup *Group);
     void SetupFileGroup(TRibbonGroup *Group);
     void SetupContentGroup(TRibbonGroup *Group);

@@ -119,7 +119,8 @@ void TfrmMain::popOpenPopup() {
     popOpen->clear();
     const std::vector<std::string> Names = ReadRecentFiles(FOptions.ConfigFile);
     for (const std::string &Name : Names) {
-        QAction *Item = popOpen->addAction(CommandPicture(12), Q(FileNamePart(Name)));
+        QAction *Item =
+            popOpen->addAction(CommandPicture(TCommandPicture::RecentFile), Q(FileNamePart(Name)));
         Item->setObjectName(QStringLiteral("mnuOpenItem"));
         Item->setToolTip(Q(Name));
         const QString Hint = Q(Name);

@@ -11,7 +11,7 @@ struct TCommandPictureName {
     const char *Bundled; // src/ui/icons/<Bundled>.svg
 };
 
-// Indexed by picture number; 10 and 11 are numbers no command uses.
+// Indexed by TCommandPicture; 10 and 11 are numbers no command uses.
 const TCommandPictureName CommandPictureNames[] = {
     {"application-exit", "cmd-exit"},
     {"preferences-system", "cmd-settings"},
@@ -30,32 +30,35 @@ const TCommandPictureName CommandPictureNames[] = {
     {"help-about", "cmd-about"},
 };
 
+// Indexed by TEntryIcon.
 const char *const EntryKindPictureNames[] = {"entry-morvan-script", "entry-vexa-project",
                                              "entry-zip-archive"};
 
 } // namespace
 
-static const TCommandPictureName *FindCommandPicture(int PictureNumber) {
+static const TCommandPictureName *FindCommandPicture(TCommandPicture Picture) {
+    const int PictureNumber = static_cast<int>(Picture);
     const int Count = int(sizeof(CommandPictureNames) / sizeof(CommandPictureNames[0]));
     if (PictureNumber < 0 || PictureNumber >= Count || !CommandPictureNames[PictureNumber].Theme)
         return nullptr;
     return &CommandPictureNames[PictureNumber];
 }
 
-QIcon CommandPicture(int PictureNumber) {
-    const TCommandPictureName *Name = FindCommandPicture(PictureNumber);
+QIcon CommandPicture(TCommandPicture Picture) {
+    const TCommandPictureName *Name = FindCommandPicture(Picture);
     return Name ? ZelIcon(QLatin1String(Name->Theme), QLatin1String(Name->Bundled)) : QIcon();
 }
 
-QIcon BundledCommandPicture(int PictureNumber) {
-    const TCommandPictureName *Name = FindCommandPicture(PictureNumber);
+QIcon BundledCommandPicture(TCommandPicture Picture) {
+    const TCommandPictureName *Name = FindCommandPicture(Picture);
     return Name ? BundledIcon(QLatin1String(Name->Bundled)) : QIcon();
 }
 
-QIcon EntryKindPicture(int EntryIcon) {
+QIcon EntryKindPicture(TEntryIcon Kind) {
+    const int Number = static_cast<int>(Kind);
     const int Count = int(sizeof(EntryKindPictureNames) / sizeof(EntryKindPictureNames[0]));
-    if (EntryIcon < 0 || EntryIcon >= Count) return QIcon();
-    return BundledIcon(QLatin1String(EntryKindPictureNames[EntryIcon]));
+    if (Number < 0 || Number >= Count) return QIcon();
+    return BundledIcon(QLatin1String(EntryKindPictureNames[Number]));
 }
 
 QIcon ProgramPicture() {

@@ -1,0 +1,131 @@
+#include "uEntryOrder.h"
+
+#include "uAsciiText.h"
+#include "uUiCommon.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+
+#include <algorithm>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace EntryOrder {
+
+namespace {
+
+// True when a sample of Texts repeats enough to make one key per distinct text pay.
+bool RepeatsTexts(const std::vector<const std::string *> &Texts) {
+    const size_t Samples = std::min<size_t>(Texts.size(), 512);
+    std::unordered_set<std::string_view> Seen;
+    for (size_t I = 0; I < Samples; ++I)
+        Seen.insert(*Texts[I * Texts.size() / Samples]);
+    return Seen.size() * 4 < Samples * 3;
+}
+
+// Ranks Texts by their keys: equal keys share a rank, ranks ascend with the keys.
+template <typename TKey, typename TMakeKey, typename TCompare>
+std::vector<int> RankTexts(const std::vector<const std::string *> &Texts, TMakeKey MakeKey,
+                           TCompare Compare) {
+    const int Count = static_cast<int>(Texts.size());
+    std::vector<int> Ranks(Count);
+    std::vector<TKey> Keys;
+    if (RepeatsTexts(Texts)) { // columns such as Author or Category: one key per distinct text
+        std::unordered_map<std::string_view, int> Distinct;
+        for (int Row = 0; Row < Count; ++Row) {
+            const auto Found = Distinct.try_emplace(*Texts[Row], static_cast<int>(Keys.size()));
+            if (Found.second) Keys.push_back(MakeKey(*Texts[Row]));
+            Ranks[Row] = Found.first->second;
+        }
+    } else {
+        Keys.reserve(Count);
+        for (int Row = 0; Row < Count; ++Row) {
+            Keys.push_back(MakeKey(*Texts[Row]));
+            Ranks[Row] = Row;
+        }
+    }
+    std::vector<int> ByKey(Keys.size());
+    std::iota(ByKey.begin(), ByKey.end(), 0);
+    std::sort(ByKey.begin(), ByKey.end(), [&](int A, int B) { return Compare(Keys[A], Keys[B]) < 0; });
+    std::vector<int> RankOfKey(Keys.size());
+    int Rank = -1;
+    for (size_t I = 0; I < ByKey.size(); ++I) {
+        if (I == 0 || Compare(Keys[ByKey[I - 1]], Keys[ByKey[I]]) != 0) ++Rank;
+        RankOfKey[ByKey[I]] = Rank;
+    }
+    for (int &R : Ranks)
+        R = RankOfKey[R];
+    return Ranks;
+}
+
+// Case-insensitive and locale-aware: the user's collation; under the C locale, which has no
+// collation of its own, byte order with A to Z folded, which needs no key.
+std::vector<int> TextRanks(const std::vector<const std::string *> &Texts) {
+    QCollator Collator;
+    Collator.setCaseSensitivity(Qt::CaseInsensitive);
+    if (Collator.locale().language() == QLocale::C)
+        return RankTexts<std::string_view>(
+            Texts, [](const std::string &Text) { return std::string_view(Text); }, AsciiText::CompareFolded);
+    return RankTexts<QCollatorSortKey>(
+        Texts, [&Collator](const std::string &Text) { return Collator.sortKey(Q(Text)); },
+        [](const QCollatorSortKey &A, const QCollatorSortKey &B) { return A.compare(B); });
+}
+
+} // namespace
+
+std::vector<int> SortedOrder(const std::vector<const std::string *> &Texts, bool Descending) {
+    const int Count = static_cast<int>(Texts.size());
+    std::vector<int> Order(Count);
+    if (Count < 2) {
+        std::iota(Order.begin(), Order.end(), 0);
+        return Order;
+    }
+    std::vector<int> Ranks = TextRanks(Texts);
+    const int RankCount = *std::max_element(Ranks.begin(), Ranks.end()) + 1;
+    if (Descending)
+        for (int &R : Ranks)
+            R = RankCount - 1 - R;
+    // A counting sort by rank: linear and stable.
+    std::vector<int> Start(RankCount + 1, 0);
+    for (int R : Ranks)
+        ++Start[R + 1];
+    std::partial_sum(Start.begin(), Start.end(), Start.begin());
+    for (int Row = 0; Row < Count; ++Row)
+        Order[Start[Ranks[Row]]++] = Row;
+    return Order;
+}
+
+bool KeepsEveryRow(const std::vector<int> &Order) {
+    for (size_t I = 0; I < Order.size(); ++I)
+        if (Order[I] != static_cast<int>(I)) return false;
+    return true;
+}
+
+// Cycle by cycle, so that a large document is never held twice.
+void Reorder(std::vector<RepositoryEntry> &Entries, const std::vector<int> &Order) {
+    const int Count = static_cast<int>(Order.size());
+    std::vector<char> Placed(Count, 0);
+    for (int First = 0; First < Count; ++First) {
+        if (Placed[First]) continue;
+        RepositoryEntry Held = std::move(Entries[First]);
+        int Slot = First;
+        while (Order[Slot] != First) {
+            Entries[Slot] = std::move(Entries[Order[Slot]]);
+            Placed[Slot] = 1;
+            Slot = Order[Slot];
+        }
+        Entries[Slot] = std::move(Held);
+        Placed[Slot] = 1;
+    }
+}
+
+std::vector<int> NewRows(const std::vector<int> &Order) {
+    std::vector<int> NewRow(Order.size());
+    for (size_t I = 0; I < Order.size(); ++I)
+        NewRow[Order[I]] = static_cast<int>(I);
+    return NewRow;
+}
+
+} // namespace EntryOrder

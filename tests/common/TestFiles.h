@@ -1,0 +1,50 @@
+// Temporary folders and whole-file reads and writes for every test binary: the standard library,
+// POSIX and GoogleTest only, so that each layer's tests can use them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+
+// Replaces what File holds with Bytes, byte for byte.
+inline void WriteText(const std::string &File, const std::string &Bytes) {
+    std::ofstream Out(File, std::ios::binary | std::ios::trunc);
+    Out << Bytes;
+}
+
+// The bytes File holds; empty when it cannot be read.
+inline std::string ReadText(const std::string &File) {
+    std::ifstream In(File, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+// A fresh folder per test, removed with everything in it afterwards. XDG_CONFIG_HOME points to its
+// "config" folder (not created), so that no test touches the user's real configuration.
+class TTempFolderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string Template = (BaseFolder() / "zel-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(Template.data()), nullptr);
+        Root = Template;
+        setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+    }
+    void TearDown() override {
+        std::error_code Ignored;
+        // A test may have taken the folder's write permission away.
+        std::filesystem::permissions(Root, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, Ignored);
+        std::filesystem::remove_all(Root, Ignored);
+    }
+
+    // Where the folder is made.
+    virtual std::filesystem::path BaseFolder() const { return std::filesystem::temp_directory_path(); }
+
+    std::string Path(const std::string &Name) const { return Root + "/" + Name; }
+
+    std::string Root;
+};
