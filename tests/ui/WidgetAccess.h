@@ -2,9 +2,16 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
+
+// Lets a failed EXPECT_EQ print Qt texts readably.
+inline void PrintTo(const QString &Text, std::ostream *Out) {
+    *Out << '"' << Text.toStdString() << '"';
+}
 
 // The child of Parent of type T named Name. A missing one ends the run with its name, rather than
 // letting the caller dereference a null pointer.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "TestFiles.h"
+#include "WidgetAccess.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -61,9 +62,3 @@ private:
     QString FScheme;
 };
 
-#include <ostream>
-
-// Lets a failed EXPECT_EQ print Qt texts readably.
-inline void PrintTo(const QString &Text, std::ostream *Out) {
-    *Out << '"' << Text.toStdString() << '"';
-}

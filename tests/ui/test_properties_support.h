@@ -11,11 +11,6 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
-#include <ostream>
-
-inline void PrintTo(const QString &Text, std::ostream *Out) {
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 // Qt's own entry for offering a key to the shortcut map before it reaches the focus widget.
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,

@@ -219,7 +219,7 @@ void TfrmMain::FormCreate() {
     FDocument.Env.ConfigFile = FOptions.ConfigFile;
     FDocument.Reset = [this]() { return NewDocument(); };
     FDocument.Completed = [this]() { ShowFileCaption(); };
-    FDocument.Warning = [this](const std::string &Message) { ShowWarning(this, WarningCaption, Q(Message)); };
+    FDocument.Warning = [this](const std::string &Message) { Warn(Q(Message)); };
     NewDocument();
 }
 
@@ -260,8 +260,12 @@ void TfrmMain::FormClose() {
     try {
         WriteSettings(FOptions);
     } catch (const std::exception &) {
-        ShowWarning(this, WarningCaption, ExceptionText(std::current_exception()));
+        Warn(ExceptionText(std::current_exception()));
     }
+}
+
+void TfrmMain::Warn(const QString &Message) {
+    ShowWarning(this, WarningCaption, Message);
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent *Event) {

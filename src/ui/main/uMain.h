@@ -105,6 +105,8 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
+    // The window's warning box, captioned "Morvan".
+    void Warn(const QString &Message);
     void ReadOptions();
 
     bool NewDocument();

@@ -87,9 +87,8 @@ void TfrmMain::FormDropFiles(const QStringList &Names) {
         FModel->Resort();
     };
     try {
-        ImportDroppedFiles(FDocument, FOptions, Paths, [this](const std::string &Message) {
-            ShowWarning(this, QStringLiteral("Morvan"), Q(Message));
-        });
+        ImportDroppedFiles(FDocument, FOptions, Paths,
+                           [this](const std::string &Message) { Warn(Q(Message)); });
     } catch (...) {
         Announce();
         throw;
