@@ -179,6 +179,9 @@ struct Generator {
         static const char *const Pool[] = {"A", "a", "B", "b", "Sec tion", "SEC TION", "", "\xC3\x84", "c]"};
         return Pick(Pool);
     }
+    // One of a few hundred names, so that the section index holds long probe runs, some of which
+    // wrap past the end of its slots.
+    std::string ManySections() { return (Below(2) == 0 ? "Sec" : "SEC") + std::to_string(Below(400)); }
     std::string Key() {
         static const char *const Pool[] = {"k", "K",  "Count", "count", "1",   "2",
                                            "3", "12", "01",    " k",    "x=y", ""};
@@ -297,6 +300,59 @@ TEST_F(IniModel, randomOperations_matchTheReference) {
             ASSERT_EQ(Ref.Text(), Ini->Text());
             if (WasPending && !Ref.Modified && Op < 11) OnDisk = Ref.Text(); // WriteString("", "", "")
         }
+    }
+}
+
+TEST(IniModelIndex, manySectionsErasedOften_matchTheReference) {
+    for (unsigned Seed = 1; Seed <= 20; ++Seed) {
+        SCOPED_TRACE("seed " + std::to_string(Seed));
+        Generator Gen(Seed);
+        ReferenceIni Ref;
+        TBigIniFile Ini("");
+        for (int Step = 0; Step < 4000; ++Step) {
+            const std::string S = Gen.ManySections(), V = Gen.Value();
+            const int Op = Gen.Below(8);
+            SCOPED_TRACE("step " + std::to_string(Step) + " op " + std::to_string(Op) + " [" + S + "]");
+            if (Op < 3)
+                Ref.WriteString(S, "k", V), Ini.WriteString(S, "k", V);
+            else if (Op < 6)
+                Ref.EraseSection(S), Ini.EraseSection(S);
+            else
+                ASSERT_EQ(Ref.ReadString(S, "k", "-"), Ini.ReadString(S, "k", "-"));
+        }
+        ASSERT_EQ(Ref.Text(), Ini.Text());
+    }
+}
+
+// Rewriting a list whose old Count exceeds its section's lines deletes only the first line of
+// each numbered key up to that Count, as deleting the keys one by one would.
+TEST_F(IniModel, rewrittenListWithCountAboveItsLines_deletesOnlyFirstOfRepeatedKeys) {
+    const struct {
+        int line;
+        const char *File;
+        Strings Items;
+        const char *Expected;
+    } cases[] = {
+        {__LINE__, "[L]\r\nCount=20\r\n15=a\r\n15=b\r\n", {"x"}, "[L]\r\nCount=1\r\n15=b\r\n1=x\r\n\r\n"},
+        {__LINE__,
+         "[L]\r\nCount=20\r\n15=a\r\n15=b\r\n15=c\r\n2=d\r\n2=e\r\n",
+         {"x", "y"},
+         "[L]\r\nCount=2\r\n15=b\r\n15=c\r\n2=y\r\n1=x\r\n\r\n"},
+        {__LINE__, "[L]\r\nCount=20\r\n15=a\r\n15=b\r\n", Strings(16, "i"),
+         "[L]\r\nCount=16\r\n15=i\r\n1=i\r\n2=i\r\n3=i\r\n4=i\r\n5=i\r\n6=i\r\n7=i\r\n8=i\r\n"
+         "9=i\r\n10=i\r\n11=i\r\n12=i\r\n13=i\r\n14=i\r\n16=i\r\n\r\n"},
+    };
+    const std::string FileName = Path("list.ini");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteText(FileName, c.File);
+        ReferenceIni Ref;
+        Ref.Load(c.File);
+        TBigIniFile Ini(FileName);
+        Ref.WriteStringList("L", c.Items), Ini.WriteStringList("L", c.Items);
+        EXPECT_EQ(c.Expected, Ini.Text());
+        EXPECT_EQ(Ref.Text(), Ini.Text());
+        EXPECT_TRUE(Ini.Modified());
     }
 }
 
