@@ -4,6 +4,7 @@
 #include "uAsciiText.h"
 #include "uBigIni.h"
 #include "uDocumentFiles.h"
+#include "uSafeFile.h"
 
 #include <filesystem>
 #include <string_view>
@@ -28,35 +29,6 @@ std::string_view Extension(const std::string &Path) {
     const std::string_view Name = std::string_view(Path).substr(FileNameStart(Path));
     const size_t Dot = Name.rfind('.');
     return Dot == std::string_view::npos ? std::string_view() : Name.substr(Dot);
-}
-
-// Copies Source to Temporary (created exclusively), then renames it over Target, so a failure on
-// the way leaves an existing target whole.
-bool CopyThroughTemporary(const fs::path &Source, const fs::path &Target) {
-    std::error_code Error;
-    fs::path Final = Target;
-    if (fs::is_symlink(Target, Error)) {
-        const fs::path Resolved = fs::canonical(Target, Error);
-        if (!Error) Final = Resolved;
-    }
-    std::string Suffix = ShellHelpers::NewGUIDText();
-    Suffix = Suffix.size() > 2 ? Suffix.substr(1, Suffix.size() - 2) : Suffix;
-    const fs::path Temporary =
-        Final.parent_path() / ("." + Final.filename().string() + "." + Suffix + ".tmp");
-
-    const auto Stamp = fs::last_write_time(Source, Error);
-    if (Error || !fs::copy_file(Source, Temporary, fs::copy_options::none, Error) || Error) {
-        fs::remove(Temporary, Error);
-        return false;
-    }
-    fs::last_write_time(Temporary, Stamp, Error);
-    if (!Error) fs::rename(Temporary, Final, Error);
-    if (Error) {
-        std::error_code Ignored;
-        fs::remove(Temporary, Ignored);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -151,7 +123,8 @@ bool CopyToLocalRepository(const std::string &Source, const std::string &LocalRe
         if (!fs::is_regular_file(From, Error)) return false;
         if (fs::exists(To, Error) && fs::equivalent(From, To, Error)) return false;
         if (Error) return false;
-        return CopyThroughTemporary(From, To);
+        CopyFileSafely(Source, Target);
+        return true;
     } catch (const std::exception &) {
         return false;
     }

@@ -53,8 +53,10 @@ TEntryIcon EntryIcon(const std::string &Path); // TEntryIcon::None for other kin
 // AddBackslash(LocalRepository) + CleanFileName(FileNamePart(Source)).
 std::string LocalRepositoryTarget(const std::string &LocalRepository, const std::string &Source);
 
-// Byte copy of Source to its local repository target, keeping the modification time. False on
-// any failure (source and target the same file included); never raises; creates no folder.
+// Byte copy of Source to its local repository target, keeping the modification time, written as
+// CopyFileSafely does (an existing target is replaced whole or not at all, a read-only one not
+// at all). False on any failure (source and target the same file included); never raises;
+// creates no folder.
 bool CopyToLocalRepository(const std::string &Source, const std::string &LocalRepository,
                            std::string &Target);
 

@@ -1,6 +1,7 @@
 #include "uBigIni.h"
 
 #include "uIniSections.h"
+#include "uSafeFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -285,21 +286,21 @@ std::string TBigIniFile::Text() const {
     return Out;
 }
 
-void TBigIniFile::WriteTo(int Fd) {
+void TBigIniFile::WriteTo(TSafeFile &File) {
     constexpr std::size_t BufferSize = 0x7FFFF;
     std::string Buffer;
     Buffer.reserve(BufferSize);
     Serialize(*FSections, [&](std::string_view Piece) {
         if (Buffer.size() + Piece.size() > BufferSize) {
-            WriteFileBytes(Fd, Buffer.data(), Buffer.size());
+            File.Write(Buffer.data(), Buffer.size());
             Buffer.clear();
         }
         if (Piece.size() > BufferSize)
-            WriteFileBytes(Fd, Piece.data(), Piece.size());
+            File.Write(Piece.data(), Piece.size());
         else
             Buffer.append(Piece);
     });
-    WriteFileBytes(Fd, Buffer.data(), Buffer.size());
+    File.Write(Buffer.data(), Buffer.size());
 }
 
 const std::vector<TText> *TBigIniFile::ListLines(const std::string &Section,

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+class TSafeFile;
 class TSectionList;
 namespace IniText {
 class TSection;
@@ -46,9 +47,9 @@ public:
     virtual void ReadSectionValues(const std::string &Section, std::vector<std::string> &Lines);
     virtual void EraseSection(const std::string &Section);
     virtual void DeleteKey(const std::string &Section, const std::string &Key);
-    // Replaces the file atomically when something is pending: a temporary file beside it, flushed
-    // and renamed over it, keeping its mode and following symbolic links. A folder that refuses
-    // new files gets the file written in place. On failure the file and Modified stay as they were.
+    // Replaces the file through a TSafeFile when something is pending: atomically, keeping its mode
+    // and following symbolic links; a folder that refuses new files gets the file written in place.
+    // On failure Modified and, unless it was written in place, the file stay as they were.
     virtual void UpdateFile();
     // A Count above the highest numbered key stops there; keys missing below it give Default. A
     // list that would be mostly gaps of more than 16 million items raises std::length_error.
@@ -86,18 +87,15 @@ public:
     std::string Text() const;
 
 protected:
-    // Test seams for the writing path. CreateTempFile makes a new, empty file beside Target, opened for
-    // writing, and returns its descriptor, or -1 with errno set. WriteFileBytes writes all of Data
-    // or throws std::system_error naming FileName().
-    virtual int CreateTempFile(const std::string &Target, std::string &TempPath);
-    virtual void WriteFileBytes(int Fd, const char *Data, std::size_t Size);
+    // The writer of UpdateFile, a test seam: a TSafeFile on FileName() that falls back to writing
+    // in place.
+    virtual std::unique_ptr<TSafeFile> NewSafeFile();
 
 private:
     void ReadFile();
     void Parse(const char *Data, std::size_t Size);
     void WriteFile();
-    void WriteInPlace(const std::string &Target);
-    void WriteTo(int Fd);
+    void WriteTo(TSafeFile &File);
     // The lines of a numbered list and, for each item 1..n, the position of its line (or none).
     const std::vector<IniText::TText> *ListLines(const std::string &Section,
                                                  std::vector<std::uint32_t> &First);

@@ -1,8 +1,10 @@
 // Writing the file: when, what, atomically, and what a failure leaves behind.
 #include "TestFiles.h"
 #include "uBigIni.h"
+#include "uSafeFile.h"
 
 #include <cerrno>
+#include <memory>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -12,30 +14,49 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An engine whose writing can be made to fail after a number of bytes, or to find no room for
-// its temporary file.
-class FaultyIni : public TBigIniFile {
-public:
-    using TBigIniFile::TBigIniFile;
+// Faults to inject into an engine's writing: a sink that fails after a number of bytes, a folder
+// that finds no room for the temporary file.
+struct Faults {
     long FailAfter = -1;     // bytes written before the sink fails; -1 never fails
     bool NoTempFile = false; // the folder refuses new files
     int TempAttempts = 0;
+};
+
+class FaultyFile : public TSafeFile {
+public:
+    FaultyFile(const std::string &FileName, Faults &F, TFallback Fallback = TFallback::InPlace)
+        : TSafeFile(FileName, Fallback), F(F) {}
+    void Write(const char *Data, std::size_t Size) override {
+        if (F.FailAfter >= 0 && static_cast<long>(Size) > F.FailAfter) {
+            TSafeFile::Write(Data, static_cast<std::size_t>(F.FailAfter));
+            F.FailAfter = 0;
+            throw std::system_error(ENOSPC, std::generic_category(), "Cannot write \"" + FileName() + "\"");
+        }
+        if (F.FailAfter >= 0) F.FailAfter -= static_cast<long>(Size);
+        TSafeFile::Write(Data, Size);
+    }
 
 protected:
     int CreateTempFile(const std::string &Target, std::string &TempPath) override {
-        ++TempAttempts;
-        if (!NoTempFile) return TBigIniFile::CreateTempFile(Target, TempPath);
+        ++F.TempAttempts;
+        if (!F.NoTempFile) return TSafeFile::CreateTempFile(Target, TempPath);
         errno = EACCES;
         return -1;
     }
-    void WriteFileBytes(int Fd, const char *Data, std::size_t Size) override {
-        if (FailAfter >= 0 && static_cast<long>(Size) > FailAfter) {
-            TBigIniFile::WriteFileBytes(Fd, Data, static_cast<std::size_t>(FailAfter));
-            FailAfter = 0;
-            throw std::system_error(ENOSPC, std::generic_category(), "Cannot write \"" + FileName() + "\"");
-        }
-        if (FailAfter >= 0) FailAfter -= static_cast<long>(Size);
-        TBigIniFile::WriteFileBytes(Fd, Data, Size);
+
+private:
+    Faults &F;
+};
+
+// An engine whose writing can be made to fail after a number of bytes, or to find no room for
+// its temporary file.
+class FaultyIni : public TBigIniFile, public Faults {
+public:
+    using TBigIniFile::TBigIniFile;
+
+protected:
+    std::unique_ptr<TSafeFile> NewSafeFile() override {
+        return std::make_unique<FaultyFile>(FileName(), *this);
     }
 };
 
@@ -209,6 +230,99 @@ TEST_F(IniFile, folderAsTarget_failsWithoutHarm) {
     EXPECT_THROW(Ini.UpdateFile(), std::system_error);
     EXPECT_TRUE(fs::is_directory(Path("dir.ini")));
     EXPECT_EQ(1u, FilesInFolder());
+}
+
+// The safe writer's one choice of mode: atomic where a temporary file can be made, else the
+// fallback for a target that is no regular file or a folder that refuses new files.
+TEST_F(IniFile, safeFile_choosesTheModeBeforeWriting) {
+    const struct {
+        int line;
+        const char *Target; // in the test folder unless absolute
+        bool NoTempFile;
+        TFallback Fallback;
+        bool Opens;
+        TWriteMode Mode;
+    } cases[] = {
+        {__LINE__, "a.ini", false, TFallback::None, true, TWriteMode::Atomic},
+        {__LINE__, "a.ini", true, TFallback::InPlace, true, TWriteMode::InPlace},
+        {__LINE__, "a.ini", true, TFallback::None, false, TWriteMode::Atomic},
+        {__LINE__, "/dev/null", false, TFallback::InPlace, true, TWriteMode::InPlace},
+        {__LINE__, "/dev/null", false, TFallback::None, false, TWriteMode::Atomic},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string Where = c.Target[0] == '/' ? c.Target : Path(c.Target);
+        Faults F;
+        F.NoTempFile = c.NoTempFile;
+        FaultyFile File(Where, F, c.Fallback);
+        if (!c.Opens) {
+            EXPECT_THROW(File.Open(), std::system_error);
+            EXPECT_EQ(0u, FilesInFolder());
+            continue;
+        }
+        File.Open();
+        EXPECT_EQ(c.Mode, File.Mode());
+        File.Write("x", 1);
+        File.Commit();
+        if (c.Target[0] != '/') {
+            EXPECT_EQ("x", ReadText(Where));
+        }
+        fs::remove(Path("a.ini"));
+    }
+}
+
+TEST_F(IniFile, safeFileNotCommitted_leavesTargetWholeAndNoTemporaryFile) {
+    const std::string FileName = Path("a.ini");
+    WriteText(FileName, "old");
+    {
+        TSafeFile File(FileName, TFallback::InPlace);
+        File.Open();
+        File.Write("new", 3);
+    }
+    EXPECT_EQ("old", ReadText(FileName));
+    EXPECT_EQ(1u, FilesInFolder());
+}
+
+TEST_F(IniFile, copyFileSafely_keepsBytesAndTimeAndTheTargetsMode) {
+    const std::string Source = Path("source.morvan");
+    WriteText(Source, std::string(200000, 'b') + "end");
+    fs::permissions(Source, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const auto Stamp = fs::file_time_type(std::chrono::seconds(1500000000));
+    fs::last_write_time(Source, Stamp);
+
+    CopyFileSafely(Source, Path("new.morvan"));
+    EXPECT_EQ(ReadText(Source), ReadText(Path("new.morvan")));
+    EXPECT_EQ(Stamp, fs::last_write_time(Path("new.morvan")));
+    EXPECT_EQ(fs::status(Source).permissions(), fs::status(Path("new.morvan")).permissions());
+
+    WriteText(Path("old.morvan"), "an older and longer content");
+    fs::permissions(Path("old.morvan"), fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("old.morvan", Path("link.morvan"));
+    CopyFileSafely(Source, Path("link.morvan"));
+    EXPECT_TRUE(fs::is_symlink(Path("link.morvan")));
+    EXPECT_EQ(ReadText(Source), ReadText(Path("old.morvan")));
+    EXPECT_EQ(Stamp, fs::last_write_time(Path("old.morvan")));
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, fs::status(Path("old.morvan")).permissions());
+    EXPECT_EQ(4u, FilesInFolder());
+}
+
+TEST_F(IniFile, copyFileSafelyThatCannotWork_raisesAndChangesNothing) {
+    const std::string Source = Path("source.morvan");
+    WriteText(Source, "bytes");
+    fs::create_directory(Path("dir.morvan"));
+    EXPECT_THROW(CopyFileSafely(Source, Path("dir.morvan")), std::system_error);
+    EXPECT_THROW(CopyFileSafely(Source, Path("missing/a.morvan")), std::system_error);
+    EXPECT_THROW(CopyFileSafely(Path("missing.morvan"), Path("a.morvan")), std::system_error);
+    EXPECT_THROW(CopyFileSafely(Path("dir.morvan"), Path("a.morvan")), std::system_error);
+    EXPECT_TRUE(fs::is_empty(Path("dir.morvan")));
+    // A read-only target is not replaced, as the engine does not replace one.
+    WriteText(Path("read-only.morvan"), "kept");
+    fs::permissions(Path("read-only.morvan"), fs::perms::owner_read);
+    if (access(Path("read-only.morvan").c_str(), W_OK) != 0) {
+        EXPECT_THROW(CopyFileSafely(Source, Path("read-only.morvan")), std::system_error);
+        EXPECT_EQ("kept", ReadText(Path("read-only.morvan")));
+    }
+    EXPECT_EQ(3u, FilesInFolder());
 }
 
 } // namespace
