@@ -5,15 +5,9 @@
 #include "uBigIni.h"
 #include "uDocumentFiles.h"
 #include "uScriptImport.h"
+#include "uZelRecords.h"
 
-#include <algorithm>
-#include <array>
-#include <cstdint>
-#include <cstring>
 #include <exception>
-#include <iterator>
-#include <memory>
-#include <string_view>
 #include <system_error>
 
 using namespace DocumentFiles;
@@ -22,7 +16,6 @@ const char *const RecentFilesSection = "ZELFiles";
 
 namespace {
 
-const char *const ContentSection = "Content";
 const char *const PropertiesSection = "Properties";
 const char *const NotesSection = "Properties_Notes";
 
@@ -30,114 +23,6 @@ const char *const NewSummary = "An online repository of Morvans";
 const char *const LoadedSummary = "An online repository of scripts";
 const char *const DefaultCategory = "Scripts";
 const char *const DefaultSubCategory = "Examples";
-
-// The keys of an entry section in the order they are read and written, with their load defaults.
-struct TEntryKey {
-    std::string Key, Default; // made once, not per call
-    std::string RepositoryEntry::*Field;
-};
-const TEntryKey EntryKeys[] = {
-    {"Title", "Untitled", &RepositoryEntry::Title},
-    {"Author", "Unknown", &RepositoryEntry::Author},
-    {"Subject", "Script", &RepositoryEntry::Subject},
-    {"Summary", "", &RepositoryEntry::Summary},
-    {"Category", "", &RepositoryEntry::Category},
-    {"SubCategory", "", &RepositoryEntry::SubCategory},
-    {"URL", "", &RepositoryEntry::URL},
-    {"LocalFile", "", &RepositoryEntry::LocalFile},
-};
-const std::string GUIDKey = "GUID";
-constexpr size_t EntryKeyCount = std::size(EntryKeys) + 1;
-
-// The entries' texts gathered while the engine is open, each after its length. The entries' own
-// strings are made only after the engine is released, so a load never holds the parsed file and
-// all the entries at once. The texts live in heap blocks that are freed as the entries are made,
-// so the entries reuse their memory.
-class TStagedEntries {
-public:
-    // Values are an entry section's GUID, then its values of EntryKeys in order.
-    void Read(const std::string_view *Values) {
-        for (size_t K = 0; K < std::size(EntryKeys); ++K)
-            Add(Values[K + 1]);
-        Add(Values[0]);
-        ++Count;
-    }
-
-    void MoveInto(std::vector<RepositoryEntry> &Entries) {
-        Entries.reserve(Entries.size() + Count);
-        size_t Index = 0, Pos = 0;
-        auto Take = [&] {
-            while (Pos >= Blocks[Index].Size) {
-                Blocks[Index++].Data.reset();
-                Pos = 0;
-            }
-            const char *Start = Blocks[Index].Data.get() + Pos;
-            uint32_t Size;
-            std::memcpy(&Size, Start, sizeof Size);
-            Pos += sizeof Size + Size;
-            return std::string(Start + sizeof Size, Size);
-        };
-        for (size_t I = 0; I < Count; ++I) {
-            RepositoryEntry &Entry = Entries.emplace_back();
-            for (const TEntryKey &K : EntryKeys)
-                Entry.*K.Field = Take();
-            Entry.GUID = Take();
-            Entry.EntryIcon = EntryIcon(Entry.LocalFile);
-        }
-        Blocks.clear();
-        Count = 0;
-    }
-
-private:
-    // Below the C library's usual threshold for mapping an allocation on its own.
-    static constexpr size_t BlockSize = 64 * 1024 - 64;
-
-    struct TBlock {
-        std::unique_ptr<char[]> Data;
-        size_t Size, Capacity;
-    };
-
-    void Add(std::string_view Text) {
-        // A value is one line of a file held in memory, so its length fits.
-        const uint32_t Size = static_cast<uint32_t>(Text.size());
-        const size_t Need = sizeof Size + Text.size();
-        if (Blocks.empty() || Blocks.back().Capacity - Blocks.back().Size < Need) {
-            const size_t Capacity = std::max(BlockSize, Need);
-            Blocks.push_back({std::unique_ptr<char[]>(new char[Capacity]), 0, Capacity});
-        }
-        TBlock &B = Blocks.back();
-        std::memcpy(B.Data.get() + B.Size, &Size, sizeof Size);
-        std::memcpy(B.Data.get() + B.Size + sizeof Size, Text.data(), Text.size());
-        B.Size += Need;
-    }
-
-    std::vector<TBlock> Blocks;
-    size_t Count = 0;
-};
-
-// The keys of an entry section as written, GUID last.
-const std::array<const std::string *, EntryKeyCount> &EntryKeyNames() {
-    static const std::array<const std::string *, EntryKeyCount> Names = [] {
-        std::array<const std::string *, EntryKeyCount> Keys{};
-        for (size_t I = 0; I < std::size(EntryKeys); ++I)
-            Keys[I] = &EntryKeys[I].Key;
-        Keys.back() = &GUIDKey;
-        return Keys;
-    }();
-    return Names;
-}
-
-// Writes every entry's values into the section named by its GUID, GUID last.
-void WriteEntries(TBigIniFile &Ini, const std::vector<RepositoryEntry> &Entries,
-                  const std::vector<std::string_view> &GUIDs) {
-    Ini.WriteStringsOfEach(GUIDs, EntryKeyNames().data(), EntryKeyCount,
-                           [&Entries](size_t I, const std::string **Values) {
-                               const RepositoryEntry &Entry = Entries[I];
-                               for (size_t K = 0; K < std::size(EntryKeys); ++K)
-                                   Values[K] = &(Entry.*EntryKeys[K].Field);
-                               Values[EntryKeyCount - 1] = &Entry.GUID;
-                           });
-}
 
 } // namespace
 
@@ -200,17 +85,7 @@ void TRepositoryDocument::ReadFile() {
     TStagedEntries Staged;
     {
         TBigIniFile Ini(FFileName);
-        std::vector<std::string_view> Sections;
-        Ini.ReadStringList(ContentSection, Sections);
-        std::string_view Keys[EntryKeyCount], Defaults[EntryKeyCount];
-        Keys[0] = GUIDKey;
-        for (size_t K = 0; K < std::size(EntryKeys); ++K)
-            Keys[K + 1] = EntryKeys[K].Key, Defaults[K + 1] = EntryKeys[K].Default;
-        // A section without a GUID is no entry.
-        Ini.ReadValuesOfEach(Sections, Keys, Defaults, EntryKeyCount,
-                             [&Staged](size_t, const std::string_view *Values) {
-                                 if (!Values[0].empty()) Staged.Read(Values);
-                             });
+        Staged.Read(Ini);
         ReadProperties(Ini);
         fProperties.Notes.clear();
         Ini.ReadStringList(NotesSection, fProperties.Notes, "");
@@ -264,12 +139,7 @@ void TRepositoryDocument::SaveRepository(const std::string &FileName) {
 
 void TRepositoryDocument::WriteFile(const std::string &FileName) const {
     TBigIniFile Ini(FileName);
-    std::vector<std::string_view> Content;
-    Content.reserve(Entries.size());
-    for (const RepositoryEntry &Entry : Entries)
-        Content.push_back(Entry.GUID);
-    WriteEntries(Ini, Entries, Content);
-    Ini.WriteStringViewList(ContentSection, Content);
+    WriteEntries(Ini, Entries);
 
     const TRepositoryProperties &P = fProperties;
     Ini.WriteString(PropertiesSection, "Title", P.Title);

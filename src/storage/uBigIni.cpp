@@ -70,19 +70,12 @@ std::size_t FindLineEnd(const char *Data, std::size_t From, std::size_t Size) {
     return Size;
 }
 
-// Whether writing Values[I] to Keys[I] in order would leave Found as it is: line I is what
-// WriteString finds for key I when it is spelt "Keys[I]=" and no key before it equals Keys[I].
-bool SectionHolds(const TSection *Found, const std::string *const *Keys, const std::string *const *Values,
-                  std::size_t Count) {
-    bool Unchanged = Found && Found->Lines().size() >= Count;
-    for (std::size_t I = 0; I < Count && Unchanged; ++I) {
-        const std::string &Key = *Keys[I];
-        Unchanged = !Key.empty() && Key.find('=') == std::string::npos &&
-                    IsLine(Found->Lines()[I].Str(), Key, *Values[I]);
-        for (std::size_t J = 0; J < I && Unchanged; ++J)
-            Unchanged = !AsciiText::SameText(*Keys[J], Key);
-    }
-    return Unchanged;
+// Whether writing the record in order would leave Found as it is.
+bool SectionHolds(const TSection *Found, const TRecordLayout &Layout, const TRecordValues &Values) {
+    if (!Found || Found->Lines().size() < Layout.Size()) return false;
+    for (std::size_t K = 0; K < Layout.Size(); ++K)
+        if (!IsLine(Found->Lines()[K].Str(), Layout[K].Name, Values[K])) return false;
+    return true;
 }
 
 } // namespace
@@ -142,19 +135,28 @@ bool TBigIniFile::FindValue(std::string_view Section, std::string_view Key, std:
     return true;
 }
 
-void TBigIniFile::ReadValuesOfEach(const std::vector<std::string_view> &Sections,
-                                   const std::string_view *Keys, const std::string_view *Defaults,
-                                   std::size_t KeyCount,
-                                   const std::function<void(std::size_t, const std::string_view *)> &Visit) {
-    std::vector<std::string_view> Values(KeyCount);
+TRecordLayout::TRecordLayout(std::vector<TKey> Keys) : FKeys(std::move(Keys)) {
+    FErasesNothing = FLineByLine = true;
+    for (std::size_t K = 0; K < FKeys.size(); ++K) {
+        const std::string &Key = FKeys[K].Name;
+        FErasesNothing = FErasesNothing && !Key.empty();
+        FLineByLine = FLineByLine && !Key.empty() && Key.find('=') == std::string::npos;
+        for (std::size_t J = 0; J < K; ++J)
+            FLineByLine = FLineByLine && !AsciiText::SameText(FKeys[J].Name, Key);
+    }
+}
+
+void TBigIniFile::ReadRecords(const std::vector<std::string_view> &Sections, const TRecordLayout &Layout,
+                              const std::function<void(std::size_t, const TRecordValues &)> &Visit) {
+    TRecordValues Values(Layout.Size());
     FSections->FindEach(Sections, [&](std::size_t I, TSection *Found) {
-        for (std::size_t K = 0; K < KeyCount; ++K) {
-            const std::ptrdiff_t Pos = Found ? Found->FindKey(Keys[K]) : -1;
-            Values[K] = Pos < 0
-                            ? Defaults[K]
-                            : Found->Lines()[static_cast<std::size_t>(Pos)].Str().substr(Keys[K].size() + 1);
+        for (std::size_t K = 0; K < Layout.Size(); ++K) {
+            const std::string &Key = Layout[K].Name;
+            const std::ptrdiff_t Pos = Found ? Found->FindKey(Key) : -1;
+            Values[K] = Pos < 0 ? std::string_view(Layout[K].Default)
+                                : Found->Lines()[static_cast<std::size_t>(Pos)].Str().substr(Key.size() + 1);
         }
-        Visit(I, Values.data());
+        Visit(I, Values);
     });
 }
 
@@ -165,11 +167,15 @@ std::string TBigIniFile::ReadString(const std::string &Section, const std::strin
 }
 
 void TBigIniFile::WriteString(const std::string &Section, const std::string &Key, const std::string &Value) {
+    WriteView(Section, Key, Value);
+}
+
+void TBigIniFile::WriteView(std::string_view Section, std::string_view Key, std::string_view Value) {
     if (Key.empty()) {
         if (Section.empty() && Value.empty())
             UpdateFile();
         else
-            EraseSection(Section);
+            EraseSection(std::string(Section));
         return;
     }
     TSection *Found = FSections->Find(Section);
@@ -184,35 +190,30 @@ void TBigIniFile::WriteString(const std::string &Section, const std::string &Key
     }
 }
 
-void TBigIniFile::WriteStrings(const std::string &Section, const std::string *const *Keys,
-                               const std::string *const *Values, std::size_t Count) {
-    if (SectionHolds(FSections->Find(Section), Keys, Values, Count)) return;
-    for (std::size_t I = 0; I < Count; ++I)
-        WriteString(Section, *Keys[I], *Values[I]);
+void TBigIniFile::WriteRecord(std::string_view Section, const TRecordLayout &Layout,
+                              const TRecordValues &Values) {
+    if (Layout.FLineByLine && SectionHolds(FSections->Find(Section), Layout, Values)) return;
+    for (std::size_t K = 0; K < Layout.Size(); ++K)
+        WriteView(Section, Layout[K].Name, Values[K]);
 }
 
-void TBigIniFile::WriteStringsOfEach(const std::vector<std::string_view> &Sections,
-                                     const std::string *const *Keys, std::size_t KeyCount,
-                                     const std::function<void(std::size_t, const std::string **)> &ValuesOf) {
-    std::vector<const std::string *> Values(KeyCount);
-    bool KeysKeepSections = true;
-    for (std::size_t K = 0; K < KeyCount; ++K)
-        KeysKeepSections = KeysKeepSections && !Keys[K]->empty();
-    if (!KeysKeepSections) {
+void TBigIniFile::WriteRecords(const std::vector<std::string_view> &Sections, const TRecordLayout &Layout,
+                               const std::function<void(std::size_t, TRecordValues &)> &ValuesOf) {
+    TRecordValues Values(Layout.Size());
+    if (!Layout.FErasesNothing) {
         // An empty key erases a section, which a lookup running ahead must not see.
         for (std::size_t I = 0; I < Sections.size(); ++I) {
-            ValuesOf(I, Values.data());
-            WriteStrings(std::string(Sections[I]), Keys, Values.data(), KeyCount);
+            ValuesOf(I, Values);
+            WriteRecord(Sections[I], Layout, Values);
         }
         return;
     }
     // Writes only add sections and lines here, so the sections found ahead stay valid.
     FSections->FindEach(Sections, [&](std::size_t I, TSection *Found) {
-        ValuesOf(I, Values.data());
-        if (SectionHolds(Found, Keys, Values.data(), KeyCount)) return;
-        const std::string Section(Sections[I]);
-        for (std::size_t K = 0; K < KeyCount; ++K)
-            WriteString(Section, *Keys[K], *Values[K]);
+        ValuesOf(I, Values);
+        if (Layout.FLineByLine && SectionHolds(Found, Layout, Values)) return;
+        for (std::size_t K = 0; K < Layout.Size(); ++K)
+            WriteView(Sections[I], Layout[K].Name, Values[K]);
     });
 }
 
@@ -414,7 +415,7 @@ void TBigIniFile::WriteStringViewList(const std::string &Section,
         NewLines.reserve(Result.size());
         for (const TSlot &Slot : Result) {
             if (Slot.Item == 0)
-                NewLines.push_back(Found.TakeLine(Slot.Line));
+                NewLines.push_back(Lines[Slot.Line]);
             else
                 NewLines.push_back(FTexts->Join(TNumber(Slot.Item).Str(), Items[Slot.Item - 1]));
         }

@@ -22,6 +22,30 @@ class TText;
 class TTextStore;
 } // namespace IniText
 
+// The keys of one kind of section, in the order they are read and written, each with the value a
+// read gives when a section lacks it.
+class TRecordLayout {
+public:
+    struct TKey {
+        std::string Name, Default;
+    };
+    explicit TRecordLayout(std::vector<TKey> Keys);
+    std::size_t Size() const { return FKeys.size(); }
+    const TKey &operator[](std::size_t K) const { return FKeys[K]; }
+
+private:
+    friend class TBigIniFile;
+    std::vector<TKey> FKeys;
+    // No key is empty (a write of an empty key erases the section).
+    bool FErasesNothing;
+    // No key is empty or holds '=', and no two are equal without regard to case: a section then
+    // holds the record unchanged exactly when its line K is key K's.
+    bool FLineByLine;
+};
+
+// A record's values, one for each key of its layout, in the layout's order.
+using TRecordValues = std::vector<std::string_view>;
+
 // Names of sections and keys compare with A to Z folded to lower case; other bytes count as they
 // are. I/O errors are std::system_error naming the file and the reason.
 class TBigIniFile {
@@ -56,22 +80,19 @@ public:
     void ReadStringList(const std::string &Section, std::vector<std::string> &Items,
                         const std::string &Default);
     void WriteStringList(const std::string &Section, const std::vector<std::string> &Items);
-    // For each of Sections in order: finds Keys[0..KeyCount) in it as FindValue does, with
-    // Defaults[K] for a key that is missing, and calls Visit(I, Values). The views are valid
-    // until the next change; Visit must not change the document. Quicker than FindValue for many
-    // sections in no particular order.
-    void ReadValuesOfEach(const std::vector<std::string_view> &Sections, const std::string_view *Keys,
-                          const std::string_view *Defaults, std::size_t KeyCount,
-                          const std::function<void(std::size_t, const std::string_view *)> &Visit);
-    // The same as WriteString(Section, Keys[I], Values[I]) for I = 0..Count-1, in that order; an
+    // For each of Sections in order: finds every key of Layout in it as FindValue does, taking
+    // the key's default where it is missing, and calls Visit(I, Values), Values[K] holding key K.
+    // The views are valid until the next change; Visit must not change the document. Quicker
+    // than FindValue for many sections in no particular order.
+    void ReadRecords(const std::vector<std::string_view> &Sections, const TRecordLayout &Layout,
+                     const std::function<void(std::size_t, const TRecordValues &)> &Visit);
+    // The same as WriteString(Section, key K of Layout, Values[K]) for every key in order; an
     // unchanged section costs one comparison per line.
-    void WriteStrings(const std::string &Section, const std::string *const *Keys,
-                      const std::string *const *Values, std::size_t Count);
-    // The same as WriteStrings(Sections[I], Keys, Values, KeyCount) for every I in order, with
-    // Values filled by ValuesOf(I, Values); quicker for many sections in no particular order.
-    void WriteStringsOfEach(const std::vector<std::string_view> &Sections, const std::string *const *Keys,
-                            std::size_t KeyCount,
-                            const std::function<void(std::size_t, const std::string **)> &ValuesOf);
+    void WriteRecord(std::string_view Section, const TRecordLayout &Layout, const TRecordValues &Values);
+    // The same as WriteRecord(Sections[I], Layout, Values) for every I in order, with Values (one
+    // per key) filled by ValuesOf(I, Values); quicker for many sections in no particular order.
+    void WriteRecords(const std::vector<std::string_view> &Sections, const TRecordLayout &Layout,
+                      const std::function<void(std::size_t, TRecordValues &)> &ValuesOf);
     // WriteStringList from views of the items.
     void WriteStringViewList(const std::string &Section, const std::vector<std::string_view> &Items);
     // ReadStringList without copies: views into the document, valid until its next change; a
@@ -96,6 +117,8 @@ private:
     void Parse(const char *Data, std::size_t Size);
     void WriteFile();
     void WriteTo(TSafeFile &File);
+    // WriteString on views.
+    void WriteView(std::string_view Section, std::string_view Key, std::string_view Value);
     // The lines of a numbered list and, for each item 1..n, the position of its line (or none).
     const std::vector<IniText::TText> *ListLines(const std::string &Section,
                                                  std::vector<std::uint32_t> &First);

@@ -80,8 +80,6 @@ public:
     // The new line must have the same key as the one it replaces.
     void ReplaceLine(std::size_t Position, TText Line) { FLines[Position] = std::move(Line); }
     void EraseLine(std::size_t Position);
-    // Moves a line out, leaving an empty text behind: only for rebuilding the lines with SetLines.
-    TText TakeLine(std::size_t Position) { return std::move(FLines[Position]); }
     void SetLines(std::vector<TText> Lines);
 
 private:

@@ -4,41 +4,6 @@
 
 namespace IniText {
 
-TText &TText::operator=(TText &&Other) noexcept {
-    if (this != &Other) {
-        Release();
-        P = Other.P, N = Other.N;
-        Other.P = nullptr, Other.N = 0;
-    }
-    return *this;
-}
-
-TText TText::View(const char *Data, std::size_t Size) {
-    TText T;
-    T.P = Data, T.N = Size;
-    return T;
-}
-
-TText TText::Copy(std::string_view Text) {
-    TText T;
-    if (Text.empty()) return T;
-    char *Buffer = new char[Text.size()];
-    std::memcpy(Buffer, Text.data(), Text.size());
-    T.P = Buffer, T.N = Text.size() | OwnedBit;
-    return T;
-}
-
-TText TText::Join(std::string_view Head, std::string_view Tail) {
-    TText T;
-    std::size_t Size = Head.size() + 1 + Tail.size();
-    char *Buffer = new char[Size];
-    std::memcpy(Buffer, Head.data(), Head.size());
-    Buffer[Head.size()] = '=';
-    if (!Tail.empty()) std::memcpy(Buffer + Head.size() + 1, Tail.data(), Tail.size());
-    T.P = Buffer, T.N = Size | OwnedBit;
-    return T;
-}
-
 char *TTextStore::Take(std::size_t Size) {
     constexpr std::size_t BlockSize = 256 * 1024;
     if (Size > BlockSize / 4) {
@@ -69,11 +34,6 @@ TText TTextStore::Join(std::string_view Head, std::string_view Tail) {
     At[Head.size()] = '=';
     if (!Tail.empty()) std::memcpy(At + Head.size() + 1, Tail.data(), Tail.size());
     return TText::View(At, Size);
-}
-
-void TText::Release() {
-    if (N & OwnedBit) delete[] P;
-    P = nullptr, N = 0;
 }
 
 namespace {

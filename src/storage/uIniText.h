@@ -13,33 +13,25 @@
 
 namespace IniText {
 
-// A stored line or section name: a view into the file buffer as it was read, or an owned copy
-// once the engine made or changed it. Sixteen bytes, because a large file holds millions of them.
+// A stored line or section name: a view of bytes the engine keeps until it goes, in the file
+// buffer as it was read or in its text store. Sixteen bytes, because a large file holds millions
+// of them.
 class TText {
 public:
     TText() = default;
-    ~TText() {
-        if (N & OwnedBit) delete[] P;
+    // Refers to bytes that outlive the text.
+    static TText View(const char *Data, std::size_t Size) {
+        TText T;
+        T.P = Data, T.N = Size;
+        return T;
     }
-    TText(TText &&Other) noexcept : P(Other.P), N(Other.N) { Other.P = nullptr, Other.N = 0; }
-    TText &operator=(TText &&Other) noexcept;
-    TText(const TText &) = delete;
-    TText &operator=(const TText &) = delete;
 
-    // Refers to bytes that outlive the text (the engine's file buffer).
-    static TText View(const char *Data, std::size_t Size);
-    static TText Copy(std::string_view Text);
-    // An owned text made of Head, '=' and Tail (a key line).
-    static TText Join(std::string_view Head, std::string_view Tail);
-
-    std::string_view Str() const { return {P, Size()}; }
-    std::size_t Size() const { return static_cast<std::size_t>(N & ~OwnedBit); }
+    std::string_view Str() const { return {P, N}; }
+    std::size_t Size() const { return N; }
 
 private:
-    static constexpr std::uint64_t OwnedBit = std::uint64_t(1) << 63;
-    void Release();
     const char *P = nullptr;
-    std::uint64_t N = 0;
+    std::size_t N = 0;
 };
 
 // The texts one engine makes, kept in large blocks until the engine goes: a text costs no

@@ -10,6 +10,14 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+// A layout of Keys in order; the defaults play no part in a write.
+TRecordLayout LayoutOf(const Strings &Keys) {
+    std::vector<TRecordLayout::TKey> Layout;
+    for (const std::string &Key : Keys)
+        Layout.push_back({Key, ""});
+    return TRecordLayout(std::move(Layout));
+}
+
 class IniBatch : public TTempFolderTest {
 protected:
     // Thousands of small files: a memory file system keeps that quick where there is one.
@@ -36,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(IniBatch, writeStrings_matchesOneWriteStringPerKey) {
+TEST_F(IniBatch, writeRecord_matchesOneWriteStringPerKey) {
     static const char *const Keys[] = {"a", "A", "b", "c", "b=2", "", "Count"};
     static const char *const Values[] = {"1", "2", "", "2=3", "9"};
     static const char *const Sections[] = {"S", "s", "T", "U"};
@@ -61,18 +69,15 @@ TEST_F(IniBatch, writeStrings_matchesOneWriteStringPerKey) {
             }
             K.push_back(Pick(Keys)), V.push_back(Pick(Values));
         }
-        std::vector<const std::string *> KeyRefs, ValueRefs;
-        for (std::size_t I = 0; I < K.size(); ++I) {
+        for (std::size_t I = 0; I < K.size(); ++I)
             One.WriteString(Section, K[I], V[I]);
-            KeyRefs.push_back(&K[I]), ValueRefs.push_back(&V[I]);
-        }
-        Batch.WriteStrings(Section, KeyRefs.data(), ValueRefs.data(), K.size());
+        Batch.WriteRecord(Section, LayoutOf(K), TRecordValues(V.begin(), V.end()));
         ASSERT_EQ(One.Text(), Batch.Text());
         ASSERT_EQ(One.Modified(), Batch.Modified());
     }
 }
 
-TEST_F(IniBatch, writeStringsOfEach_matchesWriteStringsInTurn) {
+TEST_F(IniBatch, writeRecords_matchesWriteRecordInTurn) {
     static const char *const KeyPool[] = {"a", "b", "c", "A", "b=2", ""};
     static const char *const ValuePool[] = {"1", "2", "", "2=3"};
     static const char *const Forms[] = {"Sec", "SEC", "New", "new"};
@@ -88,9 +93,7 @@ TEST_F(IniBatch, writeStringsOfEach_matchesWriteStringsInTurn) {
         // are empty (which erases the section).
         Strings Keys = {"a", "b", "c"};
         if (Below(3) == 0) Keys[static_cast<std::size_t>(Below(3))] = Pick(KeyPool);
-        std::vector<const std::string *> KeyRefs;
-        for (const std::string &Key : Keys)
-            KeyRefs.push_back(&Key);
+        const TRecordLayout Layout = LayoutOf(Keys);
         Strings Names;
         std::vector<Strings> Values;
         for (int I = 0; I < 150; ++I) {
@@ -98,23 +101,22 @@ TEST_F(IniBatch, writeStringsOfEach_matchesWriteStringsInTurn) {
             Values.push_back(Below(2) == 0 ? Strings{"1", "2", ""}
                                            : Strings{Pick(ValuePool), "2", Pick(ValuePool)});
         }
-        auto ValuesOf = [&](std::size_t I, const std::string **Into) {
+        auto ValuesOf = [&](std::size_t I, TRecordValues &Into) {
             for (std::size_t K = 0; K < Keys.size(); ++K)
-                Into[K] = &Values[I][K];
+                Into[K] = Values[I][K];
         };
-        std::vector<const std::string *> Refs(Keys.size());
+        TRecordValues Record(Keys.size());
         for (std::size_t I = 0; I < Names.size(); ++I) {
-            ValuesOf(I, Refs.data());
-            InTurn.WriteStrings(Names[I], KeyRefs.data(), Refs.data(), Keys.size());
+            ValuesOf(I, Record);
+            InTurn.WriteRecord(Names[I], Layout, Record);
         }
-        Each.WriteStringsOfEach(std::vector<std::string_view>(Names.begin(), Names.end()), KeyRefs.data(),
-                                Keys.size(), ValuesOf);
+        Each.WriteRecords(std::vector<std::string_view>(Names.begin(), Names.end()), Layout, ValuesOf);
         ASSERT_EQ(InTurn.Text(), Each.Text());
         ASSERT_EQ(InTurn.Modified(), Each.Modified());
     }
 }
 
-TEST_F(IniBatch, readValuesOfEach_matchesReadString) {
+TEST_F(IniBatch, readRecords_matchesReadString) {
     // Enough sections that the lookups run ahead of the calls; names in every letter case, missing
     // ones, repeats.
     std::string Text;
@@ -123,8 +125,8 @@ TEST_F(IniBatch, readValuesOfEach_matchesReadString) {
     const std::string FileName = Path("each.ini");
     WriteText(FileName, Text);
     TBigIniFile Ini(FileName);
-    const std::string_view Keys[] = {"a", "b", "c", "x", "Count", "b=2"};
-    const std::string_view Defaults[] = {"da", "db", "", "dx", "dc", "d="};
+    const TRecordLayout Layout(
+        {{"a", "da"}, {"b", "db"}, {"c", ""}, {"x", "dx"}, {"Count", "dc"}, {"b=2", "d="}});
     std::vector<std::string> Names;
     for (int I = 0; I < 500; ++I) {
         static const char *const Forms[] = {"Sec", "SEC", "sec", "Se", "S", "T"};
@@ -132,14 +134,13 @@ TEST_F(IniBatch, readValuesOfEach_matchesReadString) {
     }
     std::vector<std::string_view> Views(Names.begin(), Names.end());
     std::size_t Calls = 0;
-    Ini.ReadValuesOfEach(
-        Views, Keys, Defaults, std::size(Keys), [&](std::size_t I, const std::string_view *Values) {
-            SCOPED_TRACE(Names[I]);
-            EXPECT_EQ(Calls++, I);
-            for (std::size_t K = 0; K < std::size(Keys); ++K)
-                EXPECT_EQ(Ini.ReadString(Names[I], std::string(Keys[K]), std::string(Defaults[K])),
-                          Values[K]);
-        });
+    Ini.ReadRecords(Views, Layout, [&](std::size_t I, const TRecordValues &Values) {
+        SCOPED_TRACE(Names[I]);
+        EXPECT_EQ(Calls++, I);
+        ASSERT_EQ(Layout.Size(), Values.size());
+        for (std::size_t K = 0; K < Layout.Size(); ++K)
+            EXPECT_EQ(Ini.ReadString(Names[I], Layout[K].Name, Layout[K].Default), Values[K]);
+    });
     EXPECT_EQ(Names.size(), Calls);
 }
 

@@ -1,0 +1,106 @@
+#include "uZelRecords.h"
+
+#include "uBigIni.h"
+#include "uScriptImport.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+namespace {
+
+const char *const ContentSection = "Content";
+
+// The keys of an entry section in the order they are read and written, with their load defaults
+// and the fields they fill.
+struct TEntryField {
+    const char *Key, *Default;
+    std::string RepositoryEntry::*Field;
+};
+const TEntryField EntryFields[] = {
+    {"Title", "Untitled", &RepositoryEntry::Title},
+    {"Author", "Unknown", &RepositoryEntry::Author},
+    {"Subject", "Script", &RepositoryEntry::Subject},
+    {"Summary", "", &RepositoryEntry::Summary},
+    {"Category", "", &RepositoryEntry::Category},
+    {"SubCategory", "", &RepositoryEntry::SubCategory},
+    {"URL", "", &RepositoryEntry::URL},
+    {"LocalFile", "", &RepositoryEntry::LocalFile},
+    {"GUID", "", &RepositoryEntry::GUID},
+};
+constexpr std::size_t GUIDField = std::size(EntryFields) - 1;
+
+const TRecordLayout &EntryLayout() {
+    static const TRecordLayout Layout = [] {
+        std::vector<TRecordLayout::TKey> Keys;
+        for (const TEntryField &F : EntryFields)
+            Keys.push_back({F.Key, F.Default});
+        return TRecordLayout(std::move(Keys));
+    }();
+    return Layout;
+}
+
+} // namespace
+
+void TStagedEntries::Read(TBigIniFile &Ini) {
+    std::vector<std::string_view> Sections;
+    Ini.ReadStringList(ContentSection, Sections);
+    Ini.ReadRecords(Sections, EntryLayout(), [this](std::size_t, const TRecordValues &Values) {
+        if (Values[GUIDField].empty()) return;
+        for (std::string_view Value : Values)
+            Add(Value);
+        ++Count;
+    });
+}
+
+void TStagedEntries::MoveInto(std::vector<RepositoryEntry> &Entries) {
+    Entries.reserve(Entries.size() + Count);
+    std::size_t Index = 0, Pos = 0;
+    auto Take = [&] {
+        while (Pos >= Blocks[Index].Size) {
+            Blocks[Index++].Data.reset();
+            Pos = 0;
+        }
+        const char *Start = Blocks[Index].Data.get() + Pos;
+        std::uint32_t Size;
+        std::memcpy(&Size, Start, sizeof Size);
+        Pos += sizeof Size + Size;
+        return std::string(Start + sizeof Size, Size);
+    };
+    for (std::size_t I = 0; I < Count; ++I) {
+        RepositoryEntry &Entry = Entries.emplace_back();
+        for (const TEntryField &F : EntryFields)
+            Entry.*F.Field = Take();
+        Entry.EntryIcon = EntryIcon(Entry.LocalFile);
+    }
+    Blocks.clear();
+    Count = 0;
+}
+
+void TStagedEntries::Add(std::string_view Text) {
+    // A value is one line of a file held in memory, so its length fits.
+    const std::uint32_t Size = static_cast<std::uint32_t>(Text.size());
+    const std::size_t Need = sizeof Size + Text.size();
+    if (Blocks.empty() || Blocks.back().Capacity - Blocks.back().Size < Need) {
+        const std::size_t Capacity = std::max(BlockSize, Need);
+        Blocks.push_back({std::unique_ptr<char[]>(new char[Capacity]), 0, Capacity});
+    }
+    TBlock &B = Blocks.back();
+    std::memcpy(B.Data.get() + B.Size, &Size, sizeof Size);
+    std::memcpy(B.Data.get() + B.Size + sizeof Size, Text.data(), Text.size());
+    B.Size += Need;
+}
+
+void WriteEntries(TBigIniFile &Ini, const std::vector<RepositoryEntry> &Entries) {
+    std::vector<std::string_view> Content;
+    Content.reserve(Entries.size());
+    for (const RepositoryEntry &Entry : Entries)
+        Content.push_back(Entry.GUID);
+    Ini.WriteRecords(Content, EntryLayout(), [&Entries](std::size_t I, TRecordValues &Values) {
+        for (std::size_t K = 0; K < std::size(EntryFields); ++K)
+            Values[K] = Entries[I].*EntryFields[K].Field;
+    });
+    Ini.WriteStringViewList(ContentSection, Content);
+}

@@ -1,0 +1,43 @@
+// uZelRecords: the entries as a ".zel" file holds them: one section per entry, named by its GUID,
+// and the Content list that orders them.
+#pragma once
+
+#include "uRepository.h"
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class TBigIniFile;
+
+// The entries of a file, read while its engine is open and made into RepositoryEntry values only
+// after it is released, so a load never holds the parsed file and all the entries at once. The
+// texts wait in heap blocks that are freed as the entries are made, so the entries reuse their
+// memory.
+class TStagedEntries {
+public:
+    // Reads the entry sections Content lists, in its order; a section without a GUID is no entry.
+    void Read(TBigIniFile &Ini);
+    // Appends the entries read to Entries and lets the staged texts go.
+    void MoveInto(std::vector<RepositoryEntry> &Entries);
+
+private:
+    // Below the C library's usual threshold for mapping an allocation on its own.
+    static constexpr std::size_t BlockSize = 64 * 1024 - 64;
+
+    struct TBlock {
+        std::unique_ptr<char[]> Data;
+        std::size_t Size, Capacity;
+    };
+
+    // Stores Text after its length.
+    void Add(std::string_view Text);
+
+    std::vector<TBlock> Blocks;
+    std::size_t Count = 0;
+};
+
+// Writes every entry into the section named by its GUID, then the Content list in the entries'
+// order.
+void WriteEntries(TBigIniFile &Ini, const std::vector<RepositoryEntry> &Entries);
