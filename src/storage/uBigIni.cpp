@@ -70,7 +70,8 @@ std::size_t FindLineEnd(const char *Data, std::size_t From, std::size_t Size) {
     return Size;
 }
 
-// Whether writing the record in order would leave Found as it is.
+// Whether line K of Found is key K of Layout with Values[K], for every K: for a layout whose keys
+// are line by line, the record is then there already and writing it changes nothing.
 bool SectionHolds(const TSection *Found, const TRecordLayout &Layout, const TRecordValues &Values) {
     if (!Found || Found->Lines().size() < Layout.Size()) return false;
     for (std::size_t K = 0; K < Layout.Size(); ++K)

@@ -38,8 +38,8 @@ private:
     std::vector<TKey> FKeys;
     // No key is empty (a write of an empty key erases the section).
     bool FErasesNothing;
-    // No key is empty or holds '=', and no two are equal without regard to case: a section then
-    // holds the record unchanged exactly when its line K is key K's.
+    // No key is empty or holds '=', and no two are equal without regard to case: a section whose
+    // line K is key K with its value then already holds the record.
     bool FLineByLine;
 };
 
