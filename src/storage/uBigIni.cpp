@@ -137,7 +137,6 @@ bool TBigIniFile::FindValue(std::string_view Section, std::string_view Key, std:
 }
 
 TRecordLayout::TRecordLayout(std::vector<TKey> Keys) : FKeys(std::move(Keys)) {
-    FErasesNothing = FLineByLine = true;
     for (std::size_t K = 0; K < FKeys.size(); ++K) {
         const std::string &Key = FKeys[K].Name;
         FErasesNothing = FErasesNothing && !Key.empty();

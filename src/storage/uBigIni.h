@@ -37,10 +37,10 @@ private:
     friend class TBigIniFile;
     std::vector<TKey> FKeys;
     // No key is empty (a write of an empty key erases the section).
-    bool FErasesNothing;
+    bool FErasesNothing = true;
     // No key is empty or holds '=', and no two are equal without regard to case: a section whose
     // line K is key K with its value then already holds the record.
-    bool FLineByLine;
+    bool FLineByLine = true;
 };
 
 // A record's values, one for each key of its layout, in the layout's order.

@@ -12,18 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// Closes a descriptor when it goes out of scope.
-struct TFd {
-    int Fd = -1;
-    ~TFd() {
-        if (Fd >= 0) ::close(Fd);
-    }
-};
-
-} // namespace
-
 void TBigIniFile::ReadFile() {
     struct stat Info;
     if (::stat(FFileName.c_str(), &Info) != 0) {

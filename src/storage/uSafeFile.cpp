@@ -42,6 +42,10 @@ void SyncFolder(const std::string &Folder) {
 
 } // namespace
 
+TFd::~TFd() {
+    if (Fd >= 0) ::close(Fd);
+}
+
 void RaiseFileError(int Error, const char *What, const std::string &FileName) {
     throw std::system_error(Error, std::generic_category(), std::string(What) + " \"" + FileName + "\"");
 }
@@ -128,12 +132,8 @@ void TSafeFile::Commit() {
 }
 
 void CopyFileSafely(const std::string &Source, const std::string &Target) {
-    struct TSource {
-        int Fd;
-        ~TSource() {
-            if (Fd >= 0) ::close(Fd);
-        }
-    } In{::open(Source.c_str(), O_RDONLY | O_CLOEXEC)};
+    // A pipe must not block the open.
+    TFd In{::open(Source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     struct stat Info;
     if (In.Fd < 0 || ::fstat(In.Fd, &Info) != 0) RaiseFileError(errno, "Cannot read", Source);
     if (!S_ISREG(Info.st_mode)) RaiseFileError(EINVAL, "Cannot read", Source);

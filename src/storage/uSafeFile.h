@@ -62,5 +62,11 @@ private:
 // its own. A failure raises and leaves an existing Target whole.
 void CopyFileSafely(const std::string &Source, const std::string &Target);
 
+// A file descriptor, closed when it goes out of scope.
+struct TFd {
+    int Fd = -1;
+    ~TFd();
+};
+
 // Raises std::system_error for Error with the message: What "FileName".
 [[noreturn]] void RaiseFileError(int Error, const char *What, const std::string &FileName);
