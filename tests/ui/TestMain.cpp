@@ -8,8 +8,7 @@
 #include <cstdlib>
 
 int main(int argc, char **argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QTemporaryDir ConfigHome;
     setenv("XDG_CONFIG_HOME", ConfigHome.path().toLocal8Bit().constData(), 1);
     QApplication App(argc, argv);

@@ -61,4 +61,3 @@ public slots:
 private:
     QString FScheme;
 };
-

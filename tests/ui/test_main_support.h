@@ -3,8 +3,8 @@
 #pragma once
 
 #include "ModalHelper.h"
-#include "WidgetAccess.h"
 #include "TestFiles.h"
+#include "WidgetAccess.h"
 #include "uAsk.h"
 #include "uDLGEntry.h"
 #include "uEntryListModel.h"

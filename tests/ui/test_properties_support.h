@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
-
 // Qt's own entry for offering a key to the shortcut map before it reaches the focus widget.
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
                                                const QString &text = QString(), bool autorep = false,
