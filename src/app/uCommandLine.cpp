@@ -158,7 +158,7 @@ int RunAdd(const std::string &File, const std::vector<std::string> &Scripts) {
             std::cerr << ProgramName << ": " << Script << ": " << Message << '\n';
         };
         try {
-            ImportDroppedFiles(Document, Options, {Full}, Warn);
+            ImportDroppedFiles(Document, Options, {Full}, Warn, AppendingTo(Document));
         } catch (const std::exception &Error) {
             Fail(Script, ReasonOf(Error));
         }

@@ -90,7 +90,13 @@ void TRepositoryDocument::ReadFile() {
         fProperties.Notes.clear();
         Ini.ReadStringList(NotesSection, fProperties.Notes, "");
     }
-    Staged.MoveInto(Entries);
+    if (!EntriesRead) {
+        Staged.MoveInto(Entries);
+        return;
+    }
+    std::vector<RepositoryEntry> Read;
+    Staged.MoveInto(Read);
+    EntriesRead(std::move(Read));
 }
 
 void TRepositoryDocument::ReadProperties(TBigIniFile &Ini) {

@@ -56,6 +56,9 @@ public:
     std::function<bool()> Reset;
     // Run at the end of every completed load and save.
     std::function<void()> Completed;
+    // Given the entries a load read, last of the read, to make them the document's entries; unset:
+    // they are moved into Entries.
+    std::function<void(std::vector<RepositoryEntry> Read)> EntriesRead;
     // Told of a configuration write failure; the load or save goes on. Unset: ignored.
     std::function<void(const std::string &Message)> Warning;
 

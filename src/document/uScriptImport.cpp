@@ -187,8 +187,12 @@ bool ReadScriptFields(TEntryFields &Fields, const std::string &Path, TImportVari
     return SetScriptTexts(Fields, Examined, Variant, Options.URLRoot, LoginName);
 }
 
-bool AddScriptFile(TRepositoryDocument &Document, const TOptions &Options, const std::string &Path,
-                   const TWarningSink &Warn) {
+TEntrySink AppendingTo(TRepositoryDocument &Document) {
+    return [&Document](RepositoryEntry Entry) { Document.Entries.push_back(std::move(Entry)); };
+}
+
+bool AddScriptFile(const TRepositoryDocument &Document, const TOptions &Options, const std::string &Path,
+                   const TWarningSink &Warn, const TEntrySink &Add) {
     TEntryFields Fields;
     if (!ReadScriptFields(Fields, Path, TImportVariant::Import, Options, Document.LoginName(), Warn))
         return false;
@@ -197,7 +201,7 @@ bool AddScriptFile(TRepositoryDocument &Document, const TOptions &Options, const
     Entry.LocalFile = Fields.FileName;
     Entry.GUID = ShellHelpers::NewGUIDText();
     Entry.EntryIcon = EntryIcon(Entry.LocalFile);
-    Document.Entries.push_back(std::move(Entry));
+    Add(std::move(Entry));
     return true;
 }
 
@@ -207,19 +211,27 @@ std::string DropComparisonPath(const TOptions &Options, const std::string &Path)
     return ShellHelpers::ReplaceAllText(Path, Folder, ShellHelpers::AddBackslash(Options.LocalRepository));
 }
 
-int ImportDroppedFiles(TRepositoryDocument &Document, const TOptions &Options,
-                       const std::vector<std::string> &Paths, const TWarningSink &Warn) {
-    int Added = 0;
+namespace {
+bool Listed(const std::string &Compared, const std::vector<RepositoryEntry> &Entries) {
+    for (const RepositoryEntry &Entry : Entries)
+        if (AsciiText::SameText(Entry.LocalFile, Compared)) return true;
+    return false;
+}
+} // namespace
+
+int ImportDroppedFiles(const TRepositoryDocument &Document, const TOptions &Options,
+                       const std::vector<std::string> &Paths, const TWarningSink &Warn,
+                       const TEntrySink &Add) {
+    // The entries made so far count as listed, whether or not Add put them into Document.
+    std::vector<RepositoryEntry> Made;
+    const TEntrySink Keep = [&Made, &Add](RepositoryEntry Entry) {
+        Made.push_back(Entry);
+        Add(std::move(Entry));
+    };
     for (const std::string &Path : Paths) {
         const std::string Compared = DropComparisonPath(Options, Path);
-        bool Listed = false;
-        for (const RepositoryEntry &Entry : Document.Entries) {
-            if (AsciiText::SameText(Entry.LocalFile, Compared)) {
-                Listed = true;
-                break;
-            }
-        }
-        if (!Listed && AddScriptFile(Document, Options, Path, Warn)) ++Added;
+        if (!Listed(Compared, Document.Entries) && !Listed(Compared, Made))
+            AddScriptFile(Document, Options, Path, Warn, Keep);
     }
-    return Added;
+    return static_cast<int>(Made.size());
 }

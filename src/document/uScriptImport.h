@@ -75,19 +75,26 @@ using TWarningSink = std::function<void(const std::string &Message)>;
 bool ReadScriptFields(TEntryFields &Fields, const std::string &Path, TImportVariant Variant,
                       const TOptions &Options, const std::string &LoginName, const TWarningSink &Warn);
 
-// The window's import of one file. Returns whether an entry was appended. A failed copy is told
-// to Warn with the window's message; a read error of an existing script raises.
-bool AddScriptFile(TRepositoryDocument &Document, const TOptions &Options, const std::string &Path,
-                   const TWarningSink &Warn);
+// Receives each entry an import makes.
+using TEntrySink = std::function<void(RepositoryEntry Entry)>;
+// A sink that appends to Document's entries.
+TEntrySink AppendingTo(TRepositoryDocument &Document);
+
+// The window's import of one file: hands the entry to Add and returns whether it made one. A failed
+// copy is told to Warn with the window's message; a read error of an existing script raises.
+bool AddScriptFile(const TRepositoryDocument &Document, const TOptions &Options, const std::string &Path,
+                   const TWarningSink &Warn, const TEntrySink &Add);
 
 // The path a dropped file is compared with: with copying on, its folder replaced by the local
 // repository folder (no cleaning); with copying off, the path itself.
 std::string DropComparisonPath(const TOptions &Options, const std::string &Path);
 
-// The import of dropped files, with the duplicate test against existing LocalFiles. Returns the
-// number of entries appended.
-int ImportDroppedFiles(TRepositoryDocument &Document, const TOptions &Options,
-                       const std::vector<std::string> &Paths, const TWarningSink &Warn);
+// The import of dropped files, with the duplicate test against the document's LocalFiles and those
+// of the entries made so far. Returns the number of entries handed to Add; those handed over before
+// an error stay with Add.
+int ImportDroppedFiles(const TRepositoryDocument &Document, const TOptions &Options,
+                       const std::vector<std::string> &Paths, const TWarningSink &Warn,
+                       const TEntrySink &Add);
 
 extern const char *const CopyFailedMessage; // "There was an issue copying the file to the local repository!"
 extern const char *const FileNotFoundMessage; // "File not found!"

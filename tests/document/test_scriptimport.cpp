@@ -125,7 +125,7 @@ TEST_F(ScriptImportTest, copyThatCannotWork_returnsFalseAndChangesNothing) {
 
 TEST_F(ScriptImportTest, addWithCopy_usesCleanedCopyForEntry) {
     WriteText(Path("in/My Demo.morvan"), "[Properties]\nTitle=Hello\nAuthor=Ann\n");
-    ASSERT_TRUE(AddScriptFile(Doc, Options, Path("in/My Demo.morvan"), Warn));
+    ASSERT_TRUE(AddScriptFile(Doc, Options, Path("in/My Demo.morvan"), Warn, AppendingTo(Doc)));
     ASSERT_EQ(1u, Doc.Entries.size());
     const RepositoryEntry &E = Doc.Entries[0];
     EXPECT_EQ("Hello", E.Title);
@@ -141,7 +141,7 @@ TEST_F(ScriptImportTest, addWithCopy_usesCleanedCopyForEntry) {
 TEST_F(ScriptImportTest, addWithoutCopy_keepsFileWhereItLies) {
     WriteText(Path("in/Big Build.vexa"), "packed");
     Options.CopyToRepository = false;
-    ASSERT_TRUE(AddScriptFile(Doc, Options, Path("in/Big Build.vexa"), Warn));
+    ASSERT_TRUE(AddScriptFile(Doc, Options, Path("in/Big Build.vexa"), Warn, AppendingTo(Doc)));
     const RepositoryEntry &E = Doc.Entries.at(0);
     EXPECT_EQ("Big Build", E.Title);
     EXPECT_EQ("user1", E.Author);
@@ -155,11 +155,11 @@ TEST_F(ScriptImportTest, addWithoutCopy_keepsFileWhereItLies) {
 TEST_F(ScriptImportTest, addOfOtherKindsOrMissingFile_addsNoEntryButStillCopies) {
     for (const char *Name : {"in/a.quillet", "in/b.zip", "in/c.txt"})
         WriteText(Path(Name), "x");
-    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in/a.quillet"), Warn));
-    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in/b.zip"), Warn));
-    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in/c.txt"), Warn));
-    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in/missing.morvan"), Warn));
-    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in"), Warn));
+    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in/a.quillet"), Warn, AppendingTo(Doc)));
+    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in/b.zip"), Warn, AppendingTo(Doc)));
+    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in/c.txt"), Warn, AppendingTo(Doc)));
+    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in/missing.morvan"), Warn, AppendingTo(Doc)));
+    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in"), Warn, AppendingTo(Doc)));
     EXPECT_TRUE(Doc.Entries.empty());
     EXPECT_TRUE(fs::exists(Path("repo/a.quillet")));
     EXPECT_TRUE(fs::exists(Path("repo/b.zip")));
@@ -168,7 +168,7 @@ TEST_F(ScriptImportTest, addOfOtherKindsOrMissingFile_addsNoEntryButStillCopies)
 
 TEST_F(ScriptImportTest, failedCopy_warnsAndBuildsEntryFromSource) {
     WriteText(Path("repo/clean.morvan"), "[Properties]\nTitle=Here\n");
-    ASSERT_TRUE(AddScriptFile(Doc, Options, Path("repo/clean.morvan"), Warn));
+    ASSERT_TRUE(AddScriptFile(Doc, Options, Path("repo/clean.morvan"), Warn, AppendingTo(Doc)));
     EXPECT_EQ(std::vector<std::string>{"There was an issue copying the file to the local repository!"},
               Warnings);
     EXPECT_EQ(Path("repo/clean.morvan"), Doc.Entries.at(0).LocalFile);
@@ -182,12 +182,15 @@ TEST_F(ScriptImportTest, drop_skipsFilesAlreadyListedIncludingEarlierOnesOfSameD
     Listed.LocalFile = Path("REPO/DEMO.MORVAN");
     Doc.Entries.push_back(Listed);
 
-    EXPECT_EQ(1, ImportDroppedFiles(Doc, Options, {Path("in/demo.morvan"), Path("in/My Demo.morvan")}, Warn));
-    EXPECT_EQ(1, ImportDroppedFiles(Doc, Options, {Path("in/My Demo.morvan")}, Warn)); // compared uncleaned
+    EXPECT_EQ(1, ImportDroppedFiles(Doc, Options, {Path("in/demo.morvan"), Path("in/My Demo.morvan")}, Warn,
+                                    AppendingTo(Doc)));
+    EXPECT_EQ(1, ImportDroppedFiles(Doc, Options, {Path("in/My Demo.morvan")}, Warn,
+                                    AppendingTo(Doc))); // compared uncleaned
     EXPECT_EQ(3u, Doc.Entries.size());
 
     Options.CopyToRepository = false;
-    EXPECT_EQ(1, ImportDroppedFiles(Doc, Options, {Path("in/other.morvan"), Path("in/other.morvan")}, Warn));
+    EXPECT_EQ(1, ImportDroppedFiles(Doc, Options, {Path("in/other.morvan"), Path("in/other.morvan")}, Warn,
+                                    AppendingTo(Doc)));
     EXPECT_EQ(4u, Doc.Entries.size());
     EXPECT_NE(Doc.Entries[1].GUID, Doc.Entries[2].GUID);
 }

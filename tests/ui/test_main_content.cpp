@@ -301,7 +301,7 @@ TEST(EntryListSort, titles_orderedCaseInsensitivelyByTheLocaleKeepingTies) {
         for (size_t I = 0; I < Entries.size(); ++I)
             Entries[I].Title = Titles[I];
         TEntryListModel Model(Entries);
-        Model.Reload();
+        Model.Resort();
         std::vector<std::string> Sorted;
         for (const RepositoryEntry &E : Entries)
             Sorted.push_back(E.Title);

@@ -5,6 +5,9 @@
 #include "uPictures.h"
 #include "uUiCommon.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace {
 struct TColumnInfo {
     const char *Caption;
@@ -21,7 +24,7 @@ const TColumnInfo Columns[TEntryListModel::ColumnCount] = {
 } // namespace
 
 TEntryListModel::TEntryListModel(std::vector<RepositoryEntry> &Entries, QObject *Parent)
-    : QAbstractTableModel(Parent), FEntries(Entries), FRowCount(static_cast<int>(Entries.size())) {
+    : QAbstractTableModel(Parent), FEntries(Entries) {
     for (TEntryIcon Kind : {TEntryIcon::MorvanScript, TEntryIcon::VexaProject, TEntryIcon::ZipArchive})
         FKindPictures[static_cast<int>(Kind)] = EntryKindPicture(Kind);
 }
@@ -39,7 +42,7 @@ const std::string &TEntryListModel::ColumnText(const RepositoryEntry &Entry, int
 }
 
 int TEntryListModel::rowCount(const QModelIndex &Parent) const {
-    return Parent.isValid() ? 0 : FRowCount;
+    return Parent.isValid() ? 0 : static_cast<int>(FEntries.size());
 }
 
 int TEntryListModel::columnCount(const QModelIndex &Parent) const {
@@ -47,8 +50,7 @@ int TEntryListModel::columnCount(const QModelIndex &Parent) const {
 }
 
 QVariant TEntryListModel::data(const QModelIndex &Index, int Role) const {
-    if (!Index.isValid() || Index.row() >= FRowCount || static_cast<size_t>(Index.row()) >= FEntries.size())
-        return {};
+    if (!Index.isValid()) return {};
     const RepositoryEntry &E = FEntries[Index.row()];
     if (Role == Qt::DisplayRole) return Q(ColumnText(E, Index.column()));
     if (Role == Qt::DecorationRole && Index.column() == colTitle && E.EntryIcon != TEntryIcon::None)
@@ -75,24 +77,26 @@ void TEntryListModel::sort(int Column, Qt::SortOrder Order) {
 }
 
 void TEntryListModel::Resort() {
-    if (FRowCount != static_cast<int>(FEntries.size())) {
-        Reload();
-        return;
-    }
     ApplyOrder(SortedOrder(), true);
 }
 
-void TEntryListModel::Reload() {
+template <typename F> void TEntryListModel::Reset(F Change) {
     beginResetModel();
-    FRowCount = static_cast<int>(FEntries.size());
-    ApplyOrder(SortedOrder(), false);
+    Change();
     endResetModel();
+}
+
+void TEntryListModel::ReplaceEntries(std::vector<RepositoryEntry> Entries) {
+    Reset([&]() {
+        FEntries = std::move(Entries);
+        ApplyOrder(SortedOrder(), false);
+    });
 }
 
 // The rows in sort order, Order[new row] = old row.
 std::vector<int> TEntryListModel::SortedOrder() const {
-    std::vector<const std::string *> Texts(FRowCount);
-    for (int Row = 0; Row < FRowCount; ++Row)
+    std::vector<const std::string *> Texts(FEntries.size());
+    for (size_t Row = 0; Row < FEntries.size(); ++Row)
         Texts[Row] = &ColumnText(FEntries[Row], FSortColumn);
     return EntryOrder::SortedOrder(Texts, FSortOrder == Qt::DescendingOrder);
 }
@@ -113,40 +117,61 @@ void TEntryListModel::ApplyOrder(const std::vector<int> &Order, bool Announce) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void TEntryListModel::BeginReplace() {
-    beginResetModel();
-}
-
-void TEntryListModel::EndReplace() {
-    FRowCount = static_cast<int>(FEntries.size());
-    endResetModel();
-}
-
 void TEntryListModel::AppendEntry(RepositoryEntry Entry) {
+    const int Row = rowCount();
+    beginInsertRows({}, Row, Row);
     FEntries.push_back(std::move(Entry));
-    EntriesAppended(FRowCount);
-}
-
-void TEntryListModel::EntriesAppended(int OldCount) {
-    const int Count = static_cast<int>(FEntries.size());
-    if (OldCount != FRowCount || Count < OldCount) {
-        BeginReplace();
-        EndReplace();
-        return;
-    }
-    if (Count == OldCount) return;
-    beginInsertRows({}, OldCount, Count - 1);
-    FRowCount = Count;
     endInsertRows();
 }
 
-void TEntryListModel::EntryChanged(int Row) {
-    if (Row >= 0 && Row < FRowCount) emit dataChanged(index(Row, 0), index(Row, ColumnCount - 1));
+void TEntryListModel::ReplaceEntry(int Row, RepositoryEntry Entry) {
+    FEntries[Row] = std::move(Entry);
+    emit dataChanged(index(Row, 0), index(Row, ColumnCount - 1));
 }
 
-void TEntryListModel::DeleteRows(const std::vector<int> &Rows) {
-    beginResetModel();
-    DeleteEntries(FEntries, Rows);
-    FRowCount = static_cast<int>(FEntries.size());
-    endResetModel();
+// Many scattered rows are told as one reset: removing or inserting them range by range costs the
+// views far more.
+std::vector<RepositoryEntry> TEntryListModel::TakeRows(const std::vector<int> &Rows) {
+    std::vector<RepositoryEntry> Taken;
+    Taken.reserve(Rows.size());
+    Reset([&]() {
+        for (int Row : Rows)
+            Taken.push_back(std::move(FEntries[Row]));
+        DeleteEntries(FEntries, Rows);
+    });
+    return Taken;
+}
+
+void TEntryListModel::InsertRows(const std::vector<int> &Rows, std::vector<RepositoryEntry> Entries) {
+    std::vector<RepositoryEntry> Merged;
+    Merged.reserve(FEntries.size() + Entries.size());
+    size_t Old = 0, New = 0;
+    while (Old < FEntries.size() || New < Entries.size()) {
+        const bool TakeNew = New < Entries.size() &&
+                             (Old == FEntries.size() || static_cast<size_t>(Rows[New]) <= Merged.size());
+        Merged.push_back(std::move(TakeNew ? Entries[New++] : FEntries[Old++]));
+    }
+    Reset([&]() { FEntries.swap(Merged); });
+}
+
+std::vector<int> TEntryListModel::RowsOf(const std::vector<std::string> &GUIDs,
+                                         const std::vector<int> &Hints) const {
+    std::vector<int> Rows;
+    Rows.reserve(GUIDs.size());
+    std::unordered_map<std::string, int> FirstRow; // built only when a hint misses
+    for (size_t I = 0; I < GUIDs.size(); ++I) {
+        const int Hint = I < Hints.size() ? Hints[I] : -1;
+        if (Hint >= 0 && Hint < rowCount() && FEntries[Hint].GUID == GUIDs[I]) {
+            Rows.push_back(Hint);
+            continue;
+        }
+        if (FirstRow.empty())
+            for (int Row = rowCount() - 1; Row >= 0; --Row)
+                FirstRow[FEntries[Row].GUID] = Row;
+        const auto Found = FirstRow.find(GUIDs[I]);
+        if (Found != FirstRow.end()) Rows.push_back(Found->second);
+    }
+    std::sort(Rows.begin(), Rows.end());
+    Rows.erase(std::unique(Rows.begin(), Rows.end()), Rows.end());
+    return Rows;
 }

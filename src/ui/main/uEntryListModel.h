@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 
+#include <string>
 #include <vector>
 
 class TEntryListModel : public QAbstractTableModel {
@@ -40,32 +41,35 @@ public:
     // Makes Column the sort column and reorders the entries (a stable, case-insensitive,
     // locale-aware sort); the selection follows its rows.
     void sort(int Column, Qt::SortOrder Order = Qt::AscendingOrder) override;
-    // Sorts again by the current sort column and order.
-    void Resort();
     int SortColumn() const { return FSortColumn; }
     Qt::SortOrder SortOrder() const { return FSortOrder; }
 
-    // Shows the entries anew, sorted; for after they were replaced wholesale (a load).
-    void Reload();
-    // Brackets a wholesale change of the entries (New, a load).
-    void BeginReplace();
-    void EndReplace();
+    // The owner's operations: each changes the document's entries and tells the views as it does,
+    // so rowCount() is always the document's size. Only ReplaceEntries and sorting reorder.
+    // Takes Entries as the whole list (a load, New), sorted.
+    void ReplaceEntries(std::vector<RepositoryEntry> Entries);
     void AppendEntry(RepositoryEntry Entry);
-    // Announces entries that were appended behind the model's back (after OldCount).
-    void EntriesAppended(int OldCount);
-    void EntryChanged(int Row);
-    // Removes the rows in one pass.
-    void DeleteRows(const std::vector<int> &Rows);
+    void ReplaceEntry(int Row, RepositoryEntry Entry);
+    // Removes the rows (ascending, each valid) in one pass and returns their entries in row order.
+    std::vector<RepositoryEntry> TakeRows(const std::vector<int> &Rows);
+    // Puts Entries back so that Entries[I] lands at Rows[I] (ascending); rows past the end append.
+    void InsertRows(const std::vector<int> &Rows, std::vector<RepositoryEntry> Entries);
+    // Sorts again by the current sort column and order, after an append or a replaced entry.
+    void Resort();
+
+    // The row of each GUID, ascending: Hints[I] when that row holds GUIDs[I], else the first row
+    // with that GUID; a GUID no row holds is left out.
+    std::vector<int> RowsOf(const std::vector<std::string> &GUIDs, const std::vector<int> &Hints) const;
     const RepositoryEntry &Entry(int Row) const { return FEntries[Row]; }
-    RepositoryEntry &Entry(int Row) { return FEntries[Row]; }
 
 private:
     std::vector<int> SortedOrder() const;
     // Order[new row] = old row; Announce: tell the views (outside a reset).
     void ApplyOrder(const std::vector<int> &Order, bool Announce);
+    // Runs Change, which may replace the entries wholesale, inside a reset of the views.
+    template <typename F> void Reset(F Change);
 
     std::vector<RepositoryEntry> &FEntries;
-    int FRowCount = 0; // the count the views know, so appends behind our back stay unseen
     int FSortColumn = colTitle;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
     QIcon FKindPictures[3]; // indexed by TEntryIcon

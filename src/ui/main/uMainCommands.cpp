@@ -45,10 +45,8 @@ bool TfrmMain::SaveIfModified() {
 // not complete, and then nothing changed.
 bool TfrmMain::NewDocument() {
     if (!SaveIfModified()) return false;
-    FModel->BeginReplace();
+    FModel->ReplaceEntries({});
     FDocument.ResetToNew();
-    FDocument.FModified = false;
-    FModel->EndReplace();
     ShowNewCaption();
     return true;
 }
@@ -58,16 +56,13 @@ void TfrmMain::actFileNewExecute() {
 }
 
 bool TfrmMain::LoadDocument(const QString &FileName) {
-    bool Loaded = false, Stopped = false;
-    const bool Completed = RunGuarded(this, [this, &FileName, &Loaded, &Stopped]() {
-        // The list shows whatever the load left, a failed one included, before an error is shown.
-        TOnExit Refresh([this, &Loaded, &Stopped]() {
-            if (Stopped) return;
-            FModel->Reload();
+    bool Loaded = false;
+    const bool Completed = RunGuarded(this, [this, &FileName, &Loaded]() {
+        // A failed load leaves a new document, untitled, before its error is shown.
+        TOnExit Caption([this, &Loaded]() {
             if (!Loaded && FDocument.FFileName.empty()) ShowNewCaption();
         });
         Loaded = FDocument.LoadRepository(S(FileName));
-        Stopped = !Loaded; // the save-first question's save did not complete: nothing was replaced
     });
     return Completed && Loaded;
 }

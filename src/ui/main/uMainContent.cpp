@@ -40,8 +40,8 @@ void TfrmMain::actContentAddExecute() {
     Dialog.SetFields(Fields);
     if (Dialog.exec() != QDialog::Accepted) return;
     FModel->AppendEntry(AddEntryFromFields(Dialog.Fields(), FOptions));
-    FDocument.FModified = true;
     FModel->Resort();
+    FDocument.FModified = true;
 }
 
 void TfrmMain::actContentEditExecute() {
@@ -52,16 +52,13 @@ void TfrmMain::actContentEditExecute() {
     Dialog.SetFields(FieldsOfEntry(FModel->Entry(Row)));
     if (Dialog.exec() != QDialog::Accepted) return;
     // The row may have moved while the dialog was up; find it again by its GUID.
-    if (Row >= FModel->rowCount() || FModel->Entry(Row).GUID != GUID) {
-        Row = -1;
-        for (int I = 0; I < FModel->rowCount() && Row < 0; ++I)
-            if (FModel->Entry(I).GUID == GUID) Row = I;
-        if (Row < 0) return;
-    }
-    ApplyEditFields(FModel->Entry(Row), Dialog.Fields(), FOptions);
-    FModel->EntryChanged(Row);
-    FDocument.FModified = true;
+    const std::vector<int> Found = FModel->RowsOf({GUID}, {Row});
+    if (Found.empty()) return;
+    RepositoryEntry Edited = FModel->Entry(Found.front());
+    ApplyEditFields(Edited, Dialog.Fields(), FOptions);
+    FModel->ReplaceEntry(Found.front(), std::move(Edited));
     FModel->Resort();
+    FDocument.FModified = true;
 }
 
 void TfrmMain::actContentDeleteExecute() {
@@ -69,7 +66,7 @@ void TfrmMain::actContentDeleteExecute() {
     const int Answer = AskYesNo(this, Q(DeleteQuestion(Rows.size())));
     // The close box counts as No: only a plain Yes deletes.
     if (Answer != mrYes) return;
-    FModel->DeleteRows(Rows);
+    FModel->TakeRows(Rows);
     FDocument.FModified = true;
 }
 
@@ -78,22 +75,25 @@ void TfrmMain::FormDropFiles(const QStringList &Names) {
     Paths.reserve(Names.size());
     for (const QString &Name : Names)
         Paths.push_back(S(Name));
-    const int OldCount = FModel->rowCount();
+    int Added = 0;
     // Entries appended before an error stay, are shown and make the document modified.
-    auto Announce = [this, OldCount]() {
-        if (FModel->rowCount() == static_cast<int>(FDocument.Entries.size())) return;
-        FModel->EntriesAppended(OldCount);
-        FDocument.FModified = true;
+    auto Settle = [this, &Added]() {
+        if (Added == 0) return;
         FModel->Resort();
+        FDocument.FModified = true;
     };
     try {
-        ImportDroppedFiles(FDocument, FOptions, Paths,
-                           [this](const std::string &Message) { Warn(Q(Message)); });
+        ImportDroppedFiles(
+            FDocument, FOptions, Paths, [this](const std::string &Message) { Warn(Q(Message)); },
+            [this, &Added](RepositoryEntry Entry) {
+                FModel->AppendEntry(std::move(Entry));
+                ++Added;
+            });
     } catch (...) {
-        Announce();
+        Settle();
         throw;
     }
-    Announce();
+    Settle();
 }
 
 void TfrmMain::actToolsCheckFilesExecute() {
