@@ -178,6 +178,12 @@ int main(int argc, char **argv) {
                0.5);
     });
     std::printf("  (%d rows left)\n", EntryModel(*W)->rowCount());
+    Report("Undo the deletion", Time([&]() {
+               Trigger(*W, "actEditUndo");
+               PaintList(*W);
+           }),
+           0.5);
+    std::printf("  (%d rows)\n", EntryModel(*W)->rowCount());
 
     W->Document().FModified = false;
     W.reset();

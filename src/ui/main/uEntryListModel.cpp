@@ -158,11 +158,17 @@ std::vector<int> TEntryListModel::RowsOf(const std::vector<std::string> &GUIDs,
                                          const std::vector<int> &Hints) const {
     std::vector<int> Rows;
     Rows.reserve(GUIDs.size());
-    std::unordered_map<std::string, int> FirstRow; // built only when a hint misses
+    std::unordered_map<std::string, int> FirstRow; // built when a hint of many misses
     for (size_t I = 0; I < GUIDs.size(); ++I) {
         const int Hint = I < Hints.size() ? Hints[I] : -1;
         if (Hint >= 0 && Hint < rowCount() && FEntries[Hint].GUID == GUIDs[I]) {
             Rows.push_back(Hint);
+            continue;
+        }
+        if (GUIDs.size() < 16) {
+            const auto Found = std::find_if(FEntries.begin(), FEntries.end(),
+                                            [&](const RepositoryEntry &E) { return E.GUID == GUIDs[I]; });
+            if (Found != FEntries.end()) Rows.push_back(static_cast<int>(Found - FEntries.begin()));
             continue;
         }
         if (FirstRow.empty())

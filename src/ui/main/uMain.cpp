@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
+#include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -91,6 +92,7 @@ void TfrmMain::CreateControls() {
     Layout->addWidget(spkMain);
 
     CreateEntryList();
+    CreateUndo();
     Layout->addWidget(lvScripts, 1);
     setCentralWidget(Central);
     CreateFileDialogs();
@@ -108,6 +110,37 @@ void TfrmMain::CreateEntryList() {
     ConfigureEntryList(lvScripts, FModel);
     connect(lvScripts, &QTreeView::doubleClicked, this,
             [this]() { RunGuarded(this, [this]() { actContentEditExecute(); }); });
+}
+
+// The stack's clean state is the document's unmodified one; the undo actions live in the window
+// and the list's context menu, not in the ribbon.
+void TfrmMain::CreateUndo() {
+    FUndo = new QUndoStack(this);
+    FUndo->setObjectName(QStringLiteral("FUndo"));
+    connect(FUndo, &QUndoStack::cleanChanged, this, [this](bool Clean) { FDocument.FModified = !Clean; });
+    actEditUndo = FUndo->createUndoAction(this, QStringLiteral("Undo"));
+    actEditUndo->setObjectName(QStringLiteral("actEditUndo"));
+    actEditUndo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    actEditRedo = FUndo->createRedoAction(this, QStringLiteral("Redo"));
+    actEditRedo->setObjectName(QStringLiteral("actEditRedo"));
+    actEditRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    for (QAction *Action : {actEditUndo, actEditRedo}) {
+        Action->setShortcutContext(Qt::WindowShortcut);
+        addAction(Action);
+    }
+
+    popList = new QMenu(this);
+    popList->setObjectName(QStringLiteral("popList"));
+    popList->setStyle(MenuStyle());
+    popList->addActions({actEditUndo, actEditRedo});
+    popList->addSeparator();
+    popList->addActions({actContentAdd, actContentEdit, actContentDelete});
+    popList->addSeparator();
+    popList->addAction(actToolsCheckFiles);
+    lvScripts->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lvScripts, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &At) { popList->popup(lvScripts->viewport()->mapToGlobal(At)); });
 }
 
 void TfrmMain::CreateFileDialogs() {

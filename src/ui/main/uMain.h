@@ -14,6 +14,7 @@ class QAction;
 class QFileDialog;
 class QMenu;
 class QTreeView;
+class QUndoStack;
 class TEntryListModel;
 class TRibbon;
 class TRibbonGroup;
@@ -53,6 +54,8 @@ private:
     QMenu *popOpen = nullptr;
     QTreeView *lvScripts = nullptr;
     TEntryListModel *FModel = nullptr;
+    QUndoStack *FUndo = nullptr;
+    QMenu *popList = nullptr;
     QFileDialog *dlgOpen = nullptr;
     QFileDialog *dlgSave = nullptr;
 
@@ -68,6 +71,8 @@ private:
     QAction *actContentDelete = nullptr;
     QAction *actToolsCheckFiles = nullptr;
     QAction *actHelpAbout = nullptr;
+    QAction *actEditUndo = nullptr;
+    QAction *actEditRedo = nullptr;
 
     // Command handlers. The actions run them guarded: an error ends the command with a message box.
     void actAppExitExecute();
@@ -93,6 +98,7 @@ private:
     void CreateControls();
     void CreateEntryList();
     void CreateFileDialogs();
+    void CreateUndo();
     QAction *MakeAction(const char *Name, const QString &Caption, const QList<QKeySequence> &Shortcuts,
                         TCommandPicture Picture, THandler Handler);
     void SetupApplicationGroup(TRibbonGroup *Group);

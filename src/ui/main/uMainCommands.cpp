@@ -8,6 +8,7 @@
 #include "uDLGProperties.h"
 #include "uDLGSettings.h"
 #include "uDocumentFiles.h"
+#include "uEntryCommands.h"
 #include "uEntryListModel.h"
 #include "uPictures.h"
 #include "uScriptImport.h"
@@ -17,6 +18,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QUndoStack>
 
 namespace {
 // Runs its function when the scope ends, thrown out of or not.
@@ -45,6 +47,7 @@ bool TfrmMain::SaveIfModified() {
 // not complete, and then nothing changed.
 bool TfrmMain::NewDocument() {
     if (!SaveIfModified()) return false;
+    FUndo->clear();
     FModel->ReplaceEntries({});
     FDocument.ResetToNew();
     ShowNewCaption();
@@ -76,12 +79,14 @@ void TfrmMain::actFileOpenExecute() {
 bool TfrmMain::SaveDocument() {
     if (FDocument.FFileName.empty()) return SaveDocumentAs();
     FDocument.SaveRepository(FDocument.FFileName);
+    FUndo->setClean();
     return true;
 }
 
 bool TfrmMain::SaveDocumentAs() {
     if (dlgSave->exec() != QDialog::Accepted || dlgSave->selectedFiles().isEmpty()) return false;
     FDocument.SaveRepository(S(dlgSave->selectedFiles().first()));
+    FUndo->setClean();
     return true;
 }
 
@@ -99,7 +104,10 @@ void TfrmMain::actAppExitExecute() {
 }
 
 void TfrmMain::actFilePropertiesExecute() {
-    if (EditRepositoryProperties(this, FDocument.fProperties)) FDocument.FModified = true;
+    const TRepositoryProperties Before = FDocument.fProperties;
+    if (!EditRepositoryProperties(this, FDocument.fProperties)) return;
+    FUndo->push(new TPropertiesCommand(FDocument.fProperties, Before, FDocument.fProperties));
+    FDocument.FModified = true;
 }
 
 void TfrmMain::actAppSettingsExecute() {

@@ -4,6 +4,7 @@
 #include "uAsk.h"
 #include "uContentCommands.h"
 #include "uDLGEntry.h"
+#include "uEntryCommands.h"
 #include "uEntryListModel.h"
 #include "uScriptImport.h"
 #include "uUiCommon.h"
@@ -11,6 +12,7 @@
 
 #include <QItemSelection>
 #include <QTreeView>
+#include <QUndoStack>
 
 std::vector<int> TfrmMain::SelectedRows() const {
     // Walks the selection's ranges rather than asking row by row, which is quadratic in Qt.
@@ -39,8 +41,8 @@ void TfrmMain::actContentAddExecute() {
     Fields.URL = FOptions.URLRoot;
     Dialog.SetFields(Fields);
     if (Dialog.exec() != QDialog::Accepted) return;
-    FModel->AppendEntry(AddEntryFromFields(Dialog.Fields(), FOptions));
-    FModel->Resort();
+    FUndo->push(new TAddEntriesCommand(*FModel, {AddEntryFromFields(Dialog.Fields(), FOptions)},
+                                       QStringLiteral("Add entry"), false));
     FDocument.FModified = true;
 }
 
@@ -56,8 +58,8 @@ void TfrmMain::actContentEditExecute() {
     if (Found.empty()) return;
     RepositoryEntry Edited = FModel->Entry(Found.front());
     ApplyEditFields(Edited, Dialog.Fields(), FOptions);
-    FModel->ReplaceEntry(Found.front(), std::move(Edited));
-    FModel->Resort();
+    FUndo->push(
+        new TEditEntryCommand(*FModel, Found.front(), FModel->Entry(Found.front()), std::move(Edited)));
     FDocument.FModified = true;
 }
 
@@ -66,7 +68,7 @@ void TfrmMain::actContentDeleteExecute() {
     const int Answer = AskYesNo(this, Q(DeleteQuestion(Rows.size())));
     // The close box counts as No: only a plain Yes deletes.
     if (Answer != mrYes) return;
-    FModel->TakeRows(Rows);
+    FUndo->push(new TDeleteEntriesCommand(*FModel, Rows));
     FDocument.FModified = true;
 }
 
@@ -75,19 +77,21 @@ void TfrmMain::FormDropFiles(const QStringList &Names) {
     Paths.reserve(Names.size());
     for (const QString &Name : Names)
         Paths.push_back(S(Name));
-    int Added = 0;
-    // Entries appended before an error stay, are shown and make the document modified.
+    std::vector<RepositoryEntry> Added;
+    // Entries appended before an error stay, are shown, make the document modified and are one step.
     auto Settle = [this, &Added]() {
-        if (Added == 0) return;
+        if (Added.empty()) return;
         FModel->Resort();
+        const QString Text = EntryCountText("Add", Added.size(), "dropped ");
+        FUndo->push(new TAddEntriesCommand(*FModel, std::move(Added), Text, true));
         FDocument.FModified = true;
     };
     try {
         ImportDroppedFiles(
             FDocument, FOptions, Paths, [this](const std::string &Message) { Warn(Q(Message)); },
             [this, &Added](RepositoryEntry Entry) {
+                Added.push_back(Entry);
                 FModel->AppendEntry(std::move(Entry));
-                ++Added;
             });
     } catch (...) {
         Settle();

@@ -1,0 +1,73 @@
+#include "uEntryCommands.h"
+
+#include "uEntryListModel.h"
+
+QString EntryCountText(const char *Action, size_t Count, const char *Kind) {
+    const QString Noun =
+        QString::fromLatin1(Kind) + (Count == 1 ? QStringLiteral("entry") : QStringLiteral("entries"));
+    if (Count == 1) return QString::fromLatin1(Action) + QLatin1Char(' ') + Noun;
+    return QStringLiteral("%1 %2 %3").arg(QLatin1String(Action)).arg(Count).arg(Noun);
+}
+
+TAddEntriesCommand::TAddEntriesCommand(TEntryListModel &Model, std::vector<RepositoryEntry> Entries,
+                                       const QString &Text, bool AlreadyAdded)
+    : QUndoCommand(Text), FModel(Model), FEntries(std::move(Entries)), FSkipRedo(AlreadyAdded) {}
+
+void TAddEntriesCommand::undo() {
+    std::vector<std::string> GUIDs;
+    for (const RepositoryEntry &Entry : FEntries)
+        GUIDs.push_back(Entry.GUID);
+    FModel.TakeRows(FModel.RowsOf(GUIDs, {}));
+}
+
+void TAddEntriesCommand::redo() {
+    if (FSkipRedo) {
+        FSkipRedo = false;
+        return;
+    }
+    for (const RepositoryEntry &Entry : FEntries)
+        FModel.AppendEntry(Entry);
+    FModel.Resort();
+}
+
+TEditEntryCommand::TEditEntryCommand(TEntryListModel &Model, int Row, RepositoryEntry Before,
+                                     RepositoryEntry After)
+    : QUndoCommand(QStringLiteral("Edit entry")), FModel(Model), FRow(Row), FBefore(std::move(Before)),
+      FAfter(std::move(After)) {}
+
+void TEditEntryCommand::Show(const RepositoryEntry &Entry) {
+    const std::vector<int> Rows = FModel.RowsOf({FBefore.GUID}, {FRow});
+    if (Rows.empty()) return;
+    FModel.ReplaceEntry(Rows.front(), Entry);
+    FModel.Resort();
+}
+
+TDeleteEntriesCommand::TDeleteEntriesCommand(TEntryListModel &Model, std::vector<int> Rows)
+    : QUndoCommand(EntryCountText("Delete", Rows.size())), FModel(Model), FRows(std::move(Rows)) {
+    FGUIDs.reserve(FRows.size());
+    for (int Row : FRows)
+        FGUIDs.push_back(FModel.Entry(Row).GUID);
+}
+
+void TDeleteEntriesCommand::redo() {
+    FSortColumn = FModel.SortColumn();
+    FSortOrder = FModel.SortOrder();
+    FRows = FModel.RowsOf(FGUIDs, FRows);
+    FEntries = FModel.TakeRows(FRows);
+    FGUIDs.clear();
+    for (const RepositoryEntry &Entry : FEntries)
+        FGUIDs.push_back(Entry.GUID);
+}
+
+void TDeleteEntriesCommand::undo() {
+    FModel.InsertRows(FRows, std::move(FEntries));
+    FEntries.clear();
+    // Under the sort of the deletion every row is back where it was; the steps since have been
+    // undone and sorting again could only have swapped equal rows.
+    if (FModel.SortColumn() != FSortColumn || FModel.SortOrder() != FSortOrder) FModel.Resort();
+}
+
+TPropertiesCommand::TPropertiesCommand(TRepositoryProperties &Properties, TRepositoryProperties Before,
+                                       TRepositoryProperties After)
+    : QUndoCommand(QStringLiteral("Edit properties")), FProperties(Properties), FBefore(std::move(Before)),
+      FAfter(std::move(After)) {}

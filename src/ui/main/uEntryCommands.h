@@ -1,0 +1,72 @@
+// The undoable steps of the entry list and the document's properties. Each step finds its rows
+// again by GUID (a row number is only a hint: sorting is no step and may move the rows between).
+#pragma once
+
+#include "uRepository.h"
+
+#include <QUndoCommand>
+
+#include <string>
+#include <vector>
+
+class TEntryListModel;
+
+// Adds entries (Add, a drop). AlreadyAdded: the entries are in the list already, and the first
+// redo, which QUndoStack::push runs, leaves them be.
+class TAddEntriesCommand : public QUndoCommand {
+public:
+    TAddEntriesCommand(TEntryListModel &Model, std::vector<RepositoryEntry> Entries, const QString &Text,
+                       bool AlreadyAdded);
+    void undo() override;
+    void redo() override;
+
+private:
+    TEntryListModel &FModel;
+    std::vector<RepositoryEntry> FEntries;
+    bool FSkipRedo;
+};
+
+class TEditEntryCommand : public QUndoCommand {
+public:
+    TEditEntryCommand(TEntryListModel &Model, int Row, RepositoryEntry Before, RepositoryEntry After);
+    void undo() override { Show(FBefore); }
+    void redo() override { Show(FAfter); }
+
+private:
+    void Show(const RepositoryEntry &Entry);
+
+    TEntryListModel &FModel;
+    int FRow;
+    RepositoryEntry FBefore, FAfter;
+};
+
+// Deletes the rows (ascending); undo puts the entries back at those rows.
+class TDeleteEntriesCommand : public QUndoCommand {
+public:
+    TDeleteEntriesCommand(TEntryListModel &Model, std::vector<int> Rows);
+    void undo() override;
+    void redo() override;
+
+private:
+    TEntryListModel &FModel;
+    std::vector<int> FRows;
+    std::vector<std::string> FGUIDs;
+    std::vector<RepositoryEntry> FEntries; // held while the rows are deleted
+    int FSortColumn = 0;
+    Qt::SortOrder FSortOrder = Qt::AscendingOrder;
+};
+
+class TPropertiesCommand : public QUndoCommand {
+public:
+    TPropertiesCommand(TRepositoryProperties &Properties, TRepositoryProperties Before,
+                       TRepositoryProperties After);
+    void undo() override { FProperties = FBefore; }
+    void redo() override { FProperties = FAfter; }
+
+private:
+    TRepositoryProperties &FProperties;
+    TRepositoryProperties FBefore, FAfter;
+};
+
+// "Delete entry", "Delete 3 entries": Action followed by the count.
+QString EntryCountText(const char *Action, size_t Count, const char *Kind = "");
