@@ -1,44 +1,10 @@
 #include "test_main_support.h"
 
 #include <QAction>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QHeaderView>
-#include <QMimeData>
 #include <QMouseEvent>
-#include <QUrl>
 
 namespace {
-
-std::vector<std::string> RepoFiles(const std::string &Folder) {
-    std::vector<std::string> Names;
-    for (const auto &Item : fs::directory_iterator(Folder))
-        Names.push_back(Item.path().filename().string());
-    std::sort(Names.begin(), Names.end());
-    return Names;
-}
-
-// Drags Files over the list and drops them; Accepted receives whether the drop was accepted.
-void SendDrop(TfrmMain &W, const QStringList &Files, bool *Accepted = nullptr) {
-    QList<QUrl> Urls;
-    for (const QString &F : Files)
-        Urls << QUrl::fromLocalFile(F);
-    QMimeData Mime;
-    Mime.setUrls(Urls);
-    const QPoint At = List(W)->geometry().center();
-    QDragEnterEvent Enter(At, Qt::CopyAction, &Mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&W, &Enter);
-    ASSERT_TRUE(Enter.isAccepted());
-    QDropEvent DropEvent(QPointF(At), Qt::CopyAction, &Mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&W, &DropEvent);
-    if (Accepted) *Accepted = DropEvent.isAccepted();
-}
-
-// A drop and the import the window runs once the drop handler has returned.
-void Drop(TfrmMain &W, const QStringList &Files) {
-    SendDrop(W, Files);
-    QCoreApplication::processEvents();
-}
 
 // A real click, so that the header turns its sort indicator as a user's click does.
 void ClickHeader(QHeaderView *Header, int Section) {

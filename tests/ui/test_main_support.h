@@ -15,13 +15,17 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeView>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,37 @@ inline QTreeView *List(TfrmMain &W) {
 }
 inline TEntryListModel &Model(TfrmMain &W) {
     return *Child<TEntryListModel>(W, "FModel");
+}
+
+// The names in Folder, sorted.
+inline std::vector<std::string> RepoFiles(const std::string &Folder) {
+    std::vector<std::string> Names;
+    for (const auto &Item : fs::directory_iterator(Folder))
+        Names.push_back(Item.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
+// Drags Files over the list and drops them; Accepted receives whether the drop was accepted.
+inline void SendDrop(TfrmMain &W, const QStringList &Files, bool *Accepted = nullptr) {
+    QList<QUrl> Urls;
+    for (const QString &F : Files)
+        Urls << QUrl::fromLocalFile(F);
+    QMimeData Mime;
+    Mime.setUrls(Urls);
+    const QPoint At = List(W)->geometry().center();
+    QDragEnterEvent Enter(At, Qt::CopyAction, &Mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&W, &Enter);
+    ASSERT_TRUE(Enter.isAccepted());
+    QDropEvent DropEvent(QPointF(At), Qt::CopyAction, &Mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&W, &DropEvent);
+    if (Accepted) *Accepted = DropEvent.isAccepted();
+}
+
+// A drop and the import the window runs once the drop handler has returned.
+inline void Drop(TfrmMain &W, const QStringList &Files) {
+    SendDrop(W, Files);
+    QCoreApplication::processEvents();
 }
 
 class MainWindowTest : public TTempFolderTest {
