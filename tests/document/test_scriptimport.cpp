@@ -195,6 +195,21 @@ TEST_F(ScriptImportTest, drop_skipsFilesAlreadyListedIncludingEarlierOnesOfSameD
     EXPECT_NE(Doc.Entries[1].GUID, Doc.Entries[2].GUID);
 }
 
+TEST_F(ScriptImportTest, dropWithAReadError_keepsWhatTheSinkGotAndLeavesTheDocumentAlone) {
+    WriteText(Path("in/good.morvan"), "[Properties]\nTitle=Good\n");
+    // A regular file whose read fails, for any user.
+    fs::create_symlink("/proc/self/mem", Path("in/locked.morvan"));
+    Options.CopyToRepository = false;
+    std::vector<RepositoryEntry> Got;
+    const TEntrySink Sink = [&Got](RepositoryEntry Entry) { Got.push_back(std::move(Entry)); };
+    EXPECT_THROW(
+        ImportDroppedFiles(Doc, Options, {Path("in/good.morvan"), Path("in/locked.morvan")}, Warn, Sink),
+        std::system_error);
+    ASSERT_EQ(1u, Got.size());
+    EXPECT_EQ("Good", Got[0].Title);
+    EXPECT_TRUE(Doc.Entries.empty());
+}
+
 // The entry dialog's two commands beside the drop: which kinds each reads, from which file, and
 // where the copy goes. Texts a command does not read stay "keep".
 TEST_F(ScriptImportTest, readFields_eachCommandReadsItsOwnKinds) {
