@@ -71,6 +71,17 @@ void PaintList(TfrmMain &W) {
     EntryList(W)->viewport()->repaint();
 }
 
+// A window that has loaded the file of its arguments and painted its list.
+std::unique_ptr<TfrmMain> OpenWindow(const TMainWindowOptions &Options) {
+    auto W = std::make_unique<TfrmMain>(Options);
+    W->resize(1081, 723);
+    W->show();
+    while (W->Document().FFileName.empty())
+        QCoreApplication::processEvents();
+    PaintList(*W);
+    return W;
+}
+
 // Answers every question Yes while Work runs.
 void AnsweringYes(const std::function<void()> &Work) {
     QTimer Poll;
@@ -120,16 +131,12 @@ int main(int argc, char **argv) {
     Options.ProgramFolder = Scratch.path() + "/program/";
     Options.Arguments = {File};
     std::unique_ptr<TfrmMain> W;
-    const TTiming Open = Time([&]() {
-        W = std::make_unique<TfrmMain>(Options);
-        W->resize(1081, 723);
-        W->show();
-        while (W->Document().FFileName.empty())
-            QCoreApplication::processEvents();
-        PaintList(*W);
-    });
+    const TTiming Open = Time([&]() { W = OpenWindow(Options); });
     std::printf("%d entries in %s\n", EntryModel(*W)->rowCount(), qPrintable(File));
     Report("open the file and show the list", Open, 1.5);
+    // A file as this editor saves it: in the order shown, here by Title.
+    const QString Sorted = Scratch.path() + "/sorted.zel";
+    W->Document().SaveRepository(S(Sorted));
 
     const struct {
         const char *Name;
@@ -186,6 +193,9 @@ int main(int argc, char **argv) {
     std::printf("  (%d rows)\n", EntryModel(*W)->rowCount());
 
     W->Document().FModified = false;
+    W.reset();
+    Options.Arguments = {Sorted};
+    Report("open a file saved in Title order", Time([&]() { W = OpenWindow(Options); }), 1.5);
     W.reset();
     return Failures == 0 ? 0 : 1;
 }

@@ -25,6 +25,20 @@ bool RepeatsTexts(const std::vector<const std::string *> &Texts) {
     return Seen.size() * 4 < Samples * 3;
 }
 
+// Ranks Keys into RankOfKey in one pass when they ascend already, as a list this editor saved
+// does; false, with RankOfKey unusable, when they do not.
+template <typename TKey, typename TCompare>
+bool RankInOrder(const std::vector<TKey> &Keys, TCompare Compare, std::vector<int> &RankOfKey) {
+    int Rank = 0;
+    for (size_t I = 1; I < Keys.size(); ++I) {
+        const int Order = Compare(Keys[I - 1], Keys[I]);
+        if (Order > 0) return false;
+        if (Order != 0) ++Rank;
+        RankOfKey[I] = Rank;
+    }
+    return true;
+}
+
 // Ranks Texts by their keys: equal keys share a rank, ranks ascend with the keys.
 template <typename TKey, typename TMakeKey, typename TCompare>
 std::vector<int> RankTexts(const std::vector<const std::string *> &Texts, TMakeKey MakeKey,
@@ -46,14 +60,16 @@ std::vector<int> RankTexts(const std::vector<const std::string *> &Texts, TMakeK
             Ranks[Row] = Row;
         }
     }
-    std::vector<int> ByKey(Keys.size());
-    std::iota(ByKey.begin(), ByKey.end(), 0);
-    std::sort(ByKey.begin(), ByKey.end(), [&](int A, int B) { return Compare(Keys[A], Keys[B]) < 0; });
-    std::vector<int> RankOfKey(Keys.size());
-    int Rank = -1;
-    for (size_t I = 0; I < ByKey.size(); ++I) {
-        if (I == 0 || Compare(Keys[ByKey[I - 1]], Keys[ByKey[I]]) != 0) ++Rank;
-        RankOfKey[ByKey[I]] = Rank;
+    std::vector<int> RankOfKey(Keys.size(), 0);
+    if (!RankInOrder(Keys, Compare, RankOfKey)) {
+        std::vector<int> ByKey(Keys.size());
+        std::iota(ByKey.begin(), ByKey.end(), 0);
+        std::sort(ByKey.begin(), ByKey.end(), [&](int A, int B) { return Compare(Keys[A], Keys[B]) < 0; });
+        int Rank = -1;
+        for (size_t I = 0; I < ByKey.size(); ++I) {
+            if (I == 0 || Compare(Keys[ByKey[I - 1]], Keys[ByKey[I]]) != 0) ++Rank;
+            RankOfKey[ByKey[I]] = Rank;
+        }
     }
     for (int &R : Ranks)
         R = RankOfKey[R];
