@@ -199,4 +199,28 @@ TEST_F(MainWindowTest, undoActions_haveTheirShortcutsAndTheListMenuOffersTheComm
               Offered);
 }
 
+TEST(EntryListModelOwner, takeAndInsertRows_roundTripAndRowsOfFallsBackToGUIDs) {
+    std::vector<RepositoryEntry> Entries(5);
+    for (size_t I = 0; I < Entries.size(); ++I)
+        Entries[I].Title = Entries[I].GUID = std::string(1, static_cast<char>('a' + I));
+    TEntryListModel Model(Entries);
+    auto Titles = [&Entries]() {
+        std::string T;
+        for (const RepositoryEntry &E : Entries)
+            T += E.Title;
+        return T;
+    };
+    std::vector<RepositoryEntry> Taken = Model.TakeRows({0, 2, 4});
+    EXPECT_EQ("bd", Titles());
+    EXPECT_EQ(2, Model.rowCount());
+    Model.InsertRows({0, 2, 4}, std::move(Taken));
+    EXPECT_EQ("abcde", Titles());
+    Model.InsertRows({3, 9}, Model.TakeRows({1, 3})); // a row past the end appends
+    EXPECT_EQ("acebd", Titles());
+
+    // A hint that holds its GUID is taken as it stands; one that does not, or none, is searched.
+    EXPECT_EQ((std::vector<int>{1, 4}), Model.RowsOf({"c", "d"}, {1, 0}));
+    EXPECT_EQ((std::vector<int>{2}), Model.RowsOf({"e", "zz"}, {}));
+}
+
 } // namespace
