@@ -217,6 +217,25 @@ TEST_F(RepositoryTest, saveOverExistingFile_keepsUnknownTextAndUnlistsDeletedEnt
     EXPECT_EQ("{B}", Reloaded.Entries[1].GUID);
 }
 
+TEST_F(RepositoryTest, entriesReadHook_receivesTheEntriesOnceTheReadIsDone) {
+    TRepositoryDocument Doc(PinnedEnvironment());
+    Doc.Entries = {MakeEntry("a", "{A}"), MakeEntry("b", "{B}")};
+    Doc.fProperties.Title = "Repo";
+    Doc.SaveRepository(Path("r.zel"));
+
+    TRepositoryDocument Loaded(PinnedEnvironment());
+    std::vector<std::string> Received;
+    Loaded.EntriesRead = [&](std::vector<RepositoryEntry> Read) {
+        EXPECT_TRUE(Loaded.Entries.empty());
+        EXPECT_EQ("Repo", Loaded.fProperties.Title); // the properties are read before
+        for (const RepositoryEntry &E : Read)
+            Received.push_back(E.GUID);
+    };
+    ASSERT_TRUE(Loaded.LoadRepository(Path("r.zel")));
+    EXPECT_EQ((std::vector<std::string>{"{A}", "{B}"}), Received);
+    EXPECT_TRUE(Loaded.Entries.empty());
+}
+
 TEST_F(RepositoryTest, saveOfManyEntries_writesTheFileOnce) {
     TRepositoryDocument Doc(PinnedEnvironment());
     for (int I = 0; I < 20; ++I)
