@@ -1,8 +1,10 @@
 #include "uMain.h"
 
 #include "ShellHelpers.h"
+#include "uEntryFilter.h"
 #include "uEntryListModel.h"
 #include "uEntryListView.h"
+#include "uFindBar.h"
 #include "uPictures.h"
 #include "uRibbon.h"
 #include "uScriptImport.h"
@@ -61,6 +63,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &Options, QWidget *Parent)
 // The list and its model go first: they read the document, which dies before the widgets do.
 TfrmMain::~TfrmMain() {
     delete lvScripts;
+    delete FFilter;
     delete FModel;
 }
 
@@ -92,7 +95,10 @@ void TfrmMain::CreateControls() {
 
     CreateEntryList();
     Layout->addWidget(lvScripts, 1);
+    CreateFindBar();
+    Layout->addWidget(barFind);
     setCentralWidget(Central);
+    CreateStatusBar();
     CreateFileDialogs();
 
     resize(NormalClientSize);
@@ -105,9 +111,13 @@ void TfrmMain::CreateEntryList() {
     lvScripts->setObjectName(QStringLiteral("lvScripts"));
     FModel = new TEntryListModel(FDocument.Entries, this);
     FModel->setObjectName(QStringLiteral("FModel"));
-    ConfigureEntryList(lvScripts, FModel);
-    connect(lvScripts, &QTreeView::doubleClicked, this,
-            [this]() { RunGuarded(this, [this]() { actContentEditExecute(); }); });
+    FFilter = new TEntryFilterModel(FModel, this);
+    FFilter->setObjectName(QStringLiteral("FFilter"));
+    ConfigureEntryList(lvScripts, FFilter);
+    connect(lvScripts, &QTreeView::doubleClicked, this, [this]() {
+        RunGuarded(this, [this]() { actContentEditExecute(); });
+        ShowStatus();
+    });
 }
 
 void TfrmMain::CreateFileDialogs() {
@@ -134,8 +144,10 @@ QAction *TfrmMain::MakeAction(const char *Name, const QString &Caption, const QL
     Action->setObjectName(QLatin1String(Name));
     Action->setShortcuts(Shortcuts);
     Action->setShortcutContext(Qt::WindowShortcut);
-    connect(Action, &QAction::triggered, this,
-            [this, Handler]() { RunGuarded(this, [this, Handler]() { (this->*Handler)(); }); });
+    connect(Action, &QAction::triggered, this, [this, Handler]() {
+        RunGuarded(this, [this, Handler]() { (this->*Handler)(); });
+        ShowStatus();
+    });
     addAction(Action);
     return Action;
 }
@@ -245,6 +257,7 @@ void TfrmMain::showEvent(QShowEvent *Event) {
 
 void TfrmMain::FormShow() {
     if (!FStart.Arguments.isEmpty()) LoadDocument(FStart.Arguments.first());
+    ShowStatus();
 }
 
 void TfrmMain::closeEvent(QCloseEvent *Event) {
@@ -279,8 +292,10 @@ void TfrmMain::dropEvent(QDropEvent *Event) {
     Event->acceptProposedAction();
     // Imported once the drop has returned: a warning box would otherwise run its event loop in the
     // middle of the drag-and-drop.
-    QTimer::singleShot(0, this,
-                       [this, Names]() { RunGuarded(this, [this, &Names]() { FormDropFiles(Names); }); });
+    QTimer::singleShot(0, this, [this, Names]() {
+        RunGuarded(this, [this, &Names]() { FormDropFiles(Names); });
+        ShowStatus();
+    });
 }
 
 void TfrmMain::ShowNewCaption() {

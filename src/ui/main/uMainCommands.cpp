@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -49,6 +50,7 @@ bool TfrmMain::NewDocument() {
     FDocument.ResetToNew();
     FDocument.FModified = false;
     FModel->EndReplace();
+    lblMissing->clear();
     ShowNewCaption();
     return true;
 }
@@ -64,6 +66,7 @@ bool TfrmMain::LoadDocument(const QString &FileName) {
         TOnExit Refresh([this, &Loaded, &Stopped]() {
             if (Stopped) return;
             FModel->Reload();
+            lblMissing->clear();
             if (!Loaded && FDocument.FFileName.empty()) ShowNewCaption();
         });
         Loaded = FDocument.LoadRepository(S(FileName));
