@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
@@ -85,16 +86,15 @@ class TFileCensus {
 public:
     explicit TFileCensus(const std::vector<RepositoryEntry> &Entries) {
         for (const RepositoryEntry &E : Entries)
-            if (!E.LocalFile.empty()) ++FFolders[FolderOf(fs::u8path(E.LocalFile))].Uses;
+            if (!E.LocalFile.empty()) ++FolderOf(E.LocalFile).Uses;
     }
 
     bool Exists(const std::string &Path) {
         if (Path.empty()) return false;
-        const fs::path File = fs::u8path(Path);
-        const fs::path Name = File.filename();
-        TFolder &Folder = FFolders[FolderOf(File)];
+        const std::string_view Name = std::string_view(Path).substr(NameStart(Path));
+        TFolder &Folder = FolderOf(Path);
         if (Name.empty() || Folder.Uses < ListingThreshold) return FileExists(Path);
-        if (!Folder.Tried) List(File.parent_path().empty() ? fs::path(".") : File.parent_path(), Folder);
+        if (!Folder.Tried) List(Path.substr(0, NameStart(Path)), Folder);
         switch (Folder.State) {
         case TFolderState::Missing:
             return false;
@@ -103,10 +103,10 @@ public:
         case TFolderState::Listed:
             break;
         }
-        const auto Found = Folder.Names.find(Name.native());
+        const auto Found = Folder.Names.find(std::string(Name));
         if (Found != Folder.Names.end()) return Found->second;
         // A file system that ignores letter case may still find it under this spelling.
-        return Folder.FoldedNames.count(AsciiText::Lower(Name.native())) && FileExists(Path);
+        return Folder.FoldedNames.count(AsciiText::Lower(std::string(Name))) && FileExists(Path);
     }
 
 private:
@@ -116,40 +116,58 @@ private:
         int Uses = 0;
         bool Tried = false;
         TFolderState State = TFolderState::Unlisted;
-        std::unordered_map<fs::path::string_type, bool> Names; // name -> a regular file (links followed)
-        std::unordered_set<fs::path::string_type> FoldedNames;
+        std::unordered_map<std::string, bool> Names; // UTF-8 name -> a regular file (links followed)
+        std::unordered_set<std::string> FoldedNames;
     };
 
-    static fs::path::string_type FolderOf(const fs::path &File) { return File.parent_path().native(); }
+    // Where the file name begins: after the last separator. Split by hand rather than through
+    // std::filesystem::path, whose parsing of every component is most of the cost for many entries.
+    static size_t NameStart(const std::string &Path) {
+        for (size_t I = Path.size(); I > 0; --I)
+            if (DocumentFiles::IsPathSeparator(Path[I - 1])) return I;
+        return 0;
+    }
 
-    static void List(const fs::path &Path, TFolder &Folder) {
-        Folder.Tried = true;
+    // The record of Path's folder (its text up to the name, separator included); neighbours in the
+    // list mostly share a folder, so the last one is kept at hand.
+    TFolder &FolderOf(const std::string &Path) {
+        const std::string_view Folder = std::string_view(Path).substr(0, NameStart(Path));
+        if (FLast && FLastName == Folder) return *FLast;
+        FLastName.assign(Folder);
+        FLast = &FFolders[FLastName];
+        return *FLast;
+    }
+
+    static void List(const std::string &Folder, TFolder &Record) {
+        Record.Tried = true;
         std::error_code Error;
-        fs::directory_iterator It(Path, Error), End;
+        fs::directory_iterator It(Folder.empty() ? fs::path(".") : fs::u8path(Folder), Error), End;
         if (Error) {
             const bool Gone =
                 Error == std::errc::no_such_file_or_directory || Error == std::errc::not_a_directory;
-            Folder.State = Gone ? TFolderState::Missing : TFolderState::Unlisted;
+            Record.State = Gone ? TFolderState::Missing : TFolderState::Unlisted;
             return;
         }
         for (; It != End; It.increment(Error)) {
             if (Error) break;
             std::error_code TypeError;
             const bool Regular = It->is_regular_file(TypeError); // the type readdir gave, else stat
-            const fs::path::string_type Name = It->path().filename().native();
-            Folder.FoldedNames.insert(AsciiText::Lower(Name));
-            Folder.Names.emplace(Name, Regular && !TypeError);
+            std::string Name = It->path().filename().u8string();
+            Record.FoldedNames.insert(AsciiText::Lower(Name));
+            Record.Names.emplace(std::move(Name), Regular && !TypeError);
         }
         if (Error) { // a listing cut short proves nothing
-            Folder.Names.clear();
-            Folder.FoldedNames.clear();
-            Folder.State = TFolderState::Unlisted;
+            Record.Names.clear();
+            Record.FoldedNames.clear();
+            Record.State = TFolderState::Unlisted;
             return;
         }
-        Folder.State = TFolderState::Listed;
+        Record.State = TFolderState::Listed;
     }
 
-    std::unordered_map<fs::path::string_type, TFolder> FFolders;
+    std::unordered_map<std::string, TFolder> FFolders; // by folder text, separator included
+    std::string FLastName;
+    TFolder *FLast = nullptr;
 };
 } // namespace
 

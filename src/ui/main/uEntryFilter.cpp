@@ -24,6 +24,10 @@ void TEntryFilterModel::sort(int Column, Qt::SortOrder Order) {
     FSource->sort(Column, Order);
 }
 
+QModelIndex TEntryFilterModel::parent(const QModelIndex &) const {
+    return {};
+}
+
 void TEntryFilterModel::SetFindText(const QString &Text) {
     std::string Needle = AsciiText::Lower(S(Text));
     if (Needle == FNeedle) return;

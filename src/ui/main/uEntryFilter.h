@@ -24,6 +24,10 @@ public:
 
     // Sorts the entries themselves; the filter keeps their order.
     void sort(int Column, Qt::SortOrder Order = Qt::AscendingOrder) override;
+    // Every row is top-level. Answered without the proxy's mapping: a selection of many ranges asks
+    // it for every range each time it tests a cell.
+    QModelIndex parent(const QModelIndex &Child) const override;
+    using QSortFilterProxyModel::parent;
 
 protected:
     bool filterAcceptsRow(int SourceRow, const QModelIndex &SourceParent) const override;
