@@ -4,7 +4,6 @@
 #include "uEntryListModel.h"
 #include "uUiCommon.h"
 
-#include <algorithm>
 #include <string_view>
 
 TEntryFilterModel::TEntryFilterModel(TEntryListModel *Source, QObject *Parent)
@@ -28,6 +27,10 @@ QModelIndex TEntryFilterModel::parent(const QModelIndex &) const {
     return {};
 }
 
+Qt::ItemFlags TEntryFilterModel::flags(const QModelIndex &Index) const {
+    return FSource->flags(Index.isValid() ? FSource->index(0, 0) : QModelIndex());
+}
+
 void TEntryFilterModel::SetFindText(const QString &Text) {
     std::string Needle = AsciiText::Lower(S(Text));
     if (Needle == FNeedle) return;
@@ -40,6 +43,10 @@ void TEntryFilterModel::SetFindText(const QString &Text) {
     // A layout change rather than a refilter: the view lays out its rows once instead of once for
     // every range of rows that came or went.
     invalidate();
+}
+
+void TEntryFilterModel::Prepare() {
+    if (FStale) Refresh();
 }
 
 int TEntryFilterModel::SourceRow(int Row) const {
@@ -92,8 +99,10 @@ void TEntryFilterModel::Match(bool Narrow) const {
     }
     FMatches.assign(Count, 0);
     // The needle holds no line break, so a hit never spans two columns or two entries.
+    size_t Row = 0;
     for (size_t At = Hay.find(FNeedle); At != std::string_view::npos; At = Hay.find(FNeedle, At)) {
-        const size_t Row = std::upper_bound(FStarts.begin(), FStarts.end(), At) - FStarts.begin() - 1;
+        while (FStarts[Row + 1] <= At)
+            ++Row;
         FMatches[Row] = 1;
         At = FStarts[Row + 1];
     }

@@ -17,6 +17,8 @@ public:
 
     // Shows the rows that contain Text in any column; an empty text shows every row.
     void SetFindText(const QString &Text);
+    // Gathers the texts a find searches, so that the first keystroke need not.
+    void Prepare();
     bool Filtering() const { return !FNeedle.empty(); }
     // The document row behind a shown row, and the shown row of a document row (-1: hidden).
     int SourceRow(int Row) const;
@@ -28,6 +30,9 @@ public:
     // it for every range each time it tests a cell.
     QModelIndex parent(const QModelIndex &Child) const override;
     using QSortFilterProxyModel::parent;
+    // The entry model's flags, which are the same for every row; answered without the mapping for
+    // the same reason.
+    Qt::ItemFlags flags(const QModelIndex &Index) const override;
 
 protected:
     bool filterAcceptsRow(int SourceRow, const QModelIndex &SourceParent) const override;

@@ -52,6 +52,7 @@ void TfrmMain::CreateStatusBar() {
 }
 
 void TfrmMain::actEditFindExecute() {
+    FFilter->Prepare();
     barFind->Open();
     FindTextChanged(barFind->Text());
 }
