@@ -84,16 +84,33 @@ namespace {
 // far less than asking the file system for each file; the others are asked one by one.
 class TFileCensus {
 public:
+    // Reads every path once: its folder is counted and its name kept in one block, so that the
+    // answers need not visit the entries' scattered texts again.
     explicit TFileCensus(const std::vector<RepositoryEntry> &Entries) {
-        for (const RepositoryEntry &E : Entries)
-            if (!E.LocalFile.empty()) ++FolderOf(E.LocalFile).Uses;
+        FFiles.reserve(Entries.size());
+        for (size_t I = 0; I < Entries.size(); ++I) {
+            // The texts lie scattered over the heap: asking for later ones early overlaps the waits.
+            if (I + PrefetchDistance < Entries.size())
+                Prefetch(Entries[I + PrefetchDistance].LocalFile.data());
+            const RepositoryEntry &E = Entries[I];
+            TFile File{nullptr, FNames.size(), 0};
+            if (!E.LocalFile.empty()) {
+                const size_t Start = NameStart(E.LocalFile);
+                File.Folder = &FolderOf(std::string_view(E.LocalFile).substr(0, Start));
+                ++File.Folder->Uses;
+                File.Length = E.LocalFile.size() - Start;
+                FNames.append(E.LocalFile, Start, File.Length);
+            }
+            FFiles.push_back(File);
+        }
     }
 
-    bool Exists(const std::string &Path) {
-        if (Path.empty()) return false;
-        const std::string_view Name = std::string_view(Path).substr(NameStart(Path));
-        TFolder &Folder = FolderOf(Path);
-        if (Name.empty() || Folder.Uses < ListingThreshold) return FileExists(Path);
+    // Whether the LocalFile of the Index-th entry given to the constructor (Path) exists.
+    bool Exists(size_t Index, const std::string &Path) {
+        const TFile &File = FFiles[Index];
+        if (!File.Folder) return false;
+        TFolder &Folder = *File.Folder;
+        if (File.Length == 0 || Folder.Uses < ListingThreshold) return FileExists(Path);
         if (!Folder.Tried) List(Path.substr(0, NameStart(Path)), Folder);
         switch (Folder.State) {
         case TFolderState::Missing:
@@ -103,14 +120,24 @@ public:
         case TFolderState::Listed:
             break;
         }
-        const auto Found = Folder.Names.find(std::string(Name));
+        const std::string Name = FNames.substr(File.Name, File.Length);
+        const auto Found = Folder.Names.find(Name);
         if (Found != Folder.Names.end()) return Found->second;
         // A file system that ignores letter case may still find it under this spelling.
-        return Folder.FoldedNames.count(AsciiText::Lower(std::string(Name))) && FileExists(Path);
+        return Folder.FoldedNames.count(AsciiText::Lower(Name)) && FileExists(Path);
     }
 
 private:
     static constexpr int ListingThreshold = 32;
+    static constexpr size_t PrefetchDistance = 8;
+
+    static void Prefetch(const char *Text) {
+#if defined(__GNUC__)
+        __builtin_prefetch(Text);
+#else
+        (void)Text;
+#endif
+    }
     enum class TFolderState { Unlisted, Listed, Missing };
     struct TFolder {
         int Uses = 0;
@@ -128,10 +155,14 @@ private:
         return 0;
     }
 
-    // The record of Path's folder (its text up to the name, separator included); neighbours in the
-    // list mostly share a folder, so the last one is kept at hand.
-    TFolder &FolderOf(const std::string &Path) {
-        const std::string_view Folder = std::string_view(Path).substr(0, NameStart(Path));
+    struct TFile {
+        TFolder *Folder;     // null for an empty path
+        size_t Name, Length; // the name's place in FNames
+    };
+
+    // The record of a folder (a path's text up to the name, separator included); neighbours in
+    // the list mostly share a folder, so the last one is kept at hand.
+    TFolder &FolderOf(std::string_view Folder) {
         if (FLast && FLastName == Folder) return *FLast;
         FLastName.assign(Folder);
         FLast = &FFolders[FLastName];
@@ -168,6 +199,8 @@ private:
     std::unordered_map<std::string, TFolder> FFolders; // by folder text, separator included
     std::string FLastName;
     TFolder *FLast = nullptr;
+    std::vector<TFile> FFiles; // by entry
+    std::string FNames;        // every entry's file name, one after another
 };
 } // namespace
 
@@ -175,7 +208,7 @@ std::vector<std::pair<int, int>> MissingFileRanges(const std::vector<RepositoryE
     TFileCensus Census(Entries);
     std::vector<std::pair<int, int>> Ranges;
     for (size_t I = 0; I < Entries.size(); ++I) {
-        if (Census.Exists(Entries[I].LocalFile)) continue;
+        if (Census.Exists(I, Entries[I].LocalFile)) continue;
         int Row = static_cast<int>(I);
         if (!Ranges.empty() && Ranges.back().second == Row - 1)
             Ranges.back().second = Row;
