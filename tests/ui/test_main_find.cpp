@@ -127,6 +127,13 @@ TEST_F(MainWindowTest, findBar_opensWithCtrlFEscRestoresEnterStepsDownSelects) {
     EXPECT_TRUE(FindText(*W)->text().isEmpty());
     EXPECT_EQ(5u, ShownTitles(*W).size());
     EXPECT_EQ(std::vector<int>{3}, W->SelectedRows());
+
+    Find(*W, "pine"); // Esc in the list closes the bar as well
+    Press(FindText(*W), Qt::Key_Down);
+    Press(List(*W), Qt::Key_Escape);
+    EXPECT_TRUE(FindBar(*W)->isHidden());
+    EXPECT_EQ(5u, ShownTitles(*W).size());
+    EXPECT_EQ(std::vector<int>{4}, W->SelectedRows());
 }
 
 TEST_F(MainWindowTest, deleteWhileFinding_removesOnlyTheSelectedShownRows) {

@@ -45,10 +45,22 @@ void TFindBar::ShowCount(int Shown, int Total) {
     lblFindCount->setText(GroupedNumber(Shown) + QStringLiteral(" of ") + GroupedNumber(Total));
 }
 
+void TFindBar::CloseOnEscapeIn(QWidget *List) {
+    FList = List;
+    List->installEventFilter(this);
+}
+
 // Watched here rather than as shortcuts: Tab moves the focus and Down does nothing in a line edit.
 bool TFindBar::eventFilter(QObject *Watched, QEvent *Event) {
-    if (Watched != txtFind || Event->type() != QEvent::KeyPress) return QWidget::eventFilter(Watched, Event);
-    switch (static_cast<QKeyEvent *>(Event)->key()) {
+    if (Event->type() != QEvent::KeyPress) return QWidget::eventFilter(Watched, Event);
+    const int Key = static_cast<QKeyEvent *>(Event)->key();
+    if (Watched == FList && Key == Qt::Key_Escape && !isHidden()) {
+        Close();
+        emit Closed();
+        return true;
+    }
+    if (Watched != txtFind) return QWidget::eventFilter(Watched, Event);
+    switch (Key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         emit NextRequested();

@@ -18,6 +18,8 @@ public:
     // Hides the bar and empties its text.
     void Close();
     void ShowCount(int Shown, int Total);
+    // Esc in List closes the bar too while it is open.
+    void CloseOnEscapeIn(QWidget *List);
 
 signals:
     void TextChanged(const QString &Text);
@@ -31,4 +33,5 @@ protected:
 private:
     QLineEdit *txtFind = nullptr;
     QLabel *lblFindCount = nullptr;
+    QWidget *FList = nullptr;
 };

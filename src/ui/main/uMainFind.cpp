@@ -14,6 +14,7 @@
 
 void TfrmMain::CreateFindBar() {
     barFind = new TFindBar(this);
+    barFind->CloseOnEscapeIn(lvScripts);
     connect(barFind, &TFindBar::TextChanged, this, &TfrmMain::FindTextChanged);
     connect(barFind, &TFindBar::NextRequested, this, &TfrmMain::FindNext);
     connect(barFind, &TFindBar::ListRequested, this, &TfrmMain::FindToList);
