@@ -239,3 +239,19 @@ TEST(GroupedNumberTest, groupsThousandsWithCommas) {
     EXPECT_EQ(QStringLiteral("100,000"), GroupedNumber(100000));
     EXPECT_EQ(QStringLiteral("1,234,567"), GroupedNumber(1234567));
 }
+
+TEST_F(MainWindowTest, checkFiles_scrollsTheFirstMissingRowIntoView) {
+    WriteText(Path("repo/x.morvan"), "");
+    auto W = Start();
+    for (int I = 0; I < 200; ++I) {
+        const std::string Title = "e" + std::to_string(1000 + I);
+        Model(*W).AppendEntry(
+            Entry(Title, Path(I == 170 || I == 190 ? "repo/gone.morvan" : "repo/x.morvan")));
+    }
+    const QModelIndex Missing = List(*W)->model()->index(170, 0);
+    ASSERT_FALSE(List(*W)->viewport()->rect().intersects(List(*W)->visualRect(Missing)));
+    Action(*W, "actToolsCheckFiles")->trigger();
+    Settle();
+    EXPECT_TRUE(List(*W)->viewport()->rect().intersects(List(*W)->visualRect(Missing)));
+    EXPECT_EQ(QStringLiteral("2 files missing"), LabelText(*W, "lblMissing"));
+}
