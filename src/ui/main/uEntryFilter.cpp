@@ -54,11 +54,6 @@ int TEntryFilterModel::SourceRow(int Row) const {
     return mapToSource(index(Row, 0)).row();
 }
 
-int TEntryFilterModel::ShownRow(int SourceRow) const {
-    if (!Filtering()) return SourceRow;
-    return mapFromSource(FSource->index(SourceRow, 0)).row();
-}
-
 bool TEntryFilterModel::filterAcceptsRow(int SourceRow, const QModelIndex &) const {
     if (FNeedle.empty()) return true;
     if (FStale) {

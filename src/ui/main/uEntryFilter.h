@@ -20,9 +20,8 @@ public:
     // Gathers the texts a find searches, so that the first keystroke need not.
     void Prepare();
     bool Filtering() const { return !FNeedle.empty(); }
-    // The document row behind a shown row, and the shown row of a document row (-1: hidden).
+    // The document row behind a shown row.
     int SourceRow(int Row) const;
-    int ShownRow(int SourceRow) const;
 
     // Sorts the entries themselves; the filter keeps their order.
     void sort(int Column, Qt::SortOrder Order = Qt::AscendingOrder) override;
