@@ -1,6 +1,6 @@
 // Times the window's work on a large repository: opening it until the list is painted, sorting
-// by a column, Check Files and deleting the rows it selected. Runs on the offscreen platform by
-// default, with the configuration in a temporary folder.
+// by a column, finding keystroke by keystroke, Check Files and deleting the rows it selected. Runs on the
+// offscreen platform by default, with the configuration in a temporary folder.
 //
 //   zel-gui-timing [FILE.zel]     (default: the generated 100,000-entry bench file)
 #include "BenchCommon.h"
@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -35,7 +37,7 @@ struct TTiming {
 void Report(const char *Work, TTiming T, double Budget) {
     const bool Within = T.Wall <= Budget;
     Failures += Within ? 0 : 1;
-    std::printf("%-40s %7.3f s  (cpu %6.3f s; budget %.1f s) %s\n", Work, T.Wall, T.Cpu, Budget,
+    std::printf("%-40s %7.3f s  (cpu %6.3f s; budget %.2f s) %s\n", Work, T.Wall, T.Cpu, Budget,
                 Within ? "ok" : "OVER");
 }
 
@@ -91,6 +93,36 @@ void AnsweringYes(const std::function<void()> &Work) {
     });
     Poll.start(1);
     Work();
+}
+
+// Types Text into the find bar a keystroke at a time, then takes the characters back one by one,
+// timing each keystroke until the list is painted; Esc closes the bar.
+void TimeFind(TfrmMain &W, const QString &Text) {
+    Report("find: Ctrl+F gathers the texts", Time([&]() {
+               Trigger(W, "actEditFind");
+               PaintList(W);
+           }),
+           0.5);
+    auto *Edit = W.findChild<QLineEdit *>(QStringLiteral("txtFind"));
+    auto Keystroke = [&](const QString &Typed, const char *Kind) {
+        const TTiming T = Time([&]() {
+            Edit->setText(Typed);
+            PaintList(W);
+        });
+        const std::string Work = std::string("find: ") + Kind + " \"" + Typed.toStdString() + "\"";
+        Report(Work.c_str(), T, 0.05);
+        std::printf("  (%d rows shown)\n", EntryList(W)->model()->rowCount());
+    };
+    for (int Length = 1; Length <= Text.size(); ++Length)
+        Keystroke(Text.left(Length), "type");
+    for (int Length = Text.size() - 1; Length >= 1; --Length)
+        Keystroke(Text.left(Length), "erase to");
+    Report("find: Esc shows every row", Time([&]() {
+               QKeyEvent Esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+               QCoreApplication::sendEvent(Edit, &Esc);
+               PaintList(W);
+           }),
+           0.05);
 }
 
 // Gives every second entry an existing local file, the most scattered selection Check Files makes.
@@ -162,6 +194,8 @@ int main(int argc, char **argv) {
            }),
            0.5);
 
+    TimeFind(*W, QStringLiteral("Read Kra"));
+
     Report("Check Files, every file missing", Time([&]() {
                Trigger(*W, "actToolsCheckFiles");
                PaintList(*W);
@@ -174,7 +208,7 @@ int main(int argc, char **argv) {
                Trigger(*W, "actToolsCheckFiles");
                PaintList(*W);
            }),
-           0.5);
+           0.3);
     std::printf("  (%zu rows selected)\n", W->SelectedRows().size());
 
     AnsweringYes([&]() {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
@@ -83,18 +84,34 @@ namespace {
 // far less than asking the file system for each file; the others are asked one by one.
 class TFileCensus {
 public:
+    // Reads every path once: its folder is counted and its name kept in one block, so that the
+    // answers need not visit the entries' scattered texts again.
     explicit TFileCensus(const std::vector<RepositoryEntry> &Entries) {
-        for (const RepositoryEntry &E : Entries)
-            if (!E.LocalFile.empty()) ++FFolders[FolderOf(fs::u8path(E.LocalFile))].Uses;
+        FFiles.reserve(Entries.size());
+        for (size_t I = 0; I < Entries.size(); ++I) {
+            // The texts lie scattered over the heap: asking for later ones early overlaps the waits.
+            if (I + PrefetchDistance < Entries.size())
+                Prefetch(Entries[I + PrefetchDistance].LocalFile.data());
+            const RepositoryEntry &E = Entries[I];
+            TFile File{nullptr, FNames.size(), 0};
+            if (!E.LocalFile.empty()) {
+                const size_t Start = NameStart(E.LocalFile);
+                File.Folder = &FolderOf(std::string_view(E.LocalFile).substr(0, Start));
+                ++File.Folder->Uses;
+                File.Length = E.LocalFile.size() - Start;
+                FNames.append(E.LocalFile, Start, File.Length);
+            }
+            FFiles.push_back(File);
+        }
     }
 
-    bool Exists(const std::string &Path) {
-        if (Path.empty()) return false;
-        const fs::path File = fs::u8path(Path);
-        const fs::path Name = File.filename();
-        TFolder &Folder = FFolders[FolderOf(File)];
-        if (Name.empty() || Folder.Uses < ListingThreshold) return FileExists(Path);
-        if (!Folder.Tried) List(File.parent_path().empty() ? fs::path(".") : File.parent_path(), Folder);
+    // Whether the LocalFile of the Index-th entry given to the constructor (Path) exists.
+    bool Exists(size_t Index, const std::string &Path) {
+        const TFile &File = FFiles[Index];
+        if (!File.Folder) return false;
+        TFolder &Folder = *File.Folder;
+        if (File.Length == 0 || Folder.Uses < ListingThreshold) return FileExists(Path);
+        if (!Folder.Tried) List(Path.substr(0, NameStart(Path)), Folder);
         switch (Folder.State) {
         case TFolderState::Missing:
             return false;
@@ -103,53 +120,87 @@ public:
         case TFolderState::Listed:
             break;
         }
-        const auto Found = Folder.Names.find(Name.native());
+        const std::string Name = FNames.substr(File.Name, File.Length);
+        const auto Found = Folder.Names.find(Name);
         if (Found != Folder.Names.end()) return Found->second;
         // A file system that ignores letter case may still find it under this spelling.
-        return Folder.FoldedNames.count(AsciiText::Lower(Name.native())) && FileExists(Path);
+        return Folder.FoldedNames.count(AsciiText::Lower(Name)) && FileExists(Path);
     }
 
 private:
     static constexpr int ListingThreshold = 32;
+    static constexpr size_t PrefetchDistance = 8;
+
+    static void Prefetch(const char *Text) {
+#if defined(__GNUC__)
+        __builtin_prefetch(Text);
+#else
+        (void)Text;
+#endif
+    }
     enum class TFolderState { Unlisted, Listed, Missing };
     struct TFolder {
         int Uses = 0;
         bool Tried = false;
         TFolderState State = TFolderState::Unlisted;
-        std::unordered_map<fs::path::string_type, bool> Names; // name -> a regular file (links followed)
-        std::unordered_set<fs::path::string_type> FoldedNames;
+        std::unordered_map<std::string, bool> Names; // UTF-8 name -> a regular file (links followed)
+        std::unordered_set<std::string> FoldedNames;
     };
 
-    static fs::path::string_type FolderOf(const fs::path &File) { return File.parent_path().native(); }
+    // Where the file name begins: after the last separator. Split by hand rather than through
+    // std::filesystem::path, whose parsing of every component is most of the cost for many entries.
+    static size_t NameStart(const std::string &Path) {
+        for (size_t I = Path.size(); I > 0; --I)
+            if (DocumentFiles::IsPathSeparator(Path[I - 1])) return I;
+        return 0;
+    }
 
-    static void List(const fs::path &Path, TFolder &Folder) {
-        Folder.Tried = true;
+    struct TFile {
+        TFolder *Folder;     // null for an empty path
+        size_t Name, Length; // the name's place in FNames
+    };
+
+    // The record of a folder (a path's text up to the name, separator included); neighbours in
+    // the list mostly share a folder, so the last one is kept at hand.
+    TFolder &FolderOf(std::string_view Folder) {
+        if (FLast && FLastName == Folder) return *FLast;
+        FLastName.assign(Folder);
+        FLast = &FFolders[FLastName];
+        return *FLast;
+    }
+
+    static void List(const std::string &Folder, TFolder &Record) {
+        Record.Tried = true;
         std::error_code Error;
-        fs::directory_iterator It(Path, Error), End;
+        fs::directory_iterator It(Folder.empty() ? fs::path(".") : fs::u8path(Folder), Error), End;
         if (Error) {
             const bool Gone =
                 Error == std::errc::no_such_file_or_directory || Error == std::errc::not_a_directory;
-            Folder.State = Gone ? TFolderState::Missing : TFolderState::Unlisted;
+            Record.State = Gone ? TFolderState::Missing : TFolderState::Unlisted;
             return;
         }
         for (; It != End; It.increment(Error)) {
             if (Error) break;
             std::error_code TypeError;
             const bool Regular = It->is_regular_file(TypeError); // the type readdir gave, else stat
-            const fs::path::string_type Name = It->path().filename().native();
-            Folder.FoldedNames.insert(AsciiText::Lower(Name));
-            Folder.Names.emplace(Name, Regular && !TypeError);
+            std::string Name = It->path().filename().u8string();
+            Record.FoldedNames.insert(AsciiText::Lower(Name));
+            Record.Names.emplace(std::move(Name), Regular && !TypeError);
         }
         if (Error) { // a listing cut short proves nothing
-            Folder.Names.clear();
-            Folder.FoldedNames.clear();
-            Folder.State = TFolderState::Unlisted;
+            Record.Names.clear();
+            Record.FoldedNames.clear();
+            Record.State = TFolderState::Unlisted;
             return;
         }
-        Folder.State = TFolderState::Listed;
+        Record.State = TFolderState::Listed;
     }
 
-    std::unordered_map<fs::path::string_type, TFolder> FFolders;
+    std::unordered_map<std::string, TFolder> FFolders; // by folder text, separator included
+    std::string FLastName;
+    TFolder *FLast = nullptr;
+    std::vector<TFile> FFiles; // by entry
+    std::string FNames;        // every entry's file name, one after another
 };
 } // namespace
 
@@ -157,7 +208,7 @@ std::vector<std::pair<int, int>> MissingFileRanges(const std::vector<RepositoryE
     TFileCensus Census(Entries);
     std::vector<std::pair<int, int>> Ranges;
     for (size_t I = 0; I < Entries.size(); ++I) {
-        if (Census.Exists(Entries[I].LocalFile)) continue;
+        if (Census.Exists(I, Entries[I].LocalFile)) continue;
         int Row = static_cast<int>(I);
         if (!Ranges.empty() && Ranges.back().second == Row - 1)
             Ranges.back().second = Row;

@@ -155,7 +155,7 @@ protected:
     static void SelectRows(TfrmMain &W, const std::vector<int> &Rows) {
         List(W)->clearSelection();
         for (int Row : Rows)
-            List(W)->selectionModel()->select(Model(W).index(Row, 0),
+            List(W)->selectionModel()->select(List(W)->model()->index(Row, 0),
                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 
 QIcon ZelIcon(const QString &ThemeName, const QString &BundledName) {
@@ -13,6 +14,12 @@ QIcon ZelIcon(const QString &ThemeName, const QString &BundledName) {
 
 QIcon BundledIcon(const QString &BundledName) {
     return QIcon(QStringLiteral(":/icons/%1.svg").arg(BundledName));
+}
+
+QString GroupedNumber(long long Count) {
+    QLocale Locale = QLocale::c();
+    Locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    return Locale.toString(Count);
 }
 
 QString ExceptionText(const std::exception_ptr &Error) {

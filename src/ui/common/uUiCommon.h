@@ -23,6 +23,9 @@ inline std::string S(const QString &Text) {
     return Text.toStdString();
 }
 
+// A count with its thousands grouped by commas ("12,345"), whatever the locale.
+QString GroupedNumber(long long Count);
+
 // An exception's text as the user reads it: what() decoded as UTF-8, or "Unknown error" for an
 // exception that is no std::exception.
 QString ExceptionText(const std::exception_ptr &Error);

@@ -28,7 +28,7 @@ public:
 };
 } // namespace
 
-void ConfigureEntryList(QTreeView *View, TEntryListModel *Model) {
+void ConfigureEntryList(QTreeView *View, QAbstractItemModel *Model) {
     View->setModel(Model);
     View->setRootIsDecorated(false);
     View->setItemsExpandable(false);

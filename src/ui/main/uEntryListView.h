@@ -2,10 +2,10 @@
 // selection that stays visible without the focus, and click-to-sort headers.
 #pragma once
 
+class QAbstractItemModel;
 class QTreeView;
-class TEntryListModel;
 
 extern const char *const EntryListHint; // the list's tooltip
 
-// Puts Model into View and sorts it by Title, ascending.
-void ConfigureEntryList(QTreeView *View, TEntryListModel *Model);
+// Puts Model (the entry model or a view of it) into View and sorts it by Title, ascending.
+void ConfigureEntryList(QTreeView *View, QAbstractItemModel *Model);

@@ -1,8 +1,10 @@
 #include "uMain.h"
 
 #include "ShellHelpers.h"
+#include "uEntryFilter.h"
 #include "uEntryListModel.h"
 #include "uEntryListView.h"
+#include "uFindBar.h"
 #include "uPictures.h"
 #include "uRibbon.h"
 #include "uScriptImport.h"
@@ -59,9 +61,12 @@ TfrmMain::TfrmMain(const TMainWindowOptions &Options, QWidget *Parent)
     FormCreate();
 }
 
-// The list and its model go first: they read the document, which dies before the widgets do.
+// The undo stack, the list and its model go first: they reach the document and the status line,
+// which die before the widgets do (a dying stack still reports its clean state).
 TfrmMain::~TfrmMain() {
+    delete FUndo;
     delete lvScripts;
+    delete FFilter;
     delete FModel;
 }
 
@@ -94,7 +99,10 @@ void TfrmMain::CreateControls() {
     CreateEntryList();
     CreateUndo();
     Layout->addWidget(lvScripts, 1);
+    CreateFindBar();
+    Layout->addWidget(barFind);
     setCentralWidget(Central);
+    CreateStatusBar();
     CreateFileDialogs();
 
     resize(NormalClientSize);
@@ -107,9 +115,13 @@ void TfrmMain::CreateEntryList() {
     lvScripts->setObjectName(QStringLiteral("lvScripts"));
     FModel = new TEntryListModel(FDocument.Entries, this);
     FModel->setObjectName(QStringLiteral("FModel"));
-    ConfigureEntryList(lvScripts, FModel);
-    connect(lvScripts, &QTreeView::doubleClicked, this,
-            [this]() { RunGuarded(this, [this]() { actContentEditExecute(); }); });
+    FFilter = new TEntryFilterModel(FModel, this);
+    FFilter->setObjectName(QStringLiteral("FFilter"));
+    ConfigureEntryList(lvScripts, FFilter);
+    connect(lvScripts, &QTreeView::doubleClicked, this, [this]() {
+        RunGuarded(this, [this]() { actContentEditExecute(); });
+        ShowStatus();
+    });
 }
 
 // The stack's clean state is the document's unmodified one; the undo actions live in the window
@@ -117,7 +129,10 @@ void TfrmMain::CreateEntryList() {
 void TfrmMain::CreateUndo() {
     FUndo = new QUndoStack(this);
     FUndo->setObjectName(QStringLiteral("FUndo"));
-    connect(FUndo, &QUndoStack::cleanChanged, this, [this](bool Clean) { FDocument.FModified = !Clean; });
+    connect(FUndo, &QUndoStack::cleanChanged, this, [this](bool Clean) {
+        FDocument.FModified = !Clean;
+        ShowStatus();
+    });
     actEditUndo = FUndo->createUndoAction(this, QStringLiteral("Undo"));
     actEditUndo->setObjectName(QStringLiteral("actEditUndo"));
     actEditUndo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
@@ -167,8 +182,10 @@ QAction *TfrmMain::MakeAction(const char *Name, const QString &Caption, const QL
     Action->setObjectName(QLatin1String(Name));
     Action->setShortcuts(Shortcuts);
     Action->setShortcutContext(Qt::WindowShortcut);
-    connect(Action, &QAction::triggered, this,
-            [this, Handler]() { RunGuarded(this, [this, Handler]() { (this->*Handler)(); }); });
+    connect(Action, &QAction::triggered, this, [this, Handler]() {
+        RunGuarded(this, [this, Handler]() { (this->*Handler)(); });
+        ShowStatus();
+    });
     addAction(Action);
     return Action;
 }
@@ -281,6 +298,7 @@ void TfrmMain::showEvent(QShowEvent *Event) {
 
 void TfrmMain::FormShow() {
     if (!FStart.Arguments.isEmpty()) LoadDocument(FStart.Arguments.first());
+    ShowStatus();
 }
 
 void TfrmMain::closeEvent(QCloseEvent *Event) {
@@ -315,8 +333,10 @@ void TfrmMain::dropEvent(QDropEvent *Event) {
     Event->acceptProposedAction();
     // Imported once the drop has returned: a warning box would otherwise run its event loop in the
     // middle of the drag-and-drop.
-    QTimer::singleShot(0, this,
-                       [this, Names]() { RunGuarded(this, [this, &Names]() { FormDropFiles(Names); }); });
+    QTimer::singleShot(0, this, [this, Names]() {
+        RunGuarded(this, [this, &Names]() { FormDropFiles(Names); });
+        ShowStatus();
+    });
 }
 
 void TfrmMain::ShowNewCaption() {

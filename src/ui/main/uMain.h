@@ -12,10 +12,13 @@
 
 class QAction;
 class QFileDialog;
+class QLabel;
 class QMenu;
 class QTreeView;
 class QUndoStack;
+class TEntryFilterModel;
 class TEntryListModel;
+class TFindBar;
 class TRibbon;
 class TRibbonGroup;
 enum class TCommandPicture;
@@ -37,7 +40,7 @@ public:
     const TOptions &Options() const { return FOptions; }
     // The text the system shows for the program (on X11 the window's icon name).
     QString ApplicationTitle() const { return FApplicationTitle; }
-    // The rows selected in the entry list, ascending.
+    // The document rows selected in the entry list, ascending.
     std::vector<int> SelectedRows() const;
 
 protected:
@@ -56,6 +59,12 @@ private:
     TEntryListModel *FModel = nullptr;
     QUndoStack *FUndo = nullptr;
     QMenu *popList = nullptr;
+    TEntryFilterModel *FFilter = nullptr; // between FModel and lvScripts
+    TFindBar *barFind = nullptr;
+    QLabel *lblEntryCount = nullptr;
+    QLabel *lblSelectedCount = nullptr;
+    QLabel *lblModified = nullptr;
+    QLabel *lblMissing = nullptr;
     QFileDialog *dlgOpen = nullptr;
     QFileDialog *dlgSave = nullptr;
 
@@ -73,6 +82,7 @@ private:
     QAction *actHelpAbout = nullptr;
     QAction *actEditUndo = nullptr;
     QAction *actEditRedo = nullptr;
+    QAction *actEditFind = nullptr;
 
     // Command handlers. The actions run them guarded: an error ends the command with a message box.
     void actAppExitExecute();
@@ -87,6 +97,7 @@ private:
     void actContentDeleteExecute();
     void actToolsCheckFilesExecute();
     void actHelpAboutExecute();
+    void actEditFindExecute();
 
     // Asks "File is modified, save first?" when the document is modified and saves on Yes. False
     // when Yes led to a save that did not complete: the asking command stops.
@@ -99,6 +110,8 @@ private:
     void CreateEntryList();
     void CreateFileDialogs();
     void CreateUndo();
+    void CreateFindBar();
+    void CreateStatusBar();
     QAction *MakeAction(const char *Name, const QString &Caption, const QList<QKeySequence> &Shortcuts,
                         TCommandPicture Picture, THandler Handler);
     void SetupApplicationGroup(TRibbonGroup *Group);
@@ -124,6 +137,17 @@ private:
     void SetApplicationTitle(const QString &Title);
 
     int EditRow() const;
+
+    // The find bar's work: filter the list, step to the next shown row, hand the focus to the list.
+    void FindTextChanged(const QString &Text);
+    void FindNext();
+    void FindToList();
+    // Shows every row again and hides the find bar.
+    void ClearFind();
+    // Makes Row (a shown row) the current and only selected row, scrolled into view.
+    void SelectShownRow(int Row);
+    // The status line and the find bar's count: entries, selected rows, the modified flag.
+    void ShowStatus();
 
     TMainWindowOptions FStart;
     bool FFirstShow = true;

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QUndoStack>
@@ -50,6 +51,7 @@ bool TfrmMain::NewDocument() {
     FUndo->clear();
     FModel->ReplaceEntries({});
     FDocument.ResetToNew();
+    lblMissing->clear();
     ShowNewCaption();
     return true;
 }

@@ -5,21 +5,26 @@
 #include "uContentCommands.h"
 #include "uDLGEntry.h"
 #include "uEntryCommands.h"
+#include "uEntryFilter.h"
 #include "uEntryListModel.h"
 #include "uScriptImport.h"
 #include "uUiCommon.h"
 #include "uWarning.h"
 
 #include <QItemSelection>
+#include <QLabel>
 #include <QTreeView>
 #include <QUndoStack>
 
 std::vector<int> TfrmMain::SelectedRows() const {
-    // Walks the selection's ranges rather than asking row by row, which is quadratic in Qt.
+    // Walks the selection's ranges rather than asking row by row, which is quadratic in Qt; the
+    // ranges are in shown rows, mapped through the find filter.
     std::vector<char> Selected(FDocument.Entries.size(), 0);
     for (const QItemSelectionRange &Range : lvScripts->selectionModel()->selection())
-        for (int Row = Range.top(); Row <= Range.bottom(); ++Row)
-            if (Row >= 0 && static_cast<size_t>(Row) < Selected.size()) Selected[Row] = 1;
+        for (int Row = Range.top(); Row <= Range.bottom(); ++Row) {
+            const int Source = FFilter->SourceRow(Row);
+            if (Source >= 0 && static_cast<size_t>(Source) < Selected.size()) Selected[Source] = 1;
+        }
     std::vector<int> Rows;
     for (size_t Row = 0; Row < Selected.size(); ++Row)
         if (Selected[Row]) Rows.push_back(static_cast<int>(Row));
@@ -30,7 +35,7 @@ std::vector<int> TfrmMain::SelectedRows() const {
 int TfrmMain::EditRow() const {
     const QModelIndex Current = lvScripts->currentIndex();
     if (Current.isValid() && lvScripts->selectionModel()->isRowSelected(Current.row(), QModelIndex()))
-        return Current.row();
+        return FFilter->SourceRow(Current.row());
     const std::vector<int> Rows = SelectedRows();
     return Rows.empty() ? -1 : Rows.front();
 }
@@ -101,13 +106,23 @@ void TfrmMain::FormDropFiles(const QStringList &Names) {
 }
 
 void TfrmMain::actToolsCheckFilesExecute() {
+    ClearFind();
     QItemSelectionModel *Selection = lvScripts->selectionModel();
     QItemSelection Missing;
     const int LastColumn = TEntryListModel::ColumnCount - 1;
-    for (const auto &[First, Last] : MissingFileRanges(FDocument.Entries))
-        Missing.append(QItemSelectionRange(FModel->index(First, 0), FModel->index(Last, LastColumn)));
+    long long Count = 0;
+    for (const auto &[First, Last] : MissingFileRanges(FDocument.Entries)) {
+        Missing.append(QItemSelectionRange(FFilter->index(First, 0), FFilter->index(Last, LastColumn)));
+        Count += Last - First + 1;
+    }
     // Cleared first and then selected in one call: comparing an old and a new selection of many
     // ranges is quadratic in Qt.
     Selection->clearSelection();
-    if (!Missing.isEmpty()) Selection->select(Missing, QItemSelectionModel::Select);
+    if (!Missing.isEmpty()) {
+        Selection->select(Missing, QItemSelectionModel::Select);
+        lvScripts->scrollTo(Missing.front().topLeft());
+    }
+    lblMissing->setText(Count == 0   ? QStringLiteral("No files missing")
+                        : Count == 1 ? QStringLiteral("1 file missing")
+                                     : GroupedNumber(Count) + QStringLiteral(" files missing"));
 }

@@ -1,0 +1,105 @@
+// The main window's find bar and status line.
+#include "uMain.h"
+
+#include "uEntryFilter.h"
+#include "uEntryListModel.h"
+#include "uFindBar.h"
+#include "uUiCommon.h"
+
+#include <QAction>
+#include <QItemSelection>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTreeView>
+
+void TfrmMain::CreateFindBar() {
+    barFind = new TFindBar(this);
+    barFind->CloseOnEscapeIn(lvScripts);
+    connect(barFind, &TFindBar::TextChanged, this, &TfrmMain::FindTextChanged);
+    connect(barFind, &TFindBar::NextRequested, this, &TfrmMain::FindNext);
+    connect(barFind, &TFindBar::ListRequested, this, &TfrmMain::FindToList);
+    connect(barFind, &TFindBar::Closed, this, [this]() {
+        ClearFind();
+        lvScripts->setFocus();
+    });
+    actEditFind = new QAction(QStringLiteral("Find"), this);
+    actEditFind->setObjectName(QStringLiteral("actEditFind"));
+    actEditFind->setShortcut(QKeySequence::Find);
+    actEditFind->setShortcutContext(Qt::WindowShortcut);
+    connect(actEditFind, &QAction::triggered, this, &TfrmMain::actEditFindExecute);
+    addAction(actEditFind);
+}
+
+void TfrmMain::CreateStatusBar() {
+    auto *Bar = new QStatusBar(this);
+    Bar->setObjectName(QStringLiteral("sbMain"));
+    Bar->setSizeGripEnabled(false);
+    auto AddLabel = [this, Bar](const char *Name, int Stretch) {
+        auto *Label = new QLabel(this);
+        Label->setObjectName(QLatin1String(Name));
+        Bar->addWidget(Label, Stretch);
+        return Label;
+    };
+    lblEntryCount = AddLabel("lblEntryCount", 0);
+    lblSelectedCount = AddLabel("lblSelectedCount", 0);
+    lblModified = AddLabel("lblModified", 0);
+    lblMissing = AddLabel("lblMissing", 1);
+    setStatusBar(Bar);
+    for (auto Signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(FFilter, Signal, this, &TfrmMain::ShowStatus);
+    connect(FFilter, &QAbstractItemModel::modelReset, this, &TfrmMain::ShowStatus);
+    connect(FFilter, &QAbstractItemModel::layoutChanged, this, &TfrmMain::ShowStatus);
+    connect(lvScripts->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmMain::ShowStatus);
+}
+
+void TfrmMain::actEditFindExecute() {
+    FFilter->Prepare();
+    barFind->Open();
+    FindTextChanged(barFind->Text());
+}
+
+void TfrmMain::FindTextChanged(const QString &Text) {
+    FFilter->SetFindText(Text);
+    ShowStatus();
+}
+
+void TfrmMain::ClearFind() {
+    barFind->Close();
+    FFilter->SetFindText(QString());
+    const QModelIndex Current = lvScripts->currentIndex();
+    if (Current.isValid()) lvScripts->scrollTo(Current);
+    ShowStatus();
+}
+
+void TfrmMain::FindNext() {
+    const int Count = FFilter->rowCount();
+    if (Count == 0) return;
+    const QModelIndex Current = lvScripts->currentIndex();
+    SelectShownRow(Current.isValid() ? (Current.row() + 1) % Count : 0);
+}
+
+void TfrmMain::FindToList() {
+    if (FFilter->rowCount() > 0) SelectShownRow(0);
+    lvScripts->setFocus(Qt::TabFocusReason);
+}
+
+void TfrmMain::SelectShownRow(int Row) {
+    const QModelIndex Index = FFilter->index(Row, 0);
+    lvScripts->selectionModel()->setCurrentIndex(Index, QItemSelectionModel::ClearAndSelect |
+                                                            QItemSelectionModel::Rows);
+    lvScripts->scrollTo(Index);
+}
+
+// Counts from the model and the selection's ranges, never row by row: it runs on every change.
+void TfrmMain::ShowStatus() {
+    if (!lblEntryCount) return;
+    const int Entries = FModel->rowCount();
+    lblEntryCount->setText(GroupedNumber(Entries) +
+                           (Entries == 1 ? QStringLiteral(" entry") : QStringLiteral(" entries")));
+    long long Selected = 0;
+    for (const QItemSelectionRange &Range : lvScripts->selectionModel()->selection())
+        if (Range.left() == 0) Selected += Range.height();
+    lblSelectedCount->setText(GroupedNumber(Selected) + QStringLiteral(" selected"));
+    lblModified->setText(FDocument.FModified ? QStringLiteral("Modified") : QString());
+    if (!barFind->isHidden()) barFind->ShowCount(FFilter->rowCount(), Entries);
+}
