@@ -74,6 +74,53 @@ TEST(EntryOrder, repeatedAndDistinctTexts_sortStablyAsAPlainStableSort) {
     QLocale::setDefault(Previous);
 }
 
+// Under the C locale texts are ranked eight folded bytes at a time: long shared beginnings, texts
+// shorter than eight bytes, zero bytes that pad alike, bytes from 0x80 and spellings that tie.
+TEST(EntryOrder, textsRankedEightBytesAtATime_sortAsAPlainStableSort) {
+    const std::string Long(40, 'x');
+    const std::vector<std::string> Words = {"",
+                                            "a",
+                                            "A",
+                                            std::string("a\0", 2),
+                                            std::string("a\0b", 3),
+                                            "ab",
+                                            "abcdefgh",
+                                            "ABCDEFGH",
+                                            "abcdefghi",
+                                            "abcdefgh\x80",
+                                            "abcdefgH!",
+                                            "abcdefg",
+                                            "\x80",
+                                            "\xC3\xA4",
+                                            "\xC3\x84"
+                                            "b",
+                                            "Z",
+                                            "[",
+                                            "`",
+                                            Long,
+                                            Long + "a",
+                                            Long + "B",
+                                            Long + "b",
+                                            "x" + Long,
+                                            Long + "\xFF",
+                                            "Read Kra",
+                                            "read kr",
+                                            "READ KRAK",
+                                            "Read Kraków"};
+    const QLocale Previous;
+    QLocale::setDefault(QLocale::c());
+    for (const int Rows : {static_cast<int>(Words.size()), 600}) { // one key per row, and repeats
+        SCOPED_TRACE(testing::Message() << Rows << " rows");
+        std::vector<std::string> Texts;
+        for (int Row = 0; Row < Rows; ++Row)
+            Texts.push_back(Words[(Row * 7919u) % Words.size()]);
+        for (bool Descending : {false, true})
+            EXPECT_EQ(StableOrder(Texts, Descending), EntryOrder::SortedOrder(Pointers(Texts), Descending))
+                << (Descending ? "descending" : "ascending");
+    }
+    QLocale::setDefault(Previous);
+}
+
 TEST(EntryOrder, reorder_movesEveryEntryToItsNewRowAndNewRowsInvertsTheOrder) {
     const std::vector<int> Order = {3, 0, 2, 5, 1, 4, 6}; // cycles of several rows and rows that stay
     std::vector<RepositoryEntry> Entries(Order.size());
