@@ -3,6 +3,7 @@
 #include "uEntryListModel.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -30,6 +31,9 @@ public:
 
 void ConfigureEntryList(QTreeView *View, QAbstractItemModel *Model) {
     View->setModel(Model);
+    // The header's own, always empty selection: the header asks on every paint whether each column
+    // is wholly selected, which walks every selected row, and it marks no section selected anyway.
+    View->header()->setSelectionModel(new QItemSelectionModel(Model, View->header()));
     View->setRootIsDecorated(false);
     View->setItemsExpandable(false);
     View->setUniformRowHeights(true);
