@@ -88,7 +88,10 @@ public:
     explicit TFileCensus(const std::vector<RepositoryEntry> &Entries) {
         FFiles.reserve(Entries.size());
         for (size_t I = 0; I < Entries.size(); ++I) {
-            // The texts lie scattered over the heap: asking for later ones early overlaps the waits.
+            // The texts lie scattered over the heap and the entries are large: asking for later ones
+            // early, the entry a step before its text, overlaps the waits.
+            if (I + 2 * PrefetchDistance < Entries.size())
+                Prefetch(&Entries[I + 2 * PrefetchDistance].LocalFile);
             if (I + PrefetchDistance < Entries.size())
                 Prefetch(Entries[I + PrefetchDistance].LocalFile.data());
             const RepositoryEntry &E = Entries[I];
@@ -136,7 +139,7 @@ private:
     static constexpr int ListingThreshold = 32;
     static constexpr size_t PrefetchDistance = 8;
 
-    static void Prefetch(const char *Text) {
+    static void Prefetch(const void *Text) {
 #if defined(__GNUC__)
         __builtin_prefetch(Text);
 #else
