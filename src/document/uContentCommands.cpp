@@ -139,11 +139,11 @@ private:
     static constexpr int ListingThreshold = 32;
     static constexpr size_t PrefetchDistance = 8;
 
-    static void Prefetch(const void *Text) {
+    static void Prefetch(const void *Address) {
 #if defined(__GNUC__)
-        __builtin_prefetch(Text);
+        __builtin_prefetch(Address);
 #else
-        (void)Text;
+        (void)Address;
 #endif
     }
     enum class TFolderState { Unlisted, Listed, Missing };
@@ -155,7 +155,7 @@ private:
         int Uses = 0;
         bool Tried = false;
         TFolderState State = TFolderState::Unlisted;
-        // Sorted by Folded: one sort and a block of names cost far less than hashing every name twice.
+        // Sorted by Folded: one sort costs far less than hashing every name twice.
         std::vector<TName> Names;
     };
 

@@ -31,8 +31,8 @@ public:
 
 void ConfigureEntryList(QTreeView *View, QAbstractItemModel *Model) {
     View->setModel(Model);
-    // The header's own, always empty selection: the header asks on every paint whether each column
-    // is wholly selected, which walks every selected row, and it marks no section selected anyway.
+    // The header gets its own, always empty selection: on every paint it asks whether each column is
+    // wholly selected, which walks every selected row, only for a neighbour hint our styles ignore.
     View->header()->setSelectionModel(new QItemSelectionModel(Model, View->header()));
     View->setRootIsDecorated(false);
     View->setItemsExpandable(false);
