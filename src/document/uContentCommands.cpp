@@ -10,7 +10,6 @@
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace fs = std::filesystem;
 using DocumentFiles::FileExists;
@@ -89,7 +88,10 @@ public:
     explicit TFileCensus(const std::vector<RepositoryEntry> &Entries) {
         FFiles.reserve(Entries.size());
         for (size_t I = 0; I < Entries.size(); ++I) {
-            // The texts lie scattered over the heap: asking for later ones early overlaps the waits.
+            // The texts lie scattered over the heap and the entries are large: asking for later ones
+            // early, the entry a step before its text, overlaps the waits.
+            if (I + 2 * PrefetchDistance < Entries.size())
+                Prefetch(&Entries[I + 2 * PrefetchDistance].LocalFile);
             if (I + PrefetchDistance < Entries.size())
                 Prefetch(Entries[I + PrefetchDistance].LocalFile.data());
             const RepositoryEntry &E = Entries[I];
@@ -120,31 +122,41 @@ public:
         case TFolderState::Listed:
             break;
         }
-        const std::string Name = FNames.substr(File.Name, File.Length);
-        const auto Found = Folder.Names.find(Name);
-        if (Found != Folder.Names.end()) return Found->second;
+        const std::string_view Name(FNames.data() + File.Name, File.Length);
+        const std::string Folded = AsciiText::Lower(std::string(Name));
+        auto It = std::lower_bound(Folder.Names.begin(), Folder.Names.end(), Folded,
+                                   [](const TName &N, const std::string &F) { return N.Folded < F; });
+        bool Spelled = false;
+        for (; It != Folder.Names.end() && It->Folded == Folded; ++It) {
+            if (It->Name == Name) return It->Regular;
+            Spelled = true;
+        }
         // A file system that ignores letter case may still find it under this spelling.
-        return Folder.FoldedNames.count(AsciiText::Lower(Name)) && FileExists(Path);
+        return Spelled && FileExists(Path);
     }
 
 private:
     static constexpr int ListingThreshold = 32;
     static constexpr size_t PrefetchDistance = 8;
 
-    static void Prefetch(const char *Text) {
+    static void Prefetch(const void *Address) {
 #if defined(__GNUC__)
-        __builtin_prefetch(Text);
+        __builtin_prefetch(Address);
 #else
-        (void)Text;
+        (void)Address;
 #endif
     }
     enum class TFolderState { Unlisted, Listed, Missing };
+    struct TName {
+        std::string Folded, Name; // UTF-8, A to Z folded and as listed
+        bool Regular;             // a regular file, links followed
+    };
     struct TFolder {
         int Uses = 0;
         bool Tried = false;
         TFolderState State = TFolderState::Unlisted;
-        std::unordered_map<std::string, bool> Names; // UTF-8 name -> a regular file (links followed)
-        std::unordered_set<std::string> FoldedNames;
+        // Sorted by Folded: one sort costs far less than hashing every name twice.
+        std::vector<TName> Names;
     };
 
     // Where the file name begins: after the last separator. Split by hand rather than through
@@ -184,15 +196,16 @@ private:
             std::error_code TypeError;
             const bool Regular = It->is_regular_file(TypeError); // the type readdir gave, else stat
             std::string Name = It->path().filename().u8string();
-            Record.FoldedNames.insert(AsciiText::Lower(Name));
-            Record.Names.emplace(std::move(Name), Regular && !TypeError);
+            std::string Folded = AsciiText::Lower(Name);
+            Record.Names.push_back({std::move(Folded), std::move(Name), Regular && !TypeError});
         }
         if (Error) { // a listing cut short proves nothing
             Record.Names.clear();
-            Record.FoldedNames.clear();
             Record.State = TFolderState::Unlisted;
             return;
         }
+        std::sort(Record.Names.begin(), Record.Names.end(),
+                  [](const TName &A, const TName &B) { return A.Folded < B.Folded; });
         Record.State = TFolderState::Listed;
     }
 

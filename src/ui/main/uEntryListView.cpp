@@ -3,6 +3,7 @@
 #include "uEntryListModel.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -30,6 +31,9 @@ public:
 
 void ConfigureEntryList(QTreeView *View, QAbstractItemModel *Model) {
     View->setModel(Model);
+    // The header gets its own, always empty selection: on every paint it asks whether each column is
+    // wholly selected, which walks every selected row, only for a neighbour hint our styles ignore.
+    View->header()->setSelectionModel(new QItemSelectionModel(Model, View->header()));
     View->setRootIsDecorated(false);
     View->setItemsExpandable(false);
     View->setUniformRowHeights(true);

@@ -111,7 +111,9 @@ void TfrmMain::actToolsCheckFilesExecute() {
     QItemSelection Missing;
     const int LastColumn = TEntryListModel::ColumnCount - 1;
     long long Count = 0;
-    for (const auto &[First, Last] : MissingFileRanges(FDocument.Entries)) {
+    const std::vector<std::pair<int, int>> Ranges = MissingFileRanges(FDocument.Entries);
+    Missing.reserve(static_cast<qsizetype>(Ranges.size()));
+    for (const auto &[First, Last] : Ranges) {
         Missing.append(QItemSelectionRange(FFilter->index(First, 0), FFilter->index(Last, LastColumn)));
         Count += Last - First + 1;
     }
@@ -119,7 +121,11 @@ void TfrmMain::actToolsCheckFilesExecute() {
     // ranges is quadratic in Qt.
     Selection->clearSelection();
     if (!Missing.isEmpty()) {
+        // Without updates the view skips measuring every range it would repaint; re-enabling repaints
+        // the whole list, which scattered rows need anyway.
+        lvScripts->setUpdatesEnabled(false);
         Selection->select(Missing, QItemSelectionModel::Select);
+        lvScripts->setUpdatesEnabled(true);
         lvScripts->scrollTo(Missing.front().topLeft());
     }
     lblMissing->setText(Count == 0   ? QStringLiteral("No files missing")
