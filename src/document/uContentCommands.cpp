@@ -97,7 +97,8 @@ public:
             const RepositoryEntry &E = Entries[I];
             TFile File{nullptr, FNames.size(), 0};
             if (!E.LocalFile.empty()) {
-                const size_t Start = NameStart(E.LocalFile);
+                // Split by hand: parsing every path with std::filesystem is most of the cost here.
+                const size_t Start = DocumentFiles::FileNameStart(E.LocalFile);
                 File.Folder = &FolderOf(std::string_view(E.LocalFile).substr(0, Start));
                 ++File.Folder->Uses;
                 File.Length = E.LocalFile.size() - Start;
@@ -113,7 +114,7 @@ public:
         if (!File.Folder) return false;
         TFolder &Folder = *File.Folder;
         if (File.Length == 0 || Folder.Uses < ListingThreshold) return FileExists(Path);
-        if (!Folder.Tried) List(Path.substr(0, NameStart(Path)), Folder);
+        if (!Folder.Tried) List(Path.substr(0, DocumentFiles::FileNameStart(Path)), Folder);
         switch (Folder.State) {
         case TFolderState::Missing:
             return false;
@@ -158,14 +159,6 @@ private:
         // Sorted by Folded: one sort costs far less than hashing every name twice.
         std::vector<TName> Names;
     };
-
-    // Where the file name begins: after the last separator. Split by hand rather than through
-    // std::filesystem::path, whose parsing of every component is most of the cost for many entries.
-    static size_t NameStart(const std::string &Path) {
-        for (size_t I = Path.size(); I > 0; --I)
-            if (DocumentFiles::IsPathSeparator(Path[I - 1])) return I;
-        return 0;
-    }
 
     struct TFile {
         TFolder *Folder;     // null for an empty path

@@ -30,4 +30,10 @@ bool IsPathSeparator(char C) {
 #endif
 }
 
+size_t FileNameStart(std::string_view Path) {
+    for (size_t I = Path.size(); I > 0; --I)
+        if (IsPathSeparator(Path[I - 1])) return I;
+    return 0;
+}
+
 } // namespace DocumentFiles

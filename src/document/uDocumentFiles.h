@@ -1,7 +1,9 @@
 // File-system routines shared by the document layer and the program above it.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace DocumentFiles {
 
@@ -14,5 +16,8 @@ bool FileExists(const std::string &Path);
 void EnsureParentFolder(const std::string &Path);
 
 bool IsPathSeparator(char C);
+
+// Where the file name of Path begins: just after its last path separator, else 0.
+size_t FileNameStart(std::string_view Path);
 
 } // namespace DocumentFiles

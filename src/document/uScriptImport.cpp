@@ -18,12 +18,6 @@ const char *const FileNotFoundMessage = "File not found!";
 
 namespace {
 
-size_t FileNameStart(const std::string &Path) {
-    for (size_t I = Path.size(); I > 0; --I)
-        if (IsPathSeparator(Path[I - 1])) return I;
-    return 0;
-}
-
 // The extension of the file-name part, dot included; empty when that part has no dot.
 std::string_view Extension(const std::string &Path) {
     const std::string_view Name = std::string_view(Path).substr(FileNameStart(Path));
@@ -217,15 +211,21 @@ bool Listed(const std::string &Compared, const std::vector<RepositoryEntry> &Ent
         if (AsciiText::SameText(Entry.LocalFile, Compared)) return true;
     return false;
 }
+
+bool Listed(const std::string &Compared, const std::vector<std::string> &LocalFiles) {
+    for (const std::string &LocalFile : LocalFiles)
+        if (AsciiText::SameText(LocalFile, Compared)) return true;
+    return false;
+}
 } // namespace
 
 int ImportDroppedFiles(const TRepositoryDocument &Document, const TOptions &Options,
                        const std::vector<std::string> &Paths, const TWarningSink &Warn,
                        const TEntrySink &Add) {
     // The entries made so far count as listed, whether or not Add put them into Document.
-    std::vector<RepositoryEntry> Made;
+    std::vector<std::string> Made; // their LocalFiles
     const TEntrySink Keep = [&Made, &Add](RepositoryEntry Entry) {
-        Made.push_back(Entry);
+        Made.push_back(Entry.LocalFile);
         Add(std::move(Entry));
     };
     for (const std::string &Path : Paths) {

@@ -8,6 +8,9 @@
 #include <QLocale>
 #include <QMessageBox>
 
+#include <cstdint>
+#include <limits>
+
 QIcon ZelIcon(const QString &ThemeName, const QString &BundledName) {
     return QIcon::fromTheme(ThemeName, BundledIcon(BundledName));
 }
@@ -17,9 +20,8 @@ QIcon BundledIcon(const QString &BundledName) {
 }
 
 QString GroupedNumber(long long Count) {
-    QLocale Locale = QLocale::c();
-    Locale.setNumberOptions(QLocale::DefaultNumberOptions);
-    return Locale.toString(Count);
+    const long long Max = std::numeric_limits<int32_t>::max();
+    return Q(ShellHelpers::GroupThousands(static_cast<int32_t>(Count < Max ? Count : Max)));
 }
 
 QString ExceptionText(const std::exception_ptr &Error) {

@@ -53,5 +53,6 @@ private:
 };
 
 // Runs the properties exchange: fills the dialog from Properties, shows it modally and, on OK,
-// copies the nine texts and the notes back. Returns true on OK (the caller sets FModified).
+// copies the nine texts and the notes back. Returns true on OK (the caller records the change as modifying
+// the document).
 bool EditRepositoryProperties(QWidget *Owner, TRepositoryProperties &Properties);

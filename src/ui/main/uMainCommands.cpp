@@ -109,7 +109,6 @@ void TfrmMain::actFilePropertiesExecute() {
     const TRepositoryProperties Before = FDocument.fProperties;
     if (!EditRepositoryProperties(this, FDocument.fProperties)) return;
     FUndo->push(new TPropertiesCommand(FDocument.fProperties, Before, FDocument.fProperties));
-    FDocument.FModified = true;
 }
 
 void TfrmMain::actAppSettingsExecute() {

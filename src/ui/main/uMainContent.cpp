@@ -48,7 +48,6 @@ void TfrmMain::actContentAddExecute() {
     if (Dialog.exec() != QDialog::Accepted) return;
     FUndo->push(new TAddEntriesCommand(*FModel, {AddEntryFromFields(Dialog.Fields(), FOptions)},
                                        QStringLiteral("Add entry"), false));
-    FDocument.FModified = true;
 }
 
 void TfrmMain::actContentEditExecute() {
@@ -65,7 +64,6 @@ void TfrmMain::actContentEditExecute() {
     ApplyEditFields(Edited, Dialog.Fields(), FOptions);
     FUndo->push(
         new TEditEntryCommand(*FModel, Found.front(), FModel->Entry(Found.front()), std::move(Edited)));
-    FDocument.FModified = true;
 }
 
 void TfrmMain::actContentDeleteExecute() {
@@ -74,7 +72,6 @@ void TfrmMain::actContentDeleteExecute() {
     // The close box counts as No: only a plain Yes deletes.
     if (Answer != mrYes) return;
     FUndo->push(new TDeleteEntriesCommand(*FModel, Rows));
-    FDocument.FModified = true;
 }
 
 void TfrmMain::FormDropFiles(const QStringList &Names) {
@@ -89,7 +86,6 @@ void TfrmMain::FormDropFiles(const QStringList &Names) {
         FModel->Resort();
         const QString Text = EntryCountText("Add", Added.size(), "dropped ");
         FUndo->push(new TAddEntriesCommand(*FModel, std::move(Added), Text, true));
-        FDocument.FModified = true;
     };
     try {
         ImportDroppedFiles(
