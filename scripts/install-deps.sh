@@ -9,11 +9,15 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 qt6-image-formats-plugins
   libqscintilla2-qt6-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  shared-mime-info desktop-file-utils
+  shared-mime-info desktop-file-utils appstream man-db file
   fonts-dejavu-core
 )
 if [ "${ZEL_WITH_X:-0}" = 1 ]; then
   packages+=(xvfb xauth imagemagick x11-utils xdotool)
+fi
+# The Debian package's build and checks (scripts/test-package.sh).
+if [ "${ZEL_WITH_PACKAGE:-0}" = 1 ]; then
+  packages+=(dpkg-dev lintian)
 fi
 
 missing=()
