@@ -21,11 +21,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ZEL_HOMEPAGE})
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# dpkg-shlibdeps finds the libraries; the window also needs Qt's platform plugins, which no
-# library links.
+# dpkg-shlibdeps finds the linked libraries; the window's SVG icons also need Qt's SVG icon
+# engine, a plugin that nothing links. Wayland sessions want Qt's Wayland platform plugin.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, hicolor-icon-theme")
 # No triggers of its own: shared-mime-info, desktop-file-utils and hicolor-icon-theme watch
 # /usr/share/mime/packages, /usr/share/applications and /usr/share/icons/hicolor with
 # interest-noawait file triggers, so installing files there refreshes their caches.
