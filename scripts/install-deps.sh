@@ -17,7 +17,7 @@ if [ "${ZEL_WITH_X:-0}" = 1 ]; then
 fi
 # The Debian package's build and checks (scripts/test-package.sh).
 if [ "${ZEL_WITH_PACKAGE:-0}" = 1 ]; then
-  packages+=(dpkg-dev lintian)
+  packages+=(dpkg-dev lintian debootstrap)
 fi
 
 missing=()

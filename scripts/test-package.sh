@@ -60,6 +60,43 @@ update-desktop-database "$target/usr/share/applications" >/dev/null 2>&1 &&
   fail "update-desktop-database"
 gtk-update-icon-cache --force --ignore-theme-index --quiet "$target/usr/share/icons/hicolor" || fail "gtk-update-icon-cache"
 
+# A fresh Debian 12 made by debootstrap (about a minute with the archive reachable; skipped with
+# a note when it cannot be made, ZEL_PACKAGE_CHROOT=0 skips it): apt resolves the dependencies,
+# the MIME, desktop and icon caches' own triggers pick up the files, and the program runs there.
+chroot_install() {
+  local chroot=$work/chroot
+  if ! debootstrap --variant=minbase bookworm "$chroot" "${ZEL_DEBIAN_MIRROR:-http://deb.debian.org/debian}" \
+    >"$work/debootstrap.log" 2>&1; then
+    echo "note: no throwaway Debian root could be made (debootstrap failed); apt install not tried"
+    tail -3 "$work/debootstrap.log"
+    return 0
+  fi
+  cp "$deb" "$chroot/tmp/"
+  in_root() { chroot "$chroot" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+    DEBIAN_FRONTEND=noninteractive "$@"; }
+  if ! in_root sh -c "apt-get -qq update && apt-get install -y -qq --no-install-recommends shared-mime-info \
+    desktop-file-utils hicolor-icon-theme gtk-update-icon-cache && apt-get install -y -qq \
+    --no-install-recommends /tmp/$(basename "$deb")" >"$work/apt.log" 2>&1; then
+    tail -20 "$work/apt.log" >&2
+    fail "apt install of the package into a fresh Debian root"
+    return 0
+  fi
+  grep -o 'Processing triggers for [a-z-]*' "$work/apt.log" | sort -u
+  grep -qx 'application/x-zel-repository:\*\.zel' "$chroot/usr/share/mime/globs" || fail "the MIME trigger did not run"
+  grep -q "=$app_id.desktop" "$chroot/usr/share/applications/mimeinfo.cache" || fail "the desktop trigger did not run"
+  grep -q "$app_id" "$chroot/usr/share/icons/hicolor/icon-theme.cache" || fail "the icon trigger did not run"
+  in_root zel-editor --version | grep -qx "zel-editor $version" || fail "zel-editor --version in the fresh root"
+  # The window starts on Qt's offscreen platform and keeps running until it is stopped.
+  local status=0
+  in_root QT_QPA_PLATFORM=offscreen timeout 5 zel-editor >"$work/window.log" 2>&1 || status=$?
+  [ "$status" -eq 124 ] || { cat "$work/window.log" >&2; fail "the window in the fresh root ended with status $status"; }
+  echo "installed with apt into a fresh Debian root; the window starts there"
+}
+if [ "${ZEL_PACKAGE_CHROOT:-1}" = 1 ]; then
+  echo "== apt install in a fresh Debian root"
+  chroot_install
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures package check(s) failed" >&2
   exit 1
