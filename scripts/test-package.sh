@@ -37,7 +37,10 @@ grep -v 'running with root privileges' "$work/lintian" || true
 dpkg-deb -x "$deb" "$work/x"
 desktop-file-validate "$work/x/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$work/x/usr/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
-file -b "$work/x/usr/bin/zel-editor" | grep -q ', stripped' || fail "the program is not stripped"
+file -b "$work/x/usr/bin/zel-editor" | grep -q ', stripped' || fail "the packaged program is not stripped"
+# A Release install strips the program without cpack's help too.
+DESTDIR=$work/plain cmake --install "$(dirname "$deb")" --prefix /usr/local >/dev/null
+file -b "$work/plain/usr/local/bin/zel-editor" | grep -q ', stripped' || fail "cmake --install of Release does not strip"
 
 # Installs into an empty root of its own: the dependencies are checked against this machine's
 # packages (dry run), the files go into the throwaway root.
