@@ -198,7 +198,8 @@ int Run(const TCommandRequest &Request) {
     case TCommandMode::Invalid:
         break;
     }
-    Fail("", Request.Error.empty() ? "the window is no command-line mode" : Request.Error);
+    Fail("", Request.Error.empty() ? "this build has no window (see --help for the command-line modes)"
+                                   : Request.Error);
 }
 
 } // namespace
