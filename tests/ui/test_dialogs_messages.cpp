@@ -44,6 +44,36 @@ TEST(AskYesNo, eachWayOfAnswering_givesItsModalResult) {
     }
 }
 
+TEST(AskYesNoCancel, escAndCloseBoxCancel_yesAndNoAnswerAsBefore) {
+    const struct {
+        int Line;
+        const char *How;
+        std::function<void(TfrmAsk *)> Answer;
+        int Expected;
+    } Cases[] = {
+        {__LINE__, "Yes button", [](TfrmAsk *D) { Child<QPushButton>(D, "btnYes")->click(); }, 6},
+        {__LINE__, "Enter presses the default Yes", [](TfrmAsk *D) { SendKey(D, Qt::Key_Return); }, 6},
+        {__LINE__, "No button", [](TfrmAsk *D) { Child<QPushButton>(D, "btnNo")->click(); }, 7},
+        {__LINE__, "Cancel button", [](TfrmAsk *D) { Child<QPushButton>(D, "btnCancel")->click(); }, 2},
+        {__LINE__, "Esc cancels", [](TfrmAsk *D) { SendKey(D, Qt::Key_Escape); }, 2},
+        {__LINE__, "close box", [](TfrmAsk *D) { D->close(); }, 2},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "line " << Case.Line << ": " << Case.How);
+        ModalAnswer<TfrmAsk> Answer(Case.Answer);
+        EXPECT_EQ(Case.Expected, AskYesNoCancel(nullptr, QStringLiteral("File is modified, save first?")));
+        EXPECT_TRUE(Answer.Ran());
+    }
+    // The plain question keeps its two buttons.
+    bool HasCancel = true;
+    ModalAnswer<TfrmAsk> Answer([&](TfrmAsk *D) {
+        HasCancel = D->findChild<QPushButton *>(QStringLiteral("btnCancel")) != nullptr;
+        D->close();
+    });
+    AskYesNo(nullptr, QStringLiteral("Delete?"));
+    EXPECT_FALSE(HasCancel);
+}
+
 TEST(AskYesNo, question_isShownUnderTheCaptionQuestionWithYesFocused) {
     QString Caption, Text;
     bool YesIsDefaultAndFocused = false;

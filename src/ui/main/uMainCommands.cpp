@@ -38,7 +38,9 @@ private:
 
 bool TfrmMain::SaveIfModified() {
     if (!FDocument.FModified) return true;
-    if (AskYesNo(this, QStringLiteral("File is modified, save first?")) != mrYes) return true;
+    const int Answer = AskYesNoCancel(this, QStringLiteral("File is modified, save first?"));
+    if (Answer == mrNo) return true;
+    if (Answer != mrYes) return false;
     bool Saved = false;
     RunGuarded(this, [this, &Saved]() { Saved = SaveDocument(); });
     return Saved;
