@@ -147,7 +147,7 @@ TEST_F(EntryDialog, browseAndRead_failedCopy_warnsAndGoesOnWithTheChosenFile) {
     } Cases[] = {
         {__LINE__, Clean, S(Repo)}, // the file is its own target
         {__LINE__, MakeFile(QStringLiteral("x.quillet"), QuilletText),
-         S(Temp.path() + QStringLiteral("/missing"))},
+         S(MakeFile(QStringLiteral("plain"), QByteArray("a file")) + QStringLiteral("/sub"))},
     };
     for (const auto &Case : Cases) {
         SCOPED_TRACE(testing::Message() << "line " << Case.Line);
@@ -155,8 +155,10 @@ TEST_F(EntryDialog, browseAndRead_failedCopy_warnsAndGoesOnWithTheChosenFile) {
         TfrmDLGEntry D(nullptr, Options, LoginName);
         const TWarningSeen Seen = Browse(D, Case.Chosen);
         EXPECT_EQ(QStringLiteral("Quillet"), Seen.Caption);
-        EXPECT_EQ(QStringLiteral("There was an issue copying the file to the local repository!"),
-                  Seen.Message);
+        EXPECT_TRUE(Seen.Message.startsWith(
+            QStringLiteral("There was an issue copying the file to the local repository!\nCannot copy \"") +
+            Case.Chosen + QStringLiteral("\" into \"") + Q(Case.LocalRepository) + QStringLiteral("\": ")))
+            << Seen.Message.toStdString();
         EXPECT_EQ(Case.Chosen, Text(D, "txtFile"));
         EXPECT_EQ(QStringLiteral("Demo Title"), Text(D, "txtTitle"));
         EXPECT_EQ(QuilletText, ReadTextFile(Case.Chosen));
