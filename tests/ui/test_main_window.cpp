@@ -112,17 +112,59 @@ TEST_F(MainWindowTest, startArgument_loadedAtFirstShowSortedByTitle) {
 
 TEST_F(MainWindowTest, failedLoad_showsErrorAndLeavesNewUntitledDocument) {
     fs::create_symlink(Path("loop.zel"), Path("loop.zel")); // cannot be read: too many levels of links
-    QString Error;
-    ModalAnswer<QMessageBox> Box([&](QMessageBox *D) {
-        Error = D->text();
-        D->accept();
-    });
-    auto W = Start({QPath("loop.zel")});
-    ASSERT_TRUE(Box.Ran());
-    EXPECT_TRUE(Error.contains(QStringLiteral("loop.zel"))) << Error.toStdString();
-    EXPECT_EQ("", W->Document().FFileName);
-    EXPECT_EQ(NewCaption, W->windowTitle());
-    EXPECT_EQ(0, Model(*W).rowCount());
+    fs::create_directories(Path("folder.zel"));
+    for (const QString &Name : {QPath("loop.zel"), QPath("folder.zel"), QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(Name.toStdString());
+        QString Error;
+        ModalAnswer<QMessageBox> Box([&](QMessageBox *D) {
+            Error = D->text();
+            D->accept();
+        });
+        auto W = Start({Name});
+        ASSERT_TRUE(Box.Ran());
+        EXPECT_TRUE(Error.contains(Name)) << Error.toStdString();
+        EXPECT_EQ("", W->Document().FFileName);
+        EXPECT_EQ(NewCaption, W->windowTitle());
+        EXPECT_EQ(0, Model(*W).rowCount());
+    }
+}
+
+TEST_F(MainWindowTest, loadOfAFileThatIsNoRepository_warnsAndLeavesItUnmodified) {
+    WriteZel(Path("repo.zel"), {{"a", ""}});
+    const struct {
+        int line;
+        std::string Text;
+        bool Warns;
+    } cases[] = {
+        {__LINE__, ReadText(Path("repo.zel")), false},
+        {__LINE__, "", false},
+        {__LINE__, "[Settings]\r\nScriptBank=/x\r\n", true},
+        {__LINE__, "stray line\r\n" + ReadText(Path("repo.zel")), true},
+        {__LINE__, std::string("[Properties]\r\nTitle=a") + '\0' + "b\r\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteText(Path("in.zel"), c.Text);
+        QString Caption, Message;
+        ModalAnswer<TfrmDLGWarning> Warning(
+            [&](TfrmDLGWarning *D) {
+                Caption = D->windowTitle();
+                Message = Child<QPlainTextEdit>(D, "memMSG")->toPlainText();
+                D->close();
+            },
+            c.Warns ? 5000 : 300);
+        auto W = Start({QPath("in.zel")});
+        Settle();
+        EXPECT_EQ(c.Warns, Warning.Ran());
+        if (c.Warns) {
+            EXPECT_EQ(QStringLiteral("Morvan"), Caption);
+            EXPECT_EQ(
+                QStringLiteral("This file does not look like a ZEL repository. Saving it will rewrite it."),
+                Message);
+        }
+        EXPECT_EQ(Path("in.zel"), W->Document().FFileName);
+        EXPECT_FALSE(W->Document().FModified);
+    }
 }
 
 // A modified document with one row, before New or the window's close.

@@ -71,7 +71,10 @@ bool TfrmMain::LoadDocument(const QString &FileName) {
         });
         Loaded = FDocument.LoadRepository(S(FileName));
     });
-    return Completed && Loaded;
+    if (!Completed || !Loaded) return false;
+    if (FDocument.LoadFindings.NotARepository())
+        Warn(QStringLiteral("This file does not look like a ZEL repository. Saving it will rewrite it."));
+    return true;
 }
 
 void TfrmMain::actFileOpenExecute() {
