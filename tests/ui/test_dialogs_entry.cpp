@@ -304,6 +304,40 @@ TEST_F(EntryDialog, doubleClickOnFileName_runsBrowseAndRead) {
     EXPECT_EQ(QStringLiteral("dbl"), Text(D, "txtTitle"));
 }
 
+TEST_F(EntryDialog, opensOnTitle_withTheReadOnlyFileNameOutOfTheTabChain) {
+    TfrmDLGEntry D(nullptr, Options, LoginName);
+    QWidget *Focused = nullptr;
+    ModalAnswer<TfrmDLGEntry> Answer([&](TfrmDLGEntry *E) {
+        Focused = QApplication::focusWidget();
+        E->reject();
+    });
+    D.exec();
+    EXPECT_EQ(Field(D, "txtTitle"), Focused);
+    EXPECT_FALSE(Field(D, "txtFile")->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(Field(D, "txtFile")->focusPolicy() & Qt::ClickFocus); // its text can still be selected
+}
+
+TEST_F(EntryDialog, longValuesReadByBrowseOrReadFile_showTheirBeginning) {
+    Options.CopyToRepository = false;
+    const QString Long(120, QLatin1Char('t'));
+    const QString Path =
+        MakeFile(Long + QStringLiteral(".quillet"), "[Properties]\nTitle=" + Long.toUtf8() + "\n");
+    TfrmDLGEntry D(nullptr, Options, LoginName);
+    D.show();
+    for (bool Reread : {false, true}) {
+        SCOPED_TRACE(Reread);
+        if (Reread) {
+            Field(D, "txtTitle")->setText(QString());
+            ReadFile(D);
+        } else {
+            Browse(D, Path);
+        }
+        EXPECT_EQ(Long, Text(D, "txtTitle"));
+        for (const char *Name : {"txtFile", "txtTitle", "txtURL"})
+            EXPECT_EQ(0, Field(D, Name)->cursorPosition()) << Name;
+    }
+}
+
 TEST_F(EntryDialog, enterAndEscape_closeWithOKAndCancel) {
     const struct {
         int Line;

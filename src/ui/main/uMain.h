@@ -108,6 +108,7 @@ private:
 
     void CreateControls();
     void CreateEntryList();
+    void CreateListKeys();
     void CreateFileDialogs();
     void CreateUndo();
     void CreateFindBar();

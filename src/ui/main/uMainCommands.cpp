@@ -79,7 +79,7 @@ bool TfrmMain::LoadDocument(const QString &FileName) {
 
 void TfrmMain::actFileOpenExecute() {
     if (!SaveIfModified()) return;
-    if (dlgOpen->exec() != QDialog::Accepted || dlgOpen->selectedFiles().isEmpty()) return;
+    if (ExecFileDialog(dlgOpen) != QDialog::Accepted || dlgOpen->selectedFiles().isEmpty()) return;
     LoadDocument(dlgOpen->selectedFiles().first());
 }
 
@@ -91,7 +91,7 @@ bool TfrmMain::SaveDocument() {
 }
 
 bool TfrmMain::SaveDocumentAs() {
-    if (dlgSave->exec() != QDialog::Accepted || dlgSave->selectedFiles().isEmpty()) return false;
+    if (ExecFileDialog(dlgSave) != QDialog::Accepted || dlgSave->selectedFiles().isEmpty()) return false;
     FDocument.SaveRepository(S(dlgSave->selectedFiles().first()));
     FUndo->setClean();
     return true;
