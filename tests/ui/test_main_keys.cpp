@@ -88,7 +88,6 @@ TEST_F(MainWindowTest, fileNameTypedAndEntered_leavesNoPopupThatTakesTheKeys) {
     EXPECT_EQ(std::vector<std::string>{"other"}, Titles(*W));
     EXPECT_EQ(nullptr, QApplication::activePopupWidget());
 
-    ModalAnswer<TfrmAsk> NoQuestion([](TfrmAsk *D) { D->close(); }, 200);
     QString Shown;
     ModalAnswer<QDialog> Settings([&](QDialog *D) {
         Shown = D->objectName();
