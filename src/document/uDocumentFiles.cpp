@@ -22,6 +22,16 @@ void EnsureParentFolder(const std::string &Path) {
     if (Error) throw std::system_error(Error, "Cannot create the folder \"" + Folder.u8string() + "\"");
 }
 
+void RequireRegularFile(const std::string &Path) {
+    std::error_code Error;
+    const fs::file_status Status = fs::status(fs::u8path(Path), Error);
+    if (!fs::exists(Status) || fs::is_regular_file(Status)) return;
+    const bool Folder = fs::is_directory(Status);
+    throw std::system_error(
+        std::make_error_code(Folder ? std::errc::is_a_directory : std::errc::invalid_argument),
+        "Cannot open \"" + Path + "\": it is " + (Folder ? "a folder" : "not a regular file"));
+}
+
 bool IsPathSeparator(char C) {
 #ifdef _WIN32
     return C == '\\' || C == '/';

@@ -15,6 +15,10 @@ bool FileExists(const std::string &Path);
 // folder when it cannot be created.
 void EnsureParentFolder(const std::string &Path);
 
+// Raises std::system_error naming Path when it exists but is no regular file (a folder, a device,
+// a pipe), symbolic links followed; a missing file passes.
+void RequireRegularFile(const std::string &Path);
+
 bool IsPathSeparator(char C);
 
 // Where the file name of Path begins: just after its last path separator, else 0.

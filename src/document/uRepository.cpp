@@ -49,6 +49,7 @@ void TRepositoryDocument::ResetToNew() {
     fProperties.CreatedOn = fProperties.ModifiedOn = Now();
     fProperties.CreatedOnVerbatim.clear();
     fProperties.CreatedOnIsVerbatim = false;
+    LoadFindings = {};
     FModified = false;
 }
 
@@ -69,6 +70,7 @@ bool TRepositoryDocument::LoadRepository(const std::string &FileName) {
     }
     FFileName = AsciiText::Trimmed(FileName);
     try {
+        RequireRegularFile(FFileName);
         RecordRecentFile(FFileName);
         ReadFile();
     } catch (...) {
@@ -85,6 +87,11 @@ void TRepositoryDocument::ReadFile() {
     TStagedEntries Staged;
     {
         TBigIniFile Ini(FFileName);
+        LoadFindings.SectionCount = Ini.SectionCount();
+        LoadFindings.RepositorySection =
+            Ini.SectionExists(ContentSection) || Ini.SectionExists(PropertiesSection);
+        LoadFindings.DroppedBytes = Ini.DroppedBytes();
+        LoadFindings.HeldNul = Ini.HeldNul();
         Staged.Read(Ini);
         ReadProperties(Ini);
         fProperties.Notes.clear();

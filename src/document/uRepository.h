@@ -3,6 +3,7 @@
 
 #include "uDateTime.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +31,19 @@ struct TRepositoryProperties {
     bool CreatedOnIsVerbatim = false;
 };
 
+// What a load found in the file beside the repository's own sections.
+struct TLoadFindings {
+    std::size_t SectionCount = 0;
+    bool RepositorySection = false; // a Content or a Properties section
+    std::size_t DroppedBytes = 0;   // lines kept in no section, as TBigIniFile::DroppedBytes
+    bool HeldNul = false;
+    // The file is not empty yet has neither a Content nor a Properties section, or holds bytes the
+    // load dropped or that no text holds: a save would rewrite rather than update it.
+    bool NotARepository() const {
+        return DroppedBytes > 0 || HeldNul || (SectionCount > 0 && !RepositorySection);
+    }
+};
+
 // What the document takes from its surroundings, so that tests can pin it.
 struct TDocumentEnvironment {
     std::string ConfigFile;                 // holds the recent-files list; empty: no list is kept
@@ -50,6 +64,8 @@ public:
     bool FModified = false;
     std::vector<RepositoryEntry> Entries;
     TRepositoryProperties fProperties;
+    // Of the last completed load; cleared by ResetToNew.
+    TLoadFindings LoadFindings;
 
     // Run first by every load. Returns false to stop the load (the save-first question's save did
     // not complete). Unset: ResetToNew.
@@ -66,7 +82,8 @@ public:
     void ResetToNew();
 
     // Replaces the document by the file's content. Returns false when Reset stopped it. An I/O
-    // error raises std::system_error and leaves a new, untitled document.
+    // error, or a FileName that names a folder or a device, raises std::system_error and leaves a
+    // new, untitled document.
     bool LoadRepository(const std::string &FileName);
 
     // Writes the document into FileName with one write. An I/O error raises std::system_error and

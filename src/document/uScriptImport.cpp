@@ -108,20 +108,36 @@ std::string LocalRepositoryTarget(const std::string &LocalRepository, const std:
     return ShellHelpers::AddBackslash(LocalRepository) + ShellHelpers::CleanFileName(FileNamePart(Source));
 }
 
-bool CopyToLocalRepository(const std::string &Source, const std::string &LocalRepository,
-                           std::string &Target) {
-    Target = LocalRepositoryTarget(LocalRepository, Source);
+namespace {
+
+// Copies Source over Target, making Target's folder when it is missing; the reason it could not,
+// or an empty text.
+std::string CopyInto(const std::string &Source, const std::string &Target) {
     try {
         const fs::path From = fs::u8path(Source), To = fs::u8path(Target);
         std::error_code Error;
-        if (!fs::is_regular_file(From, Error)) return false;
-        if (fs::exists(To, Error) && fs::equivalent(From, To, Error)) return false;
-        if (Error) return false;
+        if (!fs::is_regular_file(From, Error)) return Error ? Error.message() : "it is not a regular file";
+        if (fs::exists(To, Error) && fs::equivalent(From, To, Error)) return "it is that file already";
+        if (Error) return Error.message();
+        EnsureParentFolder(Target);
         CopyFileSafely(Source, Target);
-        return true;
-    } catch (const std::exception &) {
-        return false;
+        return {};
+    } catch (const std::system_error &Error) {
+        return Error.code().message();
+    } catch (const std::exception &Error) {
+        return Error.what();
     }
+}
+
+} // namespace
+
+bool CopyToLocalRepository(const std::string &Source, const std::string &LocalRepository, std::string &Target,
+                           std::string *Failure) {
+    Target = LocalRepositoryTarget(LocalRepository, Source);
+    const std::string Reason = CopyInto(Source, Target);
+    if (Reason.empty()) return true;
+    if (Failure) *Failure = "Cannot copy \"" + Source + "\" into \"" + LocalRepository + "\": " + Reason;
+    return false;
 }
 
 namespace {
@@ -170,11 +186,11 @@ bool ReadScriptFields(TEntryFields &Fields, const std::string &Path, TImportVari
     }
     Fields.FileName = Path;
     if (Variant != TImportVariant::Reread && Options.CopyToRepository) {
-        std::string Target;
-        if (CopyToLocalRepository(Path, Options.LocalRepository, Target))
+        std::string Target, Failure;
+        if (CopyToLocalRepository(Path, Options.LocalRepository, Target, &Failure))
             Fields.FileName = Target;
         else if (Warn)
-            Warn(CopyFailedMessage);
+            Warn(std::string(CopyFailedMessage) + "\n" + Failure);
     }
     // A drop judges the copy; the dialog judges the file the user chose.
     const std::string Examined = Variant == TImportVariant::Import ? Fields.FileName : Path;

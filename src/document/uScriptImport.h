@@ -55,17 +55,19 @@ std::string LocalRepositoryTarget(const std::string &LocalRepository, const std:
 
 // Byte copy of Source to its local repository target, keeping the modification time, written as
 // CopyFileSafely does (an existing target is replaced whole or not at all, a read-only one not
-// at all). False on any failure (source and target the same file included); never raises;
-// creates no folder.
-bool CopyToLocalRepository(const std::string &Source, const std::string &LocalRepository,
-                           std::string &Target);
+// at all); a missing local repository folder is created with its parents. False on any failure
+// (source and target the same file included), and then Failure, when given, receives a line
+// naming Source, the folder and the reason; never raises.
+bool CopyToLocalRepository(const std::string &Source, const std::string &LocalRepository, std::string &Target,
+                           std::string *Failure = nullptr);
 
 using TWarningSink = std::function<void(const std::string &Message)>;
 
 // Reads the file Path into Fields as the command Variant does, and tells whether it set the texts:
 // - Import (a drop, --add) and Browse (the entry dialog's Browse and Read) set FileName to Path, or
 //   with copying on to its copy in the local repository (a failed copy is told to Warn with
-//   CopyFailedMessage and keeps Path); Reread (the dialog's Read File) never copies.
+//   CopyFailedMessage and a second line with its reason, and keeps Path); Reread (the dialog's
+//   Read File) never copies.
 // - Import passes over a missing file silently; Reread passes over an empty Path and tells Warn
 //   FileNotFoundMessage for a missing one; neither then changes Fields.
 // - Import reads a Morvan script's metadata from the copy, Browse and Reread a Quillet script's from

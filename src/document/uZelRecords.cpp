@@ -9,9 +9,9 @@
 #include <iterator>
 #include <string>
 
-namespace {
-
 const char *const ContentSection = "Content";
+
+namespace {
 
 // The keys of an entry section in the order they are read and written, with their load defaults
 // and the fields they fill.

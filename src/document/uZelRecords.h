@@ -11,6 +11,8 @@
 
 class TBigIniFile;
 
+extern const char *const ContentSection; // "Content": the list that orders the entries
+
 // The entries of a file, read while its engine is open and made into RepositoryEntry values only
 // after it is released, so a load never holds the parsed file and all the entries at once. The
 // texts wait in heap blocks that are freed as the entries are made, so the entries reuse their

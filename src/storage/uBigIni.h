@@ -104,6 +104,14 @@ public:
     bool Modified() const;
     const std::string &FileName() const;
 
+    // What the read met besides sections and their lines: the bytes of the lines it kept in no
+    // section (before the first section, or in a repeated one, its name included), and whether the
+    // text held a NUL byte, which INI text never does.
+    std::size_t DroppedBytes() const { return FDroppedBytes; }
+    bool HeldNul() const { return FHeldNul; }
+    bool SectionExists(std::string_view Section);
+    std::size_t SectionCount() const;
+
     // The bytes UpdateFile writes for the document as it stands now.
     std::string Text() const;
 
@@ -125,6 +133,8 @@ private:
 
     std::string FFileName;
     bool FModified = false;
+    bool FHeldNul = false;
+    std::size_t FDroppedBytes = 0;
     std::unique_ptr<TSectionList> FSections;
     std::unique_ptr<char[]> FBuffer;             // the file as read; unchanged lines point into it
     std::unique_ptr<IniText::TTextStore> FTexts; // the names and lines made since

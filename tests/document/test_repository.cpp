@@ -292,6 +292,51 @@ TEST_F(RepositoryTest, resetRefusing_stopsTheLoadAndKeepsTheDocument) {
     EXPECT_FALSE(Completed);
 }
 
+TEST_F(RepositoryTest, loadFindings_tellAFileThatIsNoRepository) {
+    const struct {
+        int line;
+        std::string Text;
+        bool NotARepository;
+    } cases[] = {
+        {__LINE__, Crlf(ExampleFile), false},
+        {__LINE__, "", false},
+        {__LINE__, "\r\n\r\n", false},
+        {__LINE__, "[Content]\r\nCount=0\r\n", false},
+        {__LINE__, "[Properties]\r\nTitle=t\r\n", false},
+        {__LINE__, "[Settings]\r\nScriptBank=/x\r\n", true},
+        {__LINE__, "just text\r\n", true},
+        {__LINE__, "# made by hand\r\n" + Crlf(ExampleFile), true},
+        {__LINE__, std::string("[Properties]\r\nTitle=a") + '\0' + "b\r\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteText(Path("in.zel"), c.Text);
+        TRepositoryDocument Doc(PinnedEnvironment());
+        ASSERT_TRUE(Doc.LoadRepository(Path("in.zel")));
+        EXPECT_EQ(c.NotARepository, Doc.LoadFindings.NotARepository());
+        EXPECT_FALSE(Doc.FModified);
+        Doc.ResetToNew();
+        EXPECT_FALSE(Doc.LoadFindings.NotARepository());
+    }
+}
+
+TEST_F(RepositoryTest, loadOfAFolderOrADevice_raisesAndLeavesNewUntitledDocument) {
+    std::filesystem::create_directories(Path("folder.zel"));
+    for (const std::string &Name : {Path("folder.zel"), std::string("/dev/null")}) {
+        SCOPED_TRACE(Name);
+        TRepositoryDocument Doc(PinnedEnvironment());
+        Doc.Entries.push_back(MakeEntry("a", "{A}"));
+        try {
+            Doc.LoadRepository(Name);
+            ADD_FAILURE() << "no error";
+        } catch (const std::system_error &Error) {
+            EXPECT_NE(std::string::npos, std::string(Error.what()).find(Name)) << Error.what();
+        }
+        EXPECT_EQ("", Doc.FFileName);
+        EXPECT_TRUE(Doc.Entries.empty());
+    }
+}
+
 TEST_F(RepositoryTest, loadThatFails_leavesNewUntitledDocument) {
     TRepositoryDocument Doc(PinnedEnvironment());
     Doc.Entries.push_back(MakeEntry("a", "{A}"));

@@ -116,11 +116,42 @@ TEST_F(ScriptImportTest, copyThatCannotWork_returnsFalseAndChangesNothing) {
     EXPECT_EQ("keep me", ReadText(Path("repo/clean.morvan")));
     EXPECT_FALSE(CopyToLocalRepository(Path("in/missing.morvan"), Path("repo"), Target));
     EXPECT_FALSE(CopyToLocalRepository(Path("in"), Path("repo"), Target));
-    EXPECT_FALSE(CopyToLocalRepository(Path("in/a.morvan"), Path("nowhere"), Target));
-    EXPECT_FALSE(fs::exists(Path("nowhere")));
+    WriteText(Path("plain"), "a file, not a folder");
+    EXPECT_FALSE(CopyToLocalRepository(Path("in/a.morvan"), Path("plain/sub"), Target));
     fs::create_directories(Path("repo/a.morvan"));
     EXPECT_FALSE(CopyToLocalRepository(Path("in/a.morvan"), Path("repo"), Target));
     EXPECT_EQ(2, std::distance(fs::directory_iterator(Path("repo")), fs::directory_iterator()));
+}
+
+TEST_F(ScriptImportTest, copyIntoAMissingFolder_createsItWithItsParents) {
+    WriteText(Path("in/A.morvan"), "bytes");
+    std::string Target, Failure;
+    ASSERT_TRUE(CopyToLocalRepository(Path("in/A.morvan"), Path("new/deep/repo"), Target, &Failure));
+    EXPECT_EQ(Path("new/deep/repo/a.morvan"), Target);
+    EXPECT_EQ("bytes", ReadText(Target));
+    EXPECT_EQ("", Failure);
+}
+
+TEST_F(ScriptImportTest, failedCopy_namesTheFileTheFolderAndTheReason) {
+    WriteText(Path("in/a.morvan"), "a");
+    WriteText(Path("plain"), "a file, not a folder");
+    WriteText(Path("repo/clean.morvan"), "x");
+    const struct {
+        int line;
+        std::string Source, Folder, Reason;
+    } cases[] = {
+        {__LINE__, Path("in/a.morvan"), Path("plain/sub"),
+         std::make_error_code(std::errc::not_a_directory).message()},
+        {__LINE__, Path("in/missing.morvan"), Path("repo"),
+         std::make_error_code(std::errc::no_such_file_or_directory).message()},
+        {__LINE__, Path("repo/clean.morvan"), Path("repo"), "it is that file already"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string Target, Failure;
+        EXPECT_FALSE(CopyToLocalRepository(c.Source, c.Folder, Target, &Failure));
+        EXPECT_EQ("Cannot copy \"" + c.Source + "\" into \"" + c.Folder + "\": " + c.Reason, Failure);
+    }
 }
 
 TEST_F(ScriptImportTest, addWithCopy_usesCleanedCopyForEntry) {
@@ -169,8 +200,11 @@ TEST_F(ScriptImportTest, addOfOtherKindsOrMissingFile_addsNoEntryButStillCopies)
 TEST_F(ScriptImportTest, failedCopy_warnsAndBuildsEntryFromSource) {
     WriteText(Path("repo/clean.morvan"), "[Properties]\nTitle=Here\n");
     ASSERT_TRUE(AddScriptFile(Doc, Options, Path("repo/clean.morvan"), Warn, AppendingTo(Doc)));
-    EXPECT_EQ(std::vector<std::string>{"There was an issue copying the file to the local repository!"},
-              Warnings);
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "There was an issue copying the file to the local repository!\nCannot copy \"" +
+            Path("repo/clean.morvan") + "\" into \"" + Path("repo") + "\": it is that file already"},
+        Warnings);
     EXPECT_EQ(Path("repo/clean.morvan"), Doc.Entries.at(0).LocalFile);
     EXPECT_EQ("Here", Doc.Entries.at(0).Title);
 }
@@ -315,7 +349,8 @@ TEST_F(ScriptImportTest, browseWithAFailedCopy_warnsAndReadsTheChosenFile) {
     TEntryFields Fields;
     EXPECT_TRUE(
         ReadScriptFields(Fields, Path("repo/clean.quillet"), TImportVariant::Browse, Options, "user1", Warn));
-    EXPECT_EQ(std::vector<std::string>{CopyFailedMessage}, Warnings);
+    ASSERT_EQ(1u, Warnings.size());
+    EXPECT_EQ(0u, Warnings[0].find(std::string(CopyFailedMessage) + "\nCannot copy")) << Warnings[0];
     EXPECT_EQ(Path("repo/clean.quillet"), Fields.FileName);
     EXPECT_EQ("Here", Fields.Title);
     EXPECT_EQ("http://h/s/clean.quillet", Fields.URL);

@@ -141,6 +141,35 @@ TEST_F(IniText, binaryAndHugeInput_loadsWithoutHarm) {
     EXPECT_EQ("1", Long->ReadString("T", "x", ""));
 }
 
+TEST_F(IniText, readOfStrayLinesAndNulBytes_isReported) {
+    const std::string Long(40, 'v');
+    struct {
+        int line;
+        std::string in;
+        std::size_t Dropped;
+        bool Nul;
+    } cases[] = {
+        {__LINE__, "", 0, false},
+        {__LINE__, "\xEF\xBB\xBF\r\n\r\n[A]\r\nk=" + Long + "\r\n", 0, false},
+        {__LINE__, "junk\r\n[A]\r\nk=v", 4, false},
+        {__LINE__, ";c\r\n\r\nab\n[A]", 4, false},
+        {__LINE__, "[A]\r\nk=1\r\n[a]\r\nk=22\r\n[B]\r\n", 7, false}, // a repeated section
+        {__LINE__, "[A]\r\nk=" + Long + "\0"s + Long + "\r\n", 0, true},
+        {__LINE__, "[A]\r\nk=v\0"s, 0, true},
+        {__LINE__, "[A]\r\nx=1\r\ny=2\0"s + Long, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        auto Ini = Load(c.in);
+        EXPECT_EQ(c.Dropped, Ini->DroppedBytes());
+        EXPECT_EQ(c.Nul, Ini->HeldNul());
+    }
+    auto Ini = Load("[A]\r\nk=v\r\n[B]\r\n");
+    EXPECT_EQ(2u, Ini->SectionCount());
+    EXPECT_TRUE(Ini->SectionExists("a"));
+    EXPECT_FALSE(Ini->SectionExists("C"));
+}
+
 TEST_F(IniText, missingFileOrFolder_givesEmptyDocument) {
     std::filesystem::create_directory(Path("folder"));
     WriteText(Path("plain"), "x");

@@ -1,5 +1,7 @@
 // Runs the GUI tests on Qt's offscreen platform with the configuration folder redirected into a
 // temporary folder, so no test touches the user's real files.
+#include "uUiCommon.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -12,6 +14,7 @@ int main(int argc, char **argv) {
     QTemporaryDir ConfigHome;
     setenv("XDG_CONFIG_HOME", ConfigHome.path().toLocal8Bit().constData(), 1);
     QApplication App(argc, argv);
+    SetNativeFileDialogs(false); // Qt's own dialogs, which the tests fill in
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

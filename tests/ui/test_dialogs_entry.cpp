@@ -147,7 +147,7 @@ TEST_F(EntryDialog, browseAndRead_failedCopy_warnsAndGoesOnWithTheChosenFile) {
     } Cases[] = {
         {__LINE__, Clean, S(Repo)}, // the file is its own target
         {__LINE__, MakeFile(QStringLiteral("x.quillet"), QuilletText),
-         S(Temp.path() + QStringLiteral("/missing"))},
+         S(MakeFile(QStringLiteral("plain"), QByteArray("a file")) + QStringLiteral("/sub"))},
     };
     for (const auto &Case : Cases) {
         SCOPED_TRACE(testing::Message() << "line " << Case.Line);
@@ -155,8 +155,10 @@ TEST_F(EntryDialog, browseAndRead_failedCopy_warnsAndGoesOnWithTheChosenFile) {
         TfrmDLGEntry D(nullptr, Options, LoginName);
         const TWarningSeen Seen = Browse(D, Case.Chosen);
         EXPECT_EQ(QStringLiteral("Quillet"), Seen.Caption);
-        EXPECT_EQ(QStringLiteral("There was an issue copying the file to the local repository!"),
-                  Seen.Message);
+        EXPECT_TRUE(Seen.Message.startsWith(
+            QStringLiteral("There was an issue copying the file to the local repository!\nCannot copy \"") +
+            Case.Chosen + QStringLiteral("\" into \"") + Q(Case.LocalRepository) + QStringLiteral("\": ")))
+            << Seen.Message.toStdString();
         EXPECT_EQ(Case.Chosen, Text(D, "txtFile"));
         EXPECT_EQ(QStringLiteral("Demo Title"), Text(D, "txtTitle"));
         EXPECT_EQ(QuilletText, ReadTextFile(Case.Chosen));
@@ -300,6 +302,40 @@ TEST_F(EntryDialog, doubleClickOnFileName_runsBrowseAndRead) {
     EXPECT_TRUE(Answer.Ran());
     EXPECT_EQ(Vexa, Text(D, "txtFile"));
     EXPECT_EQ(QStringLiteral("dbl"), Text(D, "txtTitle"));
+}
+
+TEST_F(EntryDialog, opensOnTitle_withTheReadOnlyFileNameOutOfTheTabChain) {
+    TfrmDLGEntry D(nullptr, Options, LoginName);
+    QWidget *Focused = nullptr;
+    ModalAnswer<TfrmDLGEntry> Answer([&](TfrmDLGEntry *E) {
+        Focused = QApplication::focusWidget();
+        E->reject();
+    });
+    D.exec();
+    EXPECT_EQ(Field(D, "txtTitle"), Focused);
+    EXPECT_FALSE(Field(D, "txtFile")->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(Field(D, "txtFile")->focusPolicy() & Qt::ClickFocus); // its text can still be selected
+}
+
+TEST_F(EntryDialog, longValuesReadByBrowseOrReadFile_showTheirBeginning) {
+    Options.CopyToRepository = false;
+    const QString Long(120, QLatin1Char('t'));
+    const QString Path =
+        MakeFile(Long + QStringLiteral(".quillet"), "[Properties]\nTitle=" + Long.toUtf8() + "\n");
+    TfrmDLGEntry D(nullptr, Options, LoginName);
+    D.show();
+    for (bool Reread : {false, true}) {
+        SCOPED_TRACE(Reread);
+        if (Reread) {
+            Field(D, "txtTitle")->setText(QString());
+            ReadFile(D);
+        } else {
+            Browse(D, Path);
+        }
+        EXPECT_EQ(Long, Text(D, "txtTitle"));
+        for (const char *Name : {"txtFile", "txtTitle", "txtURL"})
+            EXPECT_EQ(0, Field(D, Name)->cursorPosition()) << Name;
+    }
 }
 
 TEST_F(EntryDialog, enterAndEscape_closeWithOKAndCancel) {

@@ -24,23 +24,42 @@ void SendKey(QWidget *Widget, int Key) {
 }
 
 TEST(AskYesNo, eachWayOfAnswering_givesItsModalResult) {
+    const auto Yes = [](TfrmAsk *D) { Child<QPushButton>(D, "btnYes")->click(); };
+    const auto Enter = [](TfrmAsk *D) { SendKey(D, Qt::Key_Return); };
+    const auto No = [](TfrmAsk *D) { Child<QPushButton>(D, "btnNo")->click(); };
+    const auto Esc = [](TfrmAsk *D) { SendKey(D, Qt::Key_Escape); };
+    const auto CloseBox = [](TfrmAsk *D) { D->close(); };
     const struct {
         int Line;
         const char *How;
+        bool Cancellable; // AskYesNoCancel rather than AskYesNo
         std::function<void(TfrmAsk *)> Answer;
         int Expected;
     } Cases[] = {
-        {__LINE__, "Yes button", [](TfrmAsk *D) { Child<QPushButton>(D, "btnYes")->click(); }, 6},
-        {__LINE__, "Enter presses the default Yes", [](TfrmAsk *D) { SendKey(D, Qt::Key_Return); }, 6},
-        {__LINE__, "No button", [](TfrmAsk *D) { Child<QPushButton>(D, "btnNo")->click(); }, 7},
-        {__LINE__, "Esc answers No", [](TfrmAsk *D) { SendKey(D, Qt::Key_Escape); }, 7},
-        {__LINE__, "close box", [](TfrmAsk *D) { D->close(); }, 2},
+        {__LINE__, "Yes button", false, Yes, 6},
+        {__LINE__, "Enter presses the default Yes", false, Enter, 6},
+        {__LINE__, "No button", false, No, 7},
+        {__LINE__, "Esc answers No", false, Esc, 7},
+        {__LINE__, "close box", false, CloseBox, 2},
+        {__LINE__, "Yes button", true, Yes, 6},
+        {__LINE__, "Enter presses the default Yes", true, Enter, 6},
+        {__LINE__, "No button", true, No, 7},
+        {__LINE__, "Cancel button", true, [](TfrmAsk *D) { Child<QPushButton>(D, "btnCancel")->click(); }, 2},
+        {__LINE__, "Esc cancels", true, Esc, 2},
+        {__LINE__, "close box", true, CloseBox, 2},
     };
     for (const auto &Case : Cases) {
         SCOPED_TRACE(testing::Message() << "line " << Case.Line << ": " << Case.How);
-        ModalAnswer<TfrmAsk> Answer(Case.Answer);
-        EXPECT_EQ(Case.Expected, AskYesNo(nullptr, QStringLiteral("File is modified, save first?")));
+        bool HasCancel = false;
+        ModalAnswer<TfrmAsk> Answer([&](TfrmAsk *D) {
+            HasCancel = D->findChild<QPushButton *>(QStringLiteral("btnCancel")) != nullptr;
+            Case.Answer(D);
+        });
+        const QString Question = QStringLiteral("File is modified, save first?");
+        EXPECT_EQ(Case.Expected,
+                  Case.Cancellable ? AskYesNoCancel(nullptr, Question) : AskYesNo(nullptr, Question));
         EXPECT_TRUE(Answer.Ran());
+        EXPECT_EQ(Case.Cancellable, HasCancel);
     }
 }
 

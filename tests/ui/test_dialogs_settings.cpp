@@ -118,6 +118,17 @@ TEST_F(SettingsDialog, cancelOrCloseAfterEdits_changesNothing) {
     }
 }
 
+TEST_F(SettingsDialog, urlFields_showTheirWholeHintAsTooltip) {
+    TfrmDLGSettings D;
+    for (const char *Name : {"txtScriptBankURL", "txtScriptBankURLRoot"}) {
+        SCOPED_TRACE(Name);
+        QLineEdit *Field = Child<QLineEdit>(D, Name);
+        EXPECT_EQ(QStringLiteral("If you wish to change from default enter url here"),
+                  Field->placeholderText());
+        EXPECT_EQ(Field->placeholderText(), Field->toolTip());
+    }
+}
+
 TEST_F(SettingsDialog, failedWrite_raisesAfterOptionsChanged) {
     WriteTextFile(Temp.path() + QStringLiteral("/blocker"), "a file where the folder should be");
     Options.ConfigFile = S(Temp.path() + QStringLiteral("/blocker/Morvan.cfg"));

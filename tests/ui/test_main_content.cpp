@@ -157,6 +157,18 @@ TEST_F(MainWindowTest, droppedFiles_importScriptsOnceCopyAndSetModified) {
     EXPECT_EQ((std::vector<std::string>{"big-build", "Hello", "Tool"}), Titles(*W));
 }
 
+TEST_F(MainWindowTest, firstDropWithoutALocalRepositoryFolder_createsItAndCopiesSilently) {
+    fs::remove_all(Path("repo"));
+    WriteText(Path("in/first.morvan"), "[Properties]\r\nTitle=First\r\n");
+    auto W = Start();
+    ModalAnswer<TfrmDLGWarning> Warning([](TfrmDLGWarning *D) { D->close(); }, 300);
+    Drop(*W, {QPath("in/first.morvan")});
+    Settle();
+    EXPECT_FALSE(Warning.Ran());
+    EXPECT_EQ(std::vector<std::string>{"first.morvan"}, RepoFiles(Path("repo")));
+    EXPECT_EQ(Path("repo/first.morvan"), W->Document().Entries.at(0).LocalFile);
+}
+
 TEST_F(MainWindowTest, droppedFilesAddingNothing_leaveTheDocumentUnmodified) {
     WriteConfig(false);
     WriteText(Path("in/a.morvan"), "[Properties]\r\nTitle=A\r\n");

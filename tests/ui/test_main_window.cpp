@@ -112,24 +112,66 @@ TEST_F(MainWindowTest, startArgument_loadedAtFirstShowSortedByTitle) {
 
 TEST_F(MainWindowTest, failedLoad_showsErrorAndLeavesNewUntitledDocument) {
     fs::create_symlink(Path("loop.zel"), Path("loop.zel")); // cannot be read: too many levels of links
-    QString Error;
-    ModalAnswer<QMessageBox> Box([&](QMessageBox *D) {
-        Error = D->text();
-        D->accept();
-    });
-    auto W = Start({QPath("loop.zel")});
-    ASSERT_TRUE(Box.Ran());
-    EXPECT_TRUE(Error.contains(QStringLiteral("loop.zel"))) << Error.toStdString();
-    EXPECT_EQ("", W->Document().FFileName);
-    EXPECT_EQ(NewCaption, W->windowTitle());
-    EXPECT_EQ(0, Model(*W).rowCount());
+    fs::create_directories(Path("folder.zel"));
+    for (const QString &Name : {QPath("loop.zel"), QPath("folder.zel"), QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(Name.toStdString());
+        QString Error;
+        ModalAnswer<QMessageBox> Box([&](QMessageBox *D) {
+            Error = D->text();
+            D->accept();
+        });
+        auto W = Start({Name});
+        ASSERT_TRUE(Box.Ran());
+        EXPECT_TRUE(Error.contains(Name)) << Error.toStdString();
+        EXPECT_EQ("", W->Document().FFileName);
+        EXPECT_EQ(NewCaption, W->windowTitle());
+        EXPECT_EQ(0, Model(*W).rowCount());
+    }
+}
+
+TEST_F(MainWindowTest, loadOfAFileThatIsNoRepository_warnsAndLeavesItUnmodified) {
+    WriteZel(Path("repo.zel"), {{"a", ""}});
+    const struct {
+        int line;
+        std::string Text;
+        bool Warns;
+    } cases[] = {
+        {__LINE__, ReadText(Path("repo.zel")), false},
+        {__LINE__, "", false},
+        {__LINE__, "[Settings]\r\nScriptBank=/x\r\n", true},
+        {__LINE__, "stray line\r\n" + ReadText(Path("repo.zel")), true},
+        {__LINE__, std::string("[Properties]\r\nTitle=a") + '\0' + "b\r\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteText(Path("in.zel"), c.Text);
+        QString Caption, Message;
+        ModalAnswer<TfrmDLGWarning> Warning(
+            [&](TfrmDLGWarning *D) {
+                Caption = D->windowTitle();
+                Message = Child<QPlainTextEdit>(D, "memMSG")->toPlainText();
+                D->close();
+            },
+            c.Warns ? 5000 : 300);
+        auto W = Start({QPath("in.zel")});
+        Settle();
+        EXPECT_EQ(c.Warns, Warning.Ran());
+        if (c.Warns) {
+            EXPECT_EQ(QStringLiteral("Morvan"), Caption);
+            EXPECT_EQ(
+                QStringLiteral("This file does not look like a ZEL repository. Saving it will rewrite it."),
+                Message);
+        }
+        EXPECT_EQ(Path("in.zel"), W->Document().FFileName);
+        EXPECT_FALSE(W->Document().FModified);
+    }
 }
 
 // A modified document with one row, before New or the window's close.
 enum class TStep { New, Close };
-enum class TReply { No, CloseBox, YesThenCancel, YesThenSave, YesThenSaveFails };
+enum class TReply { No, CloseBox, Esc, YesThenCancel, YesThenSave, YesThenSaveFails };
 
-TEST_F(MainWindowTest, saveFirstQuestion_onlyAnIncompleteSaveStopsTheCommand) {
+TEST_F(MainWindowTest, saveFirstQuestion_cancelOrAnIncompleteSaveStopsTheCommand) {
     const struct {
         int line;
         TStep Step;
@@ -138,12 +180,14 @@ TEST_F(MainWindowTest, saveFirstQuestion_onlyAnIncompleteSaveStopsTheCommand) {
         bool Saved;
     } cases[] = {
         {__LINE__, TStep::New, TReply::No, true, false},
-        {__LINE__, TStep::New, TReply::CloseBox, true, false},
+        {__LINE__, TStep::New, TReply::CloseBox, false, false},
+        {__LINE__, TStep::New, TReply::Esc, false, false},
         {__LINE__, TStep::New, TReply::YesThenCancel, false, false},
         {__LINE__, TStep::New, TReply::YesThenSave, true, true},
         {__LINE__, TStep::New, TReply::YesThenSaveFails, false, false},
         {__LINE__, TStep::Close, TReply::No, true, false},
-        {__LINE__, TStep::Close, TReply::CloseBox, true, false},
+        {__LINE__, TStep::Close, TReply::CloseBox, false, false},
+        {__LINE__, TStep::Close, TReply::Esc, false, false},
         {__LINE__, TStep::Close, TReply::YesThenCancel, false, false},
         {__LINE__, TStep::Close, TReply::YesThenSave, true, true},
         {__LINE__, TStep::Close, TReply::YesThenSaveFails, false, false},
@@ -161,6 +205,7 @@ TEST_F(MainWindowTest, saveFirstQuestion_onlyAnIncompleteSaveStopsTheCommand) {
             Question = Child<QPlainTextEdit>(D, "Memo1")->toPlainText();
             Answer(D, c.Reply == TReply::No         ? TAnswer::No
                       : c.Reply == TReply::CloseBox ? TAnswer::CloseBox
+                      : c.Reply == TReply::Esc      ? TAnswer::Esc
                                                     : TAnswer::Yes);
         });
         ModalAnswer<QFileDialog> Save([&](QFileDialog *D) {
@@ -187,6 +232,48 @@ TEST_F(MainWindowTest, saveFirstQuestion_onlyAnIncompleteSaveStopsTheCommand) {
         } else {
             EXPECT_EQ(!c.Proceeds, W->isVisible());
         }
+    }
+}
+
+TEST_F(MainWindowTest, saveFirstCancelled_openAndRecentFileLoadNothing) {
+    WriteZel(Path("other.zel"), {{"other", ""}});
+    enum class TCommand { Open, OpenSecondQuestion, Recent };
+    const struct {
+        int line;
+        TCommand Command;
+    } cases[] = {
+        {__LINE__, TCommand::Open}, {__LINE__, TCommand::OpenSecondQuestion}, {__LINE__, TCommand::Recent}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        auto W = Start();
+        W->Document().SaveRepository(Path("mine.zel"));
+        AddRecentFile(ConfigFile(), RecentFilesSection, Path("other.zel"), RecentFilesMax);
+        Model(*W).AppendEntry(Entry("kept"));
+        W->Document().FModified = true;
+
+        std::unique_ptr<ModalAnswer<TfrmAsk>> Second;
+        ModalAnswer<QFileDialog> Open([&](QFileDialog *D) {
+            Second = std::make_unique<ModalAnswer<TfrmAsk>>([](TfrmAsk *D2) { Answer(D2, TAnswer::Esc); });
+            AnswerFileDialog(D, QPath("other.zel"));
+        });
+        ModalAnswer<TfrmAsk> First([&](TfrmAsk *D) {
+            Answer(D, c.Command == TCommand::OpenSecondQuestion ? TAnswer::No : TAnswer::CloseBox);
+        });
+        ModalAnswer<QMessageBox> Box([](QMessageBox *D) { D->accept(); });
+        if (c.Command == TCommand::Recent) {
+            QMenu *Recent = Child<QMenu>(*W, "popOpen");
+            emit Recent->aboutToShow();
+            Recent->actions().at(0)->trigger();
+        } else {
+            Action(*W, "actFileOpen")->trigger();
+        }
+        Settle();
+        EXPECT_TRUE(First.Ran());
+        EXPECT_EQ(c.Command == TCommand::OpenSecondQuestion, Open.Ran());
+        EXPECT_EQ(std::vector<std::string>{"kept"}, Titles(*W));
+        EXPECT_EQ(Path("mine.zel"), W->Document().FFileName);
+        EXPECT_TRUE(W->Document().FModified);
+        W->Document().FModified = false;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +32,14 @@ TRepositoryProperties SampleProperties() {
     P.Website = "http://example.org";
     P.EMail = "user1@example.org";
     return P;
+}
+
+// Esc as the window system delivers it to Widget, which has the focus.
+void EscapeFrom(QWidget *Widget) {
+    Widget->setFocus();
+    if (qt_sendShortcutOverrideEvent(Widget, 0, Qt::Key_Escape, Qt::NoModifier)) return;
+    QKeyEvent Escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(Widget, &Escape);
 }
 
 void ExpectSame(const TRepositoryProperties &A, const TRepositoryProperties &B) {
@@ -123,25 +132,41 @@ TEST(PropertiesExchange, cancelEscapeOrCloseBox_changeNothing) {
         void (*Close)(TfrmDLGProperties *);
     } cases[] = {
         {__LINE__, [](TfrmDLGProperties *D) { Child<QPushButton>(D, "btnCancel")->click(); }},
+        {__LINE__, [](TfrmDLGProperties *D) { EscapeFrom(Child<QLineEdit>(D, "txtTitle")); }},
         {__LINE__,
          [](TfrmDLGProperties *D) {
-             QKeyEvent Escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-             QApplication::sendEvent(Child<QLineEdit>(D, "txtTitle"), &Escape);
+             ClickNode(*D, TfrmDLGProperties::ppRepository);
+             EscapeFrom(Child<QLineEdit>(D, "txtWebsite"));
          }},
+        {__LINE__,
+         [](TfrmDLGProperties *D) {
+             ClickNode(*D, TfrmDLGProperties::ppNotes);
+             EscapeFrom(Child<QsciScintilla>(D, "memNotes"));
+         }},
+        {__LINE__,
+         [](TfrmDLGProperties *D) {
+             ClickNode(*D, TfrmDLGProperties::ppNotes);
+             Child<QTabWidget>(D, "pcNotes")->setCurrentIndex(TNotesPage::ntPreview);
+             EscapeFrom(Child<QWidget>(D, "htmTutorial"));
+         }},
+        {__LINE__, [](TfrmDLGProperties *D) { EscapeFrom(Child<QWidget>(D, "tvProp")); }},
         {__LINE__, [](TfrmDLGProperties *D) { D->close(); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
         TRepositoryProperties P = SampleProperties();
-        ModalAnswer<TfrmDLGProperties> Answer([&c](TfrmDLGProperties *D) {
+        bool StillOpen = false;
+        ModalAnswer<TfrmDLGProperties> Answer([&c, &StillOpen](TfrmDLGProperties *D) {
             Child<QLineEdit>(D, "txtTitle")->setText("edited");
             Child<QLineEdit>(D, "txtTags")->setText("edited");
             Child<QsciScintilla>(D, "memNotes")->setText("edited");
             c.Close(D);
+            StillOpen = D->isVisible();
+            if (StillOpen) D->reject();
         });
         EXPECT_FALSE(EditRepositoryProperties(nullptr, P));
         EXPECT_TRUE(Answer.Ran());
-        EXPECT_FALSE(Answer.TimedOut());
+        EXPECT_FALSE(StillOpen);
         ExpectSame(SampleProperties(), P);
     }
 }
@@ -178,7 +203,54 @@ TEST(PropertiesDialog, frame_hasItsCaptionSizeTreeAndHints) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(QString(c.Hint), c.Field->placeholderText());
+        EXPECT_EQ(QString(c.Hint), c.Field->toolTip()); // the field is too narrow for the whole hint
     }
+}
+
+// A field that, like a line edit under the X11 key scheme, claims every Ctrl key as its own and
+// empties itself on it (Ctrl+U there deletes the line).
+class TGreedyEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent *Event) override {
+        if (Event->type() == QEvent::ShortcutOverride) {
+            Event->accept();
+            return true;
+        }
+        return QLineEdit::event(Event);
+    }
+    void keyPressEvent(QKeyEvent *Event) override {
+        if (Event->modifiers() & Qt::ControlModifier) clear();
+        QLineEdit::keyPressEvent(Event);
+    }
+};
+
+TEST(PropertiesDialog, formattingShortcutsOnTheOtherPages_changeNoField) {
+    TfrmDLGProperties D;
+    D.SetProperties(SampleProperties());
+    ShowActive(&D);
+    TGreedyEdit Greedy(QStringLiteral("kept"), Child<QWidget>(&D, "pgGeneral"));
+    Greedy.show();
+    Greedy.installEventFilter(&D); // watched as the dialog watches its own fields
+    const TNotesPage *Notes = Child<TNotesPage>(D, "pgNotes");
+    for (QAction *Command : Notes->Actions()) {
+        SCOPED_TRACE(Command->objectName().toStdString());
+        for (const char *Name : {"txtTitle", "cboSubject", "txtAuthor"}) {
+            ClickNode(D, QByteArray(Name) == "txtAuthor" ? TfrmDLGProperties::ppRepository
+                                                         : TfrmDLGProperties::ppGeneral);
+            Child<QWidget>(D, Name)->setFocus();
+            PressSequence(Command->shortcut());
+        }
+        ClickNode(D, TfrmDLGProperties::ppGeneral);
+        Greedy.setFocus();
+        PressSequence(Command->shortcut());
+        EXPECT_EQ(QStringLiteral("kept"), Greedy.text());
+    }
+    TRepositoryProperties P = SampleProperties();
+    D.GetProperties(P);
+    ExpectSame(SampleProperties(), P);
 }
 
 TEST(PropertiesDialog, comboBoxes_takeTypedTextButNeverFillTheirLists) {
@@ -238,15 +310,28 @@ TEST(PropertiesDialog, clickingANode_showsItsPageAndFocusesItsFirstField) {
     }
 }
 
-TEST(PropertiesDialog, keyboardMovesInTheTree_leaveThePage) {
+TEST(PropertiesDialog, arrowKeysInTheTree_switchThePageAndKeepTheFocus) {
     TfrmDLGProperties D;
     QTreeWidget *Tree = Child<QTreeWidget>(D, "tvProp");
+    QStackedWidget *Pages = Child<QStackedWidget>(D, "nbProp");
     ShowActive(&D);
     Tree->setFocus();
-    PressKey(Qt::Key_Down);
-    PressKey(Qt::Key_Down);
-    EXPECT_EQ(Tree->topLevelItem(2), Tree->currentItem());
-    EXPECT_EQ(Child<QWidget>(D, "pgGeneral"), Child<QStackedWidget>(D, "nbProp")->currentWidget());
+    const struct {
+        int line;
+        int Key;
+        const char *Page;
+    } cases[] = {
+        {__LINE__, Qt::Key_Down, "pgUserDetails"},
+        {__LINE__, Qt::Key_Down, "pgNotes"},
+        {__LINE__, Qt::Key_Up, "pgUserDetails"},
+        {__LINE__, Qt::Key_Home, "pgGeneral"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        PressKey(c.Key);
+        EXPECT_EQ(Child<QWidget>(D, c.Page), Pages->currentWidget());
+        EXPECT_EQ(Tree, QApplication::focusWidget());
+    }
 }
 
 TEST(PropertiesDialog, notesNode_returnsToTheTabLastShown) {

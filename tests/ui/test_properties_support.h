@@ -9,12 +9,8 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest> // declares qt_sendShortcutOverrideEvent, which offers a key to the shortcut map first
 #include <QTreeWidget>
-
-// Qt's own entry for offering a key to the shortcut map before it reaches the focus widget.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString &text = QString(), bool autorep = false,
-                                               ushort count = 1);
 
 inline void ShowActive(QWidget *Window) {
     Window->show();

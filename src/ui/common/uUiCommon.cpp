@@ -2,8 +2,11 @@
 
 #include "ShellHelpers.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -68,4 +71,39 @@ void SetProgramFolderForTests(const QString &Folder) {
 void ShowTextFromStart(QWidget *Dialog) {
     for (QLineEdit *Edit : Dialog->findChildren<QLineEdit *>())
         Edit->setCursorPosition(0);
+}
+
+void SetFixedColours(QWidget *Widget, int Role, const QColor &Colour) {
+    const auto Background = static_cast<QPalette::ColorRole>(Role);
+    const QPalette::ColorRole Text = Background == QPalette::Base     ? QPalette::Text
+                                     : Background == QPalette::Button ? QPalette::ButtonText
+                                                                      : QPalette::WindowText;
+    QPalette Palette = Widget->palette();
+    Palette.setColor(Background, Colour);
+    Palette.setColor(Text, Qt::black);
+    Widget->setPalette(Palette);
+}
+
+void SetHint(QLineEdit *Edit, const QString &Hint) {
+    Edit->setPlaceholderText(Hint);
+    Edit->setToolTip(Hint);
+}
+
+static bool &NativeFileDialogs() {
+    static bool Native = true;
+    return Native;
+}
+
+void SetNativeFileDialogs(bool Native) {
+    NativeFileDialogs() = Native;
+}
+
+int ExecFileDialog(QFileDialog *Dialog) {
+    Dialog->setOption(QFileDialog::DontUseNativeDialog, !NativeFileDialogs());
+    const int Result = Dialog->exec();
+    // A completer's popup belongs to its line edit, not to the dialog's modal loop: left open, it
+    // keeps the keyboard after the dialog has gone.
+    for (QCompleter *Completer : Dialog->findChildren<QCompleter *>())
+        if (Completer->popup()) Completer->popup()->hide();
+    return Result;
 }

@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+class QColor;
+class QFileDialog;
+class QLineEdit;
 class QWidget;
 
 // The desktop theme's icon of ThemeName when there is one, else the bundled SVG
@@ -43,3 +46,18 @@ void ShowTextFromStart(QWidget *Dialog);
 // The folder of the program file, with a trailing separator (tests may override it).
 QString ProgramFolder();
 void SetProgramFolderForTests(const QString &Folder);
+
+// Gives Widget the fixed background Colour in Role (QPalette::Window, Base or Button) and black for
+// the text drawn on that role, so that it looks as designed and stays readable under any desktop
+// palette. Role is a QPalette::ColorRole.
+void SetFixedColours(QWidget *Widget, int Role, const QColor &Colour);
+
+// Sets Edit's placeholder and shows the same text as its tooltip, for where the field is too narrow.
+void SetHint(QLineEdit *Edit, const QString &Hint);
+
+// Whether the program's file dialogs are the desktop's own (the default). Tests switch them to Qt's,
+// which they can fill in.
+void SetNativeFileDialogs(bool Native);
+// Runs Dialog modally as every file dialog of the program runs: the desktop's own unless switched
+// off, and closing any popup of it (the file-name completer's) that would outlive it.
+int ExecFileDialog(QFileDialog *Dialog);

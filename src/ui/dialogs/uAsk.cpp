@@ -28,7 +28,7 @@ QPlainTextEdit *NewQuestionBox(QWidget *Parent) {
 
 } // namespace
 
-TfrmAsk::TfrmAsk(QWidget *Parent, const QString &Question) : QDialog(Parent) {
+TfrmAsk::TfrmAsk(QWidget *Parent, const QString &Question, bool Cancellable) : QDialog(Parent) {
     setObjectName(QStringLiteral("frmAsk"));
     setWindowTitle(QStringLiteral("Question"));
     setFixedSize(457, 122);
@@ -39,6 +39,11 @@ TfrmAsk::TfrmAsk(QWidget *Parent, const QString &Question) : QDialog(Parent) {
     auto *ButtonRow = new QFrame(this);
     ButtonRow->setFrameShape(QFrame::StyledPanel);
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, ButtonRow);
+    if (Cancellable) {
+        btnCancel = Buttons->addButton(QDialogButtonBox::Cancel);
+        btnCancel->setObjectName(QStringLiteral("btnCancel"));
+        connect(btnCancel, &QPushButton::clicked, this, [this]() { done(mrCancel); });
+    }
     btnYes = Buttons->button(QDialogButtonBox::Yes);
     btnNo = Buttons->button(QDialogButtonBox::No);
     btnYes->setObjectName(QStringLiteral("btnYes"));
@@ -64,7 +69,7 @@ void TfrmAsk::reject() {
 
 void TfrmAsk::keyPressEvent(QKeyEvent *Event) {
     if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
-        btnNo->click();
+        (btnCancel ? btnCancel : btnNo)->click();
         return;
     }
     QDialog::keyPressEvent(Event);
@@ -72,5 +77,10 @@ void TfrmAsk::keyPressEvent(QKeyEvent *Event) {
 
 int AskYesNo(QWidget *Parent, const QString &Question) {
     TfrmAsk Dlg(Parent, Question);
+    return Dlg.exec();
+}
+
+int AskYesNoCancel(QWidget *Parent, const QString &Question) {
+    TfrmAsk Dlg(Parent, Question, true);
     return Dlg.exec();
 }

@@ -1,6 +1,7 @@
 #include "uDLGAbout.h"
 
 #include "uPictures.h"
+#include "uUiCommon.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -76,9 +77,7 @@ TfrmDLGAbout::TfrmDLGAbout(QWidget *Owner) : QDialog(Owner) {
     setObjectName(QStringLiteral("frmDLGAbout"));
     setWindowTitle(QStringLiteral("About Quillet :: ZEL Editor"));
     setFixedSize(464, 419);
-    QPalette Palette = palette();
-    Palette.setColor(QPalette::Window, Qt::white);
-    setPalette(Palette);
+    SetFixedColours(this, QPalette::Window, Qt::white);
     setAutoFillBackground(true);
 
     imgLogo = new QLabel(this);
@@ -105,8 +104,8 @@ TfrmDLGAbout::TfrmDLGAbout(QWidget *Owner) : QDialog(Owner) {
     memAbout->setReadOnly(true);
     memAbout->setFrameShape(QFrame::NoFrame);
     SetPixelFont(memAbout, 16, false);
+    SetFixedColours(memAbout, QPalette::Base, Qt::white);
     SetTextColour(memAbout, QPalette::Text, Navy);
-    SetTextColour(memAbout, QPalette::Base, Qt::white);
 
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     Buttons->setCenterButtons(true);

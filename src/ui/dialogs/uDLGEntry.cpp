@@ -33,7 +33,6 @@ QToolButton *NewPictureButton(const QString &Icon, const QString &Hint, QWidget 
 QFileDialog *NewScriptDialog(QWidget *Parent) {
     auto *Dialog = new QFileDialog(Parent, QStringLiteral("Load Existing File"));
     Dialog->setObjectName(QStringLiteral("dlgScript"));
-    Dialog->setOption(QFileDialog::DontUseNativeDialog);
     Dialog->setFileMode(QFileDialog::ExistingFile);
     Dialog->setAcceptMode(QFileDialog::AcceptOpen);
     // Without QDir::CaseSensitive in the filter the patterns match any letter case, so
@@ -52,9 +51,7 @@ TfrmDLGEntry::TfrmDLGEntry(QWidget *Owner, const TOptions &Options, std::string 
     setWindowTitle(QStringLiteral("ZEL : Add/Edit Entry"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(406, 254);
-    QPalette Palette = palette();
-    Palette.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    setPalette(Palette);
+    SetFixedColours(this, QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     setAutoFillBackground(true);
     BuildRows();
     dlgScript = NewScriptDialog(this);
@@ -80,11 +77,10 @@ void TfrmDLGEntry::BuildRows() {
     txtFile = new QLineEdit(this);
     txtFile->setObjectName(QStringLiteral("txtFile"));
     txtFile->setReadOnly(true);
+    txtFile->setFocusPolicy(Qt::ClickFocus); // out of the Tab chain: nothing to type there
     txtFile->setFixedHeight(FileRowHeight);
     txtFile->setPlaceholderText(QStringLiteral("Click Browse button to set/read"));
-    QPalette FilePalette = txtFile->palette();
-    FilePalette.setColor(QPalette::Base, FilePalette.color(QPalette::Button));
-    txtFile->setPalette(FilePalette);
+    SetFixedColours(txtFile, QPalette::Base, ButtonFace);
     btnBrowseAndRead =
         NewPictureButton(QStringLiteral("dlg-browse"),
                          QStringLiteral("Browse for a script file, copy it and read its details"), this);
@@ -120,6 +116,7 @@ void TfrmDLGEntry::BuildRows() {
     }
 
     FitRowLabels(Labels);
+    txtTitle->setFocus();
 
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     Buttons->setObjectName(QStringLiteral("btnPanel"));
@@ -167,14 +164,16 @@ void TfrmDLGEntry::ReadFields(const std::string &Path, TImportVariant Variant) {
         ReadScriptFields(Read, Path, Variant, FOptions, FLoginName, Warn);
     } catch (...) {
         SetFields(Read);
+        ShowTextFromStart(this);
         throw;
     }
     SetFields(Read);
+    ShowTextFromStart(this);
 }
 
 void TfrmDLGEntry::btnBrowseAndReadClick() {
     if (!txtFile->text().isEmpty()) dlgScript->selectFile(txtFile->text());
-    if (dlgScript->exec() != QDialog::Accepted || dlgScript->selectedFiles().isEmpty()) return;
+    if (ExecFileDialog(dlgScript) != QDialog::Accepted || dlgScript->selectedFiles().isEmpty()) return;
     const QString Chosen = dlgScript->selectedFiles().constFirst();
     txtFile->setText(Chosen);
     ReadFields(S(Chosen), TImportVariant::Browse);

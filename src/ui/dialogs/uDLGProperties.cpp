@@ -3,9 +3,11 @@
 #include "uNotesPage.h"
 #include "uUiCommon.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,7 +49,7 @@ QLineEdit *AddTextRow(QGridLayout *Rows, const QString &Label, const char *Name,
     QWidget *Page = Rows->parentWidget();
     auto *Edit = new QLineEdit(Page);
     Edit->setObjectName(QString::fromLatin1(Name));
-    Edit->setPlaceholderText(Hint);
+    SetHint(Edit, Hint);
     const int Row = Rows->rowCount();
     Rows->addWidget(RowLabel(Label, Page), Row, 0);
     Rows->addWidget(Edit, Row, 1);
@@ -60,7 +62,8 @@ QComboBox *AddComboRow(QGridLayout *Rows, const QString &Label, const char *Name
     Combo->setObjectName(QString::fromLatin1(Name));
     Combo->setEditable(true);
     Combo->setInsertPolicy(QComboBox::NoInsert); // the list stays empty
-    Combo->lineEdit()->setPlaceholderText(Hint);
+    SetHint(Combo->lineEdit(), Hint);
+    Combo->setToolTip(Hint);
     const int Row = Rows->rowCount();
     Rows->addWidget(RowLabel(Label, Page), Row, 0);
     Rows->addWidget(Combo, Row, 1);
@@ -84,9 +87,7 @@ TfrmDLGProperties::TfrmDLGProperties(QWidget *Owner) : QDialog(Owner) {
     setObjectName(QStringLiteral("frmDLGProperties"));
     setWindowTitle(QStringLiteral("Morvan :: ZEL Properties"));
     setFixedSize(590, 373);
-    QPalette Colours = palette();
-    Colours.setColor(QPalette::Window, Silver);
-    setPalette(Colours);
+    SetFixedColours(this, QPalette::Window, Silver);
     setAutoFillBackground(true);
 
     CreateTree();
@@ -119,7 +120,23 @@ TfrmDLGProperties::TfrmDLGProperties(QWidget *Owner) : QDialog(Owner) {
     Layout->addWidget(nbProp, 0, 1);
     Layout->addWidget(btnPanel, 1, 0, 1, 2);
     Layout->setColumnStretch(1, 1);
+    for (QWidget *Field : {pgGeneral, pgUserDetails})
+        for (QWidget *Edit : Field->findChildren<QWidget *>())
+            if (qobject_cast<QLineEdit *>(Edit) || qobject_cast<QComboBox *>(Edit))
+                Edit->installEventFilter(this);
     FormCreate();
+}
+
+bool TfrmDLGProperties::eventFilter(QObject *Watched, QEvent *Event) {
+    const QEvent::Type Type = Event->type();
+    if (Type != QEvent::ShortcutOverride && Type != QEvent::KeyPress)
+        return QDialog::eventFilter(Watched, Event);
+    const QKeyCombination Pressed = static_cast<QKeyEvent *>(Event)->keyCombination();
+    for (QAction *A : pgNotes->Actions())
+        // Withheld from the field, which would otherwise take some of them as its own editing keys
+        // (Ctrl+U empties a line on X11); the notes command then does nothing on this page.
+        if (A->shortcut()[0] == Pressed) return true;
+    return QDialog::eventFilter(Watched, Event);
 }
 
 void TfrmDLGProperties::CreateTree() {
@@ -135,9 +152,7 @@ void TfrmDLGProperties::CreateTree() {
     QFont Font = tvProp->font();
     Font.setPixelSize(16);
     tvProp->setFont(Font);
-    QPalette Colours = tvProp->palette();
-    Colours.setColor(QPalette::Base, Silver);
-    tvProp->setPalette(Colours);
+    SetFixedColours(tvProp, QPalette::Base, Silver);
     const struct {
         const char *Text, *Icon;
         TPropPage Page;
@@ -150,6 +165,10 @@ void TfrmDLGProperties::CreateTree() {
         Item->setData(0, Qt::UserRole, static_cast<int>(N.Page));
     }
     connect(tvProp, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *Node) { tvPropClick(Node); });
+    // Moving with the keys shows the page too, leaving the focus in the tree.
+    connect(tvProp, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *Node) {
+        if (Node) nbProp->setCurrentIndex(Node->data(0, Qt::UserRole).toInt());
+    });
 }
 
 QWidget *TfrmDLGProperties::CreateGeneralPage() {

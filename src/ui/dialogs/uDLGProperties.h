@@ -29,6 +29,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *Event) override;
+    // Keeps the notes' formatting shortcuts away from the fields of the other pages.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     QTreeWidget *tvProp = nullptr;

@@ -1,7 +1,11 @@
 #include "uDLGRowLabel.h"
 
+#include "uUiCommon.h"
+
 #include <QFontMetrics>
 #include <QLabel>
+
+const QColor ButtonFace(0xF0, 0xF0, 0xF0);
 
 QLabel *NewRowLabel(const QString &Text, int Height, QWidget *Parent) {
     auto *Label = new QLabel(Text, Parent);
@@ -12,9 +16,7 @@ QLabel *NewRowLabel(const QString &Text, int Height, QWidget *Parent) {
     QFont Font = Label->font();
     Font.setBold(true);
     Label->setFont(Font);
-    QPalette Palette = Label->palette();
-    Palette.setColor(QPalette::Window, Palette.color(QPalette::Button));
-    Label->setPalette(Palette);
+    SetFixedColours(Label, QPalette::Window, ButtonFace);
     Label->setAutoFillBackground(true);
     return Label;
 }

@@ -1,6 +1,7 @@
 // The framed, bold, right-aligned row captions that the entry and settings dialogs share.
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -9,7 +10,10 @@ class QWidget;
 
 constexpr int RowLabelWidth = 160;
 
-// A caption of RowLabelWidth pixels on the button-face colour; Height 0 leaves the height free.
+// The face of buttons and framed captions in the dialogs' designed look.
+extern const QColor ButtonFace;
+
+// A caption of RowLabelWidth pixels on ButtonFace; Height 0 leaves the height free.
 QLabel *NewRowLabel(const QString &Text, int Height, QWidget *Parent);
 
 // Shrinks the captions' font, all alike, until the widest fits its label: the width is fixed, the

@@ -35,7 +35,7 @@ QWidget *URLRow(QLineEdit *&Field, const char *FieldName, QToolButton *&Button, 
     auto *Row = new QWidget(Parent);
     Field = new QLineEdit(Row);
     Field->setObjectName(QLatin1String(FieldName));
-    Field->setPlaceholderText(URLPlaceholder);
+    SetHint(Field, URLPlaceholder);
     Button = NewPictureButton(QStringLiteral("dlg-open-url"),
                               QStringLiteral("Open this address in the web browser"), Row);
     Button->setObjectName(QLatin1String(ButtonName));
@@ -77,10 +77,9 @@ void TDirectoryEdit::SetDirectory(const QString &Folder) {
 
 void TDirectoryEdit::ButtonClick() {
     QFileDialog Picker(this, QStringLiteral("Select a Folder"), Directory());
-    Picker.setOption(QFileDialog::DontUseNativeDialog);
     Picker.setOption(QFileDialog::ShowDirsOnly);
     Picker.setFileMode(QFileDialog::Directory);
-    if (Picker.exec() == QDialog::Accepted && !Picker.selectedFiles().isEmpty())
+    if (ExecFileDialog(&Picker) == QDialog::Accepted && !Picker.selectedFiles().isEmpty())
         SetDirectory(Picker.selectedFiles().constFirst());
 }
 
@@ -89,9 +88,7 @@ TfrmDLGSettings::TfrmDLGSettings(QWidget *Owner) : QDialog(Owner) {
     setWindowTitle(QStringLiteral("ZEL :: Settings"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(487, 177);
-    QPalette Palette = palette();
-    Palette.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    setPalette(Palette);
+    SetFixedColours(this, QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     setAutoFillBackground(true);
 
     deScriptBank = new TDirectoryEdit(this);

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolBar>
@@ -61,6 +62,7 @@ TNotesPage::TNotesPage(QWidget *Parent) : QWidget(Parent) {
 
     CreateEditor();
     CreateActions();
+    memNotes->installEventFilter(this);
     htmTutorial = new TNotesBrowser(tsPreview);
     auto *PreviewLayout = new QVBoxLayout(tsPreview);
     PreviewLayout->setContentsMargins(0, 0, 0, 0);
@@ -129,6 +131,19 @@ void TNotesPage::FreeEditorKeys() {
             if (C->alternateKey() == Key) C->setAlternateKey(0);
         }
     }
+}
+
+bool TNotesPage::eventFilter(QObject *Watched, QEvent *Event) {
+    if (Watched == memNotes && Event->type() == QEvent::KeyPress) {
+        auto *Key = static_cast<QKeyEvent *>(Event);
+        // The editor accepts every key it is given, Esc included; left unaccepted, Esc goes on to
+        // the dialog, which cancels.
+        if (Key->key() == Qt::Key_Escape && Key->modifiers() == Qt::NoModifier) {
+            Key->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
 }
 
 QAction *TNotesPage::Action(TNotesCommand Command) const {

@@ -41,6 +41,10 @@ public:
     // Gives the focus to the editor or the preview, whichever tab is shown.
     void FocusShownTab();
 
+protected:
+    // Lets Esc pass the editor on to the dialog.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     QLabel *lblNotes = nullptr;
     QTabWidget *pcNotes = nullptr;

@@ -5,6 +5,8 @@
 #include "uPictures.h"
 #include "uUiCommon.h"
 
+#include <QPixmap>
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -27,6 +29,9 @@ TEntryListModel::TEntryListModel(std::vector<RepositoryEntry> &Entries, QObject 
     : QAbstractTableModel(Parent), FEntries(Entries) {
     for (TEntryIcon Kind : {TEntryIcon::MorvanScript, TEntryIcon::VexaProject, TEntryIcon::ZipArchive})
         FKindPictures[static_cast<int>(Kind)] = EntryKindPicture(Kind);
+    QPixmap Blank(16, 16);
+    Blank.fill(Qt::transparent);
+    FNoPicture = QIcon(Blank);
 }
 
 QString TEntryListModel::ColumnCaption(int Column) {
@@ -53,8 +58,8 @@ QVariant TEntryListModel::data(const QModelIndex &Index, int Role) const {
     if (!Index.isValid()) return {};
     const RepositoryEntry &E = FEntries[Index.row()];
     if (Role == Qt::DisplayRole) return Q(ColumnText(E, Index.column()));
-    if (Role == Qt::DecorationRole && Index.column() == colTitle && E.EntryIcon != TEntryIcon::None)
-        return FKindPictures[static_cast<int>(E.EntryIcon)];
+    if (Role == Qt::DecorationRole && Index.column() == colTitle)
+        return E.EntryIcon == TEntryIcon::None ? FNoPicture : FKindPictures[static_cast<int>(E.EntryIcon)];
     return {};
 }
 

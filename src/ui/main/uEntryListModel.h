@@ -73,4 +73,5 @@ private:
     int FSortColumn = colTitle;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
     QIcon FKindPictures[3]; // indexed by TEntryIcon
+    QIcon FNoPicture;       // transparent, so titles without a picture line up with the others
 };

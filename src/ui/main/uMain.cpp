@@ -22,6 +22,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QUndoStack>
 #include <QUrl>
@@ -72,9 +73,7 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::CreateControls() {
     auto *Central = new QWidget(this);
-    QPalette Background = Central->palette();
-    Background.setColor(QPalette::Window, Silver);
-    Central->setPalette(Background);
+    SetFixedColours(Central, QPalette::Window, Silver);
     Central->setAutoFillBackground(true);
     auto *Layout = new QVBoxLayout(Central);
     Layout->setContentsMargins(0, 0, 0, 0);
@@ -97,6 +96,7 @@ void TfrmMain::CreateControls() {
     Layout->addWidget(spkMain);
 
     CreateEntryList();
+    CreateListKeys();
     CreateUndo();
     Layout->addWidget(lvScripts, 1);
     CreateFindBar();
@@ -108,6 +108,23 @@ void TfrmMain::CreateControls() {
     resize(NormalClientSize);
     if (QScreen *Screen = QGuiApplication::primaryScreen())
         move(Screen->availableGeometry().center() - rect().center());
+}
+
+// The list's own keys for the row commands, beside the window's: Del deletes, F2 and Return edit.
+void TfrmMain::CreateListKeys() {
+    const struct {
+        QAction *Command;
+        QList<QKeySequence> Keys;
+    } ListKeys[] = {{actContentDelete, {QKeySequence(Qt::Key_Delete)}},
+                    {actContentEdit,
+                     {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}}};
+    for (const auto &Key : ListKeys) {
+        auto *Shortcut = new QAction(lvScripts);
+        Shortcut->setShortcuts(Key.Keys);
+        Shortcut->setShortcutContext(Qt::WidgetShortcut);
+        connect(Shortcut, &QAction::triggered, Key.Command, &QAction::trigger);
+        lvScripts->addAction(Shortcut);
+    }
 }
 
 void TfrmMain::CreateEntryList() {
@@ -161,14 +178,12 @@ void TfrmMain::CreateUndo() {
 void TfrmMain::CreateFileDialogs() {
     dlgOpen = new QFileDialog(this);
     dlgOpen->setObjectName(QStringLiteral("dlgOpen"));
-    dlgOpen->setOption(QFileDialog::DontUseNativeDialog);
     dlgOpen->setAcceptMode(QFileDialog::AcceptOpen);
     dlgOpen->setFileMode(QFileDialog::ExistingFile);
     dlgOpen->setNameFilter(ZelFilter);
 
     dlgSave = new QFileDialog(this);
     dlgSave->setObjectName(QStringLiteral("dlgSave"));
-    dlgSave->setOption(QFileDialog::DontUseNativeDialog);
     dlgSave->setOption(QFileDialog::DontConfirmOverwrite);
     dlgSave->setAcceptMode(QFileDialog::AcceptSave);
     dlgSave->setFileMode(QFileDialog::AnyFile);
@@ -191,7 +206,8 @@ QAction *TfrmMain::MakeAction(const char *Name, const QString &Caption, const QL
 }
 
 void TfrmMain::SetupApplicationGroup(TRibbonGroup *Group) {
-    actAppExit = MakeAction("actAppExit", QStringLiteral("Exit"), {QKeySequence(Qt::ALT | Qt::Key_F4)},
+    actAppExit = MakeAction("actAppExit", QStringLiteral("Exit"),
+                            {QKeySequence(Qt::ALT | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_Q)},
                             TCommandPicture::Exit, &TfrmMain::actAppExitExecute);
     actAppSettings = MakeAction("actAppSettings", QStringLiteral("Settings"), {QKeySequence(Qt::Key_F10)},
                                 TCommandPicture::Settings, &TfrmMain::actAppSettingsExecute);
@@ -206,13 +222,23 @@ void TfrmMain::SetupFileGroup(TRibbonGroup *Group) {
                              TCommandPicture::Open, &TfrmMain::actFileOpenExecute);
     actFileSave = MakeAction("actFileSave", QStringLiteral("Save"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
                              TCommandPicture::Save, &TfrmMain::actFileSaveExecute);
-    actFileSaveAs = MakeAction("actFileSaveAs", QStringLiteral("Save As..."), {QKeySequence(Qt::Key_F12)},
+    actFileSaveAs = MakeAction("actFileSaveAs", QStringLiteral("Save As..."),
+                               {QKeySequence(Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
                                TCommandPicture::SaveAs, &TfrmMain::actFileSaveAsExecute);
     actFileProperties =
         MakeAction("actFileProperties", QStringLiteral("Properties"), {QKeySequence(Qt::Key_F3)},
                    TCommandPicture::Properties, &TfrmMain::actFilePropertiesExecute);
     Group->AddLargeButton(actFileNew);
-    Group->AddLargeButton(actFileOpen, popOpen);
+    QToolButton *OpenButton = Group->AddLargeButton(actFileOpen, popOpen);
+    actFileOpen->setToolTip(QStringLiteral("Open (Ctrl+O)\nRecent files: Alt+Down"));
+    auto *OpenRecent = new QAction(this);
+    OpenRecent->setObjectName(QStringLiteral("actFileOpenRecent"));
+    OpenRecent->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+    OpenRecent->setShortcutContext(Qt::WindowShortcut);
+    connect(OpenRecent, &QAction::triggered, this, [this, OpenButton]() {
+        popOpen->popup(OpenButton->mapToGlobal(OpenButton->rect().bottomLeft()));
+    });
+    addAction(OpenRecent);
     Group->AddLargeButton(actFileSave);
     Group->AddLargeButton(actFileSaveAs);
     Group->AddLargeButton(actFileProperties);

@@ -100,7 +100,7 @@ private:
     void actEditFindExecute();
 
     // Asks "File is modified, save first?" when the document is modified and saves on Yes. False
-    // when Yes led to a save that did not complete: the asking command stops.
+    // on Cancel, or when Yes led to a save that did not complete: the asking command stops.
     bool SaveIfModified();
     void popOpenPopup();
     void mnuOpenItemClick(const QString &Hint);
@@ -108,6 +108,7 @@ private:
 
     void CreateControls();
     void CreateEntryList();
+    void CreateListKeys();
     void CreateFileDialogs();
     void CreateUndo();
     void CreateFindBar();

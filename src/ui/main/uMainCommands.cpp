@@ -38,7 +38,9 @@ private:
 
 bool TfrmMain::SaveIfModified() {
     if (!FDocument.FModified) return true;
-    if (AskYesNo(this, QStringLiteral("File is modified, save first?")) != mrYes) return true;
+    const int Answer = AskYesNoCancel(this, QStringLiteral("File is modified, save first?"));
+    if (Answer == mrNo) return true;
+    if (Answer != mrYes) return false;
     bool Saved = false;
     RunGuarded(this, [this, &Saved]() { Saved = SaveDocument(); });
     return Saved;
@@ -69,12 +71,15 @@ bool TfrmMain::LoadDocument(const QString &FileName) {
         });
         Loaded = FDocument.LoadRepository(S(FileName));
     });
-    return Completed && Loaded;
+    if (!Completed || !Loaded) return false;
+    if (FDocument.LoadFindings.NotARepository())
+        Warn(QStringLiteral("This file does not look like a ZEL repository. Saving it will rewrite it."));
+    return true;
 }
 
 void TfrmMain::actFileOpenExecute() {
     if (!SaveIfModified()) return;
-    if (dlgOpen->exec() != QDialog::Accepted || dlgOpen->selectedFiles().isEmpty()) return;
+    if (ExecFileDialog(dlgOpen) != QDialog::Accepted || dlgOpen->selectedFiles().isEmpty()) return;
     LoadDocument(dlgOpen->selectedFiles().first());
 }
 
@@ -86,7 +91,7 @@ bool TfrmMain::SaveDocument() {
 }
 
 bool TfrmMain::SaveDocumentAs() {
-    if (dlgSave->exec() != QDialog::Accepted || dlgSave->selectedFiles().isEmpty()) return false;
+    if (ExecFileDialog(dlgSave) != QDialog::Accepted || dlgSave->selectedFiles().isEmpty()) return false;
     FDocument.SaveRepository(S(dlgSave->selectedFiles().first()));
     FUndo->setClean();
     return true;
