@@ -60,14 +60,8 @@ bool SystemRandomBytes(std::array<uint8_t, 16> &Bytes) {
 std::string RoamingAppDataFolder() {
     PWSTR Wide = nullptr;
     std::string Result;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &Wide))) {
-        const int Length = WideCharToMultiByte(CP_UTF8, 0, Wide, -1, nullptr, 0, nullptr, nullptr);
-        if (Length > 1) {
-            Result.resize(static_cast<size_t>(Length));
-            WideCharToMultiByte(CP_UTF8, 0, Wide, -1, Result.data(), Length, nullptr, nullptr);
-            Result.resize(static_cast<size_t>(Length - 1));
-        }
-    }
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &Wide)))
+        Result = std::filesystem::path(Wide).u8string();
     CoTaskMemFree(Wide);
     return Result;
 }
@@ -171,9 +165,11 @@ std::string NewGUIDText() {
 
 std::string LoginUserName() {
 #ifdef _WIN32
-    char Buffer[Platform::MaxLoginNameLength + 1];
-    DWORD Size = sizeof Buffer;
-    return GetUserNameA(Buffer, &Size) ? Platform::FittedLoginName(Buffer) : std::string();
+    // Any length the system allows, so that a long name is refused by the one rule, not cut.
+    wchar_t Buffer[257];
+    DWORD Size = 257;
+    if (!GetUserNameW(Buffer, &Size)) return std::string();
+    return Platform::FittedLoginName(std::filesystem::path(Buffer).u8string().c_str());
 #else
     std::string Name;
     WithOwnPasswdEntry([&Name](const passwd &Entry) { Name = Platform::FittedLoginName(Entry.pw_name); });

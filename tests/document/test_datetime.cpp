@@ -79,7 +79,41 @@ TEST(DateTimeText, isoForms_readWithBothSeparatorsAndDateAlone) {
     }
 }
 
+TEST(DateTimeFormat, windowsPictures_becomePatternsThatRoundTrip) {
+    const struct {
+        int line;
+        const char *Picture, *Pattern;
+    } cases[] = {
+        {__LINE__, "dd/MM/yyyy", "%d/%m/%Y"},
+        {__LINE__, "M/d/yyyy", "%m/%d/%Y"},
+        {__LINE__, "d.M.yy", "%d.%m.%y"},
+        {__LINE__, "yyyy-MM-dd", "%Y-%m-%d"},
+        {__LINE__, "ddd d MMM yyyy", "%a %d %b %Y"},
+        {__LINE__, "gg yyyy/MM/dd", "%Y/%m/%d"},
+        {__LINE__, "yyyy'年'M'月'd'日'", "%Y年%m月%d日"},
+        {__LINE__, "HH:mm:ss", "%H:%M:%S"},
+        {__LINE__, "h:mm:ss tt", "%I:%M:%S %p"},
+        {__LINE__, "H'h'mm 'o''clock' 100%", "%Hh%M o'clock 100%%"},
+        {__LINE__, "HH''mm", "%H'%M"},
+        {__LINE__, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(c.Pattern, PatternFromLocalePicture(c.Picture));
+    }
+    const TDateTimeFormat Format =
+        Fmt(PatternFromLocalePicture("d/M/yyyy").c_str(), PatternFromLocalePicture("h:mm:ss tt").c_str());
+    const TDateTime Value = At(2024, 3, 5, 18, 7, 9);
+    EXPECT_EQ("05/03/2024 06:07:09 PM", DateTimeToText(Value, Format));
+    TDateTime Read;
+    ASSERT_TRUE(RegionalTextToDateTime("5/3/2024 6:07:09 PM", Format, Read));
+    EXPECT_EQ(Value, Read);
+}
+
 TEST(DateTimeFormat, localePatterns_haveCompositesSpeltOut) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the patterns of a C library locale exist only on POSIX systems";
+#endif
     std::setlocale(LC_TIME, "C");
     const TDateTimeFormat F = TDateTimeFormat::FromLocale();
     EXPECT_EQ("%m/%d/%y", F.ShortDate);
