@@ -209,22 +209,25 @@ TDateTime SystemNow() {
     return FromTm(DateTimePlatform::LocalNow());
 }
 
+// The patterns are spelt out first because not every C library knows the composites (%T, %D).
 std::string DateTimeToText(const TDateTime &Value, const TDateTimeFormat &Format) {
     const std::tm T = ToTm(Value);
-    std::string Text = ::Format(T, Format.ShortDate);
-    if (Value.Hour != 0 || Value.Minute != 0 || Value.Second != 0) Text += ' ' + ::Format(T, Format.LongTime);
+    std::string Text = ::Format(T, ExpandPattern(Format.ShortDate));
+    if (Value.Hour != 0 || Value.Minute != 0 || Value.Second != 0)
+        Text += ' ' + ::Format(T, ExpandPattern(Format.LongTime));
     return Text;
 }
 
 bool RegionalTextToDateTime(const std::string &Text, const TDateTimeFormat &Format, TDateTime &Value) {
     if (Text.empty() || Format.ShortDate.empty()) return false;
+    const std::string Date = ExpandPattern(Format.ShortDate);
     TDateTime Result; // fields the patterns lack stay at the zero date
-    if (ParseWhole(Text, Format.ShortDate + ' ' + Format.LongTime, Result)) {
+    if (ParseWhole(Text, Date + ' ' + ExpandPattern(Format.LongTime), Result)) {
         Value = Result;
         return true;
     }
     Result = TDateTime();
-    if (!ParseWhole(Text, Format.ShortDate, Result)) return false;
+    if (!ParseWhole(Text, Date, Result)) return false;
     Result.Hour = Result.Minute = Result.Second = 0;
     Value = Result;
     return true;

@@ -15,8 +15,6 @@ bool FileExists(const std::string &Path);
 // folder when it cannot be created.
 void EnsureParentFolder(const std::string &Path);
 
-bool IsPathSeparator(char C);
-
 // Where the file name of Path begins: just after its last path separator, else 0.
 size_t FileNameStart(std::string_view Path);
 

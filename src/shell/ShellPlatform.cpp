@@ -57,7 +57,12 @@ bool SystemRandomBytes(std::array<uint8_t, 16> &Bytes) {
                            BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0;
 }
 
+// %APPDATA% when it names an absolute folder, as XDG_CONFIG_HOME does on POSIX systems (Windows
+// sets it to the same folder), else the system's known folder.
 std::string RoamingAppDataFolder() {
+    const wchar_t *Variable = _wgetenv(L"APPDATA");
+    if (Variable != nullptr && std::filesystem::path(Variable).is_absolute())
+        return std::filesystem::path(Variable).u8string();
     PWSTR Wide = nullptr;
     std::string Result;
     if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &Wide)))
@@ -152,8 +157,12 @@ std::string FormatGUID(std::array<uint8_t, 16> Bytes) {
 
 } // namespace Platform
 
+bool IsPathSeparator(char C) {
+    return C == '/' || C == Separator;
+}
+
 std::string AddBackslash(const std::string &Path) {
-    if (Path.empty() || Path.back() == Separator) return Path;
+    if (Path.empty() || IsPathSeparator(Path.back())) return Path;
     return Path + Separator;
 }
 

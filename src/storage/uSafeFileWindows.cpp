@@ -83,6 +83,12 @@ bool Writable(const std::string &Path) {
 // the replacement fails, the target can be put back as it was.
 bool ReplaceKeepingTarget(const std::string &Temp, const std::string &Target) {
     const std::wstring WideTarget = Wide(Target), WideTemp = Wide(Temp), Backup = WideTemp + L".old";
+    // ReplaceFileW keeps them on Windows itself, not under every emulation of it; best effort.
+    const DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD Attributes = GetFileAttributesW(WideTarget.c_str());
+    if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & Kept))
+        SetFileAttributesW(WideTemp.c_str(), Attributes & Kept);
     if (ReplaceFileW(WideTarget.c_str(), WideTemp.c_str(), Backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS,
                      nullptr, nullptr)) {
         DeleteFileW(Backup.c_str());

@@ -2,6 +2,7 @@
 #include "ShellPlatform.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
@@ -33,11 +34,24 @@ TEST(AddBackslash, caseTable_appendsSeparatorOnce) {
         {__LINE__, Sep, Sep},
         {__LINE__, "a" + Sep + "b" + Sep + Sep, "a" + Sep + "b" + Sep + Sep},
         {__LINE__, "dir ", "dir " + Sep},
+        {__LINE__, "C:/Users/a/", "C:/Users/a/"}, // '/' ends a path on Windows too
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "line " << c.line);
         EXPECT_EQ(c.expected, AddBackslash(c.path));
     }
+}
+
+TEST(ProgramFolder, runningTest_givesTheFolderOfItsProgramFile) {
+#ifdef _WIN32
+    const std::string ProgramFile = "zel_shell_tests.exe";
+#else
+    const std::string ProgramFile = "zel_shell_tests";
+#endif
+    const std::string Folder = ProgramFolder();
+    ASSERT_FALSE(Folder.empty());
+    EXPECT_EQ(Sep.back(), Folder.back());
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::u8path(Folder + ProgramFile)));
 }
 
 TEST(FormatGUID, fixedBytes_giveVersion4RegistryForm) {
@@ -83,7 +97,28 @@ TEST(FittedLoginName, caseTable_emptyWhenMissingOrTooLong) {
     EXPECT_EQ("", Platform::FittedLoginName((twenty + "x").c_str()));
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+TEST(LoginUserName, windowsUser_givesTheNameTheSystemReports) {
+    const char *Name = std::getenv("USERNAME");
+    ASSERT_NE(nullptr, Name);
+    EXPECT_EQ(Platform::FittedLoginName(Name), LoginUserName());
+}
+
+TEST(ShellFolder, windowsAppData_isTheVariableElseTheRoamingKnownFolder) {
+    const char *Saved = std::getenv("APPDATA");
+    ASSERT_NE(nullptr, Saved);
+    const std::string Roaming = Saved;
+    EXPECT_EQ(AddBackslash(Roaming), ShellFolder("appdata"));
+    _putenv_s("APPDATA", "C:\\zel-cfg\\");
+    EXPECT_EQ("C:\\zel-cfg\\", ShellFolder("AppData"));
+    _putenv_s("APPDATA", "relative");
+    EXPECT_EQ(AddBackslash(Roaming), ShellFolder("AppData")); // Windows keeps both the same
+    _putenv_s("APPDATA", Roaming.c_str());
+    EXPECT_EQ("\\", ShellFolder("Desktop"));
+}
+
+#else
 
 TEST(LoginUserName, effectiveUser_givesPasswordDatabaseName) {
     const passwd *entry = getpwuid(geteuid());
