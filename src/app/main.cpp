@@ -1,7 +1,13 @@
 #include "uCommandLine.h"
+#include "uCommandParser.h"
 #include "uWindowApp.h"
 
+#include <clocale>
+
 int main(int argc, char **argv) {
-    if (IsCommandLineMode(argc, argv)) return RunCommandLine(argc, argv);
-    return RunWindow(argc, argv);
+    const TCommandRequest Request = ParseCommandLine(argc, argv);
+    if (Request.Mode == TCommandMode::Window) return RunWindow(argc, argv, Request.Repository);
+    // The modes run in the locale a C program starts in, whatever Qt's parser set up.
+    std::setlocale(LC_ALL, "C");
+    return RunCommand(Request);
 }

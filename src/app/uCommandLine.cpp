@@ -1,6 +1,7 @@
 #include "uCommandLine.h"
 
 #include "ShellHelpers.h"
+#include "uCommandOptions.h"
 #include "uDocumentFiles.h"
 #include "uRepository.h"
 #include "uScriptImport.h"
@@ -19,23 +20,9 @@
 
 #include <unistd.h>
 
-#ifndef ZEL_VERSION
-#define ZEL_VERSION "0.0.0"
-#endif
-
 namespace fs = std::filesystem;
 
 namespace {
-
-const char *const ProgramName = "zel-editor";
-
-const char *const Usage = "Usage:\n"
-                          "  zel-editor [FILE]               open the editor window, loading FILE\n"
-                          "  zel-editor --list FILE          list the entries of FILE, tab-separated\n"
-                          "  zel-editor --check FILE         list the entries whose local file is missing\n"
-                          "  zel-editor --add FILE SCRIPT... import the scripts into FILE and save it\n"
-                          "  zel-editor --help               show this help\n"
-                          "  zel-editor --version            show the version\n";
 
 // An error that ends the run with status 2; its text is one line naming the file and the reason.
 struct TCommandError {
@@ -173,39 +160,32 @@ int RunAdd(const std::string &File, const std::vector<std::string> &Scripts) {
     return 0;
 }
 
-int Run(const std::vector<std::string> &Args) {
-    const std::string &Mode = Args[0];
-    if (Mode == "--help" && Args.size() == 1) {
-        std::cout << Usage;
+int Run(const TCommandRequest &Request) {
+    switch (Request.Mode) {
+    case TCommandMode::Help:
+        std::cout << HelpText(DefaultSettings(ShellHelpers::ProgramFolder()).ConfigFile);
         return 0;
-    }
-    if (Mode == "--version" && Args.size() == 1) {
-        std::cout << ProgramName << ' ' << ZEL_VERSION << '\n';
+    case TCommandMode::Version:
+        std::cout << VersionText();
         return 0;
+    case TCommandMode::List:
+        return RunList(Request.Repository);
+    case TCommandMode::Check:
+        return RunCheck(Request.Repository);
+    case TCommandMode::Add:
+        return RunAdd(Request.Repository, Request.Scripts);
+    case TCommandMode::Window:
+    case TCommandMode::Invalid:
+        break;
     }
-    if ((Mode == "--list" || Mode == "--check") && Args.size() == 2)
-        return Mode == "--list" ? RunList(Args[1]) : RunCheck(Args[1]);
-    if (Mode == "--add" && Args.size() >= 3)
-        return RunAdd(Args[1], std::vector<std::string>(Args.begin() + 2, Args.end()));
-    if (Mode == "--help" || Mode == "--version" || Mode == "--list" || Mode == "--check" || Mode == "--add")
-        Fail("", "wrong arguments for " + Mode + " (see --help)");
-    Fail("", "unknown option " + Mode + " (see --help)");
+    Fail("", Request.Error.empty() ? "the window is no command-line mode" : Request.Error);
 }
 
 } // namespace
 
-bool IsCommandLineMode(int argc, char **argv) {
-    return argc > 1 && std::strncmp(argv[1], "--", 2) == 0;
-}
-
-int RunCommandLine(int argc, char **argv) {
-    std::vector<std::string> Args(argv + 1, argv + argc);
-    if (Args.empty()) {
-        std::cerr << Usage;
-        return 2;
-    }
+int RunCommand(const TCommandRequest &Request) {
     try {
-        const int Status = Run(Args);
+        const int Status = Run(Request);
         std::cout.flush();
         return Status;
     } catch (const TCommandError &Error) {

@@ -1,8 +1,8 @@
-// The command-line modes (--list, --check, --add, --help, --version): no display, no window.
+// The command-line modes (--list, --check, --add, --help, --version): no display, no window, no Qt.
 #pragma once
 
-// True when Args name a command-line mode rather than the window.
-bool IsCommandLineMode(int argc, char **argv);
+#include "uCommandOptions.h"
 
-// Runs the mode and returns the process's exit status.
-int RunCommandLine(int argc, char **argv);
+// Runs the mode Request asks for (an Invalid request prints its error) and returns the process's
+// exit status: 0, 1 for --check with missing files, 2 for errors.
+int RunCommand(const TCommandRequest &Request);

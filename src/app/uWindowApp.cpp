@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 // Qt aborts when it finds no display; say why and how to get one instead.
@@ -24,7 +25,7 @@ bool HasDisplay() {
 }
 } // namespace
 
-int RunWindow(int argc, char **argv) {
+int RunWindow(int argc, char **argv, const std::string &File) {
     std::setlocale(LC_ALL, "");
     if (!HasDisplay()) {
         std::fprintf(stderr, "zel-editor: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
@@ -32,13 +33,18 @@ int RunWindow(int argc, char **argv) {
                              "command-line modes\n");
         return 1;
     }
-    QApplication App(argc, argv);
+    // What follows "--" is a file name, never one of Qt's options.
+    int QtArgc = 0;
+    while (QtArgc < argc && std::strcmp(argv[QtArgc], "--") != 0)
+        ++QtArgc;
+    QApplication App(QtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("ZEL Editor"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZEL_APP_ID));
     QApplication::setWindowIcon(ProgramPicture());
 
     TMainWindowOptions Options;
     Options.Environment.Format = TDateTimeFormat::FromLocale();
-    Options.Arguments = QApplication::arguments().mid(1);
+    if (!File.empty()) Options.Arguments = QStringList{QString::fromStdString(File)};
     TfrmMain Main(Options);
     Main.showMaximized();
     return App.exec();

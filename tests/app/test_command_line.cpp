@@ -85,11 +85,14 @@ TEST_F(CommandLineTest, helpVersionAndWrongArguments_giveTheirStatus) {
         const char *OutHas, *ErrHas;
     } cases[] = {
         {__LINE__, {"--help"}, 0, "--add FILE SCRIPT...", ""},
+        {__LINE__, {"-h"}, 0, "Exit status:", ""},
         {__LINE__, {"--version"}, 0, "zel-editor ", ""},
+        {__LINE__, {"-v"}, 0, "zel-editor ", ""},
         {__LINE__, {"--list"}, 2, "", "--list"},
         {__LINE__, {"--list", "a.zel", "b.zel"}, 2, "", "--list"},
         {__LINE__, {"--add", "a.zel"}, 2, "", "--add"},
         {__LINE__, {"--frobnicate"}, 2, "", "--frobnicate"},
+        {__LINE__, {"-x", "a.zel"}, 2, "", "unknown option -x (see --help)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -99,6 +102,18 @@ TEST_F(CommandLineTest, helpVersionAndWrongArguments_giveTheirStatus) {
         EXPECT_NE(std::string::npos, R.Err.find(c.ErrHas)) << R.Err;
         EXPECT_LE(Lines(R.Err).size(), 1u) << R.Err;
     }
+}
+
+TEST_F(CommandLineTest, help_namesTheConfigurationFileInUse) {
+    const TRun R = Run({"--help"});
+    EXPECT_NE(std::string::npos, R.Out.find("\n  " + Config() + "\n")) << R.Out;
+}
+
+TEST_F(CommandLineTest, listAfterDoubleDash_readsAFileNamedLikeAnOption) {
+    WriteText(Path("-x.zel"), "[{A}]\nTitle=Dash\nGUID={A}\n[Content]\nCount=1\n1={A}\n");
+    const TRun R = Run({"--list", "--", "-x.zel"});
+    EXPECT_EQ(0, R.Status) << R.Err;
+    EXPECT_EQ(0u, R.Out.find("Dash\t")) << R.Out;
 }
 
 TEST_F(CommandLineTest, listAndCheck_followFileOrderAndReportMissingFiles) {

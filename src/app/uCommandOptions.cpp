@@ -1,0 +1,131 @@
+#include "uCommandOptions.h"
+
+#include <algorithm>
+#include <utility>
+
+#ifndef ZEL_VERSION
+#define ZEL_VERSION "0.0.0"
+#endif
+
+const char *const ProgramName = "zel-editor";
+
+namespace {
+
+#ifdef _WIN32
+const char *const UserConfigFolder = "the roaming application-data folder";
+#else
+const char *const UserConfigFolder = "$XDG_CONFIG_HOME, by default ~/.config";
+#endif
+
+std::string OptionText(const TCommandOption &Option) {
+    return "--" + std::string(Option.Long);
+}
+
+const TCommandOption *OptionOf(TCommandMode Mode) {
+    for (const TCommandOption &Option : CommandOptions())
+        if (Option.Mode == Mode) return &Option;
+    return nullptr;
+}
+
+bool Named(const std::vector<TCommandMode> &Modes, TCommandMode Mode) {
+    return std::find(Modes.begin(), Modes.end(), Mode) != Modes.end();
+}
+
+// The usage line's left column: the program, the option and its arguments.
+std::string UsageCall(const TCommandOption &Option) {
+    std::string Call = ProgramName;
+    Call += ' ';
+    if (Option.Short) Call += std::string("-") + Option.Short + ", ";
+    Call += OptionText(Option);
+    if (*Option.Synopsis) Call += std::string(" ") + Option.Synopsis;
+    return Call;
+}
+
+void AddUsageLine(std::string &Text, const std::string &Call, const char *Description) {
+    const size_t Column = 34;
+    Text += "  " + Call;
+    Text += std::string(Call.size() < Column ? Column - Call.size() : 1, ' ');
+    Text += Description;
+    Text += '\n';
+}
+
+} // namespace
+
+const std::vector<TCommandOption> &CommandOptions() {
+    static const std::vector<TCommandOption> Options{
+        {'\0', "list", TCommandMode::List, "FILE", "list the entries of FILE, tab-separated"},
+        {'\0', "check", TCommandMode::Check, "FILE", "list the entries whose local file is missing"},
+        {'\0', "add", TCommandMode::Add, "FILE SCRIPT...", "import the scripts into FILE and save it"},
+        {'h', "help", TCommandMode::Help, "", "show this help"},
+        {'v', "version", TCommandMode::Version, "", "show the version"},
+    };
+    return Options;
+}
+
+TCommandRequest InvalidRequest(const std::string &Reason) {
+    TCommandRequest Request;
+    Request.Mode = TCommandMode::Invalid;
+    Request.Error = Reason + " (see --help)";
+    return Request;
+}
+
+TCommandRequest UnknownOptionRequest(const std::string &Option) {
+    return InvalidRequest("unknown option " + Option);
+}
+
+TCommandRequest MakeCommandRequest(const std::vector<TCommandMode> &Modes,
+                                   std::vector<std::string> Arguments) {
+    TCommandRequest Request;
+    if (Named(Modes, TCommandMode::Help) || Named(Modes, TCommandMode::Version)) {
+        Request.Mode = Named(Modes, TCommandMode::Help) ? TCommandMode::Help : TCommandMode::Version;
+        return Request;
+    }
+    for (TCommandMode Mode : Modes)
+        if (Mode != Modes.front())
+            return InvalidRequest(OptionText(*OptionOf(Modes.front())) + " cannot be combined with " +
+                                  OptionText(*OptionOf(Mode)));
+    Request.Mode = Modes.empty() ? TCommandMode::Window : Modes.front();
+    if (Request.Mode == TCommandMode::Window) {
+        // The window loads its first argument and ignores the others.
+        if (!Arguments.empty()) Request.Repository = std::move(Arguments.front());
+        return Request;
+    }
+    const bool Fits = Request.Mode == TCommandMode::Add ? Arguments.size() >= 2 : Arguments.size() == 1;
+    if (!Fits) return InvalidRequest("wrong arguments for " + OptionText(*OptionOf(Request.Mode)));
+    Request.Repository = std::move(Arguments.front());
+    Request.Scripts.assign(std::make_move_iterator(Arguments.begin() + 1),
+                           std::make_move_iterator(Arguments.end()));
+    return Request;
+}
+
+std::string HelpText(const std::string &ConfigFile) {
+    std::string Text = "Usage:\n";
+    AddUsageLine(Text, std::string(ProgramName) + " [FILE]", "open the editor window, loading FILE");
+    for (const TCommandOption &Option : CommandOptions())
+        AddUsageLine(Text, UsageCall(Option), Option.Description);
+    Text += "\nOptions end at \"--\": zel-editor --list -- -x.zel lists the file named \"-x.zel\".\n"
+            "\n"
+            "--add adds Morvan scripts (*.morvan; their texts are read from the script's\n"
+            "[Properties]) and VEXA projects (*.vexa; placeholder texts), copying each into the\n"
+            "local repository folder first when the settings say so. Quillet scripts (*.quillet)\n"
+            "and zip archives (*.zip) are added through the entry dialog, other files not at all;\n"
+            "each file not added is named on standard error with the reason.\n"
+            "\n"
+            "Exit status:\n"
+            "  0  success\n"
+            "  1  --check: some entries' local files are missing\n"
+            "  2  an error: wrong arguments, or a FILE that cannot be read or written\n"
+            "\n"
+            "Configuration file (read by the modes, never changed by them):\n"
+            "  " +
+            ConfigFile +
+            "\n"
+            "  (Morvan.cfg beside the program when one is there, otherwise in the Morvan folder of\n"
+            "  the user's configuration folder: " +
+            UserConfigFolder + ")\n";
+    return Text;
+}
+
+std::string VersionText() {
+    return std::string(ProgramName) + ' ' + ZEL_VERSION + '\n';
+}

@@ -1,0 +1,85 @@
+#include "uCommandParser.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <vector>
+
+namespace {
+
+// The window options QGuiApplication takes out of the arguments itself; the ones with a value
+// come first.
+const char *const QtValueOptions[] = {
+    "platform",    "platformpluginpath", "platformtheme", "plugin",     "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "style",         "stylesheet", "display",
+    "geometry"};
+const char *const QtFlagOptions[] = {"reverse"};
+
+void AddQtWindowOptions(QCommandLineParser &Parser) {
+    for (const char *Name : QtValueOptions) {
+        QCommandLineOption Option(QString::fromLatin1(Name), QString(), QStringLiteral("value"));
+        Option.setFlags(QCommandLineOption::HiddenFromHelp);
+        Parser.addOption(Option);
+    }
+    for (const char *Name : QtFlagOptions) {
+        QCommandLineOption Option(QString::fromLatin1(Name));
+        Option.setFlags(QCommandLineOption::HiddenFromHelp);
+        Parser.addOption(Option);
+    }
+}
+
+QStringList OptionNames(const TCommandOption &Option) {
+    QStringList Names{QString::fromLatin1(Option.Long)};
+    if (Option.Short) Names.prepend(QString(QLatin1Char(Option.Short)));
+    return Names;
+}
+
+// The mode an option name found by the parser stands for; the window for Qt's own options.
+TCommandMode ModeOfName(const QString &Name) {
+    for (const TCommandOption &Option : CommandOptions())
+        if (OptionNames(Option).contains(Name)) return Option.Mode;
+    return TCommandMode::Window;
+}
+
+// The unknown option Name as it was written on the command line.
+QString WrittenOption(const QStringList &Arguments, const QString &Name) {
+    for (const QString &Argument : Arguments.mid(1)) {
+        if (Argument == QLatin1String("--")) break;
+        const QString Written = Argument.section(QLatin1Char('='), 0, 0);
+        if (Written == QLatin1Char('-') + Name || Written == QLatin1String("--") + Name) return Written;
+    }
+    return QLatin1String("--") + Name;
+}
+
+} // namespace
+
+TCommandRequest ParseCommandArguments(const QStringList &Arguments) {
+    QCommandLineParser Parser;
+    // Lets Qt's window options keep their one-dash long form (-platform offscreen).
+    Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const TCommandOption &Option : CommandOptions())
+        Parser.addOption(QCommandLineOption(OptionNames(Option)));
+    AddQtWindowOptions(Parser);
+    if (!Parser.parse(Arguments)) {
+        const QStringList Unknown = Parser.unknownOptionNames();
+        if (!Unknown.isEmpty())
+            return UnknownOptionRequest(WrittenOption(Arguments, Unknown.front()).toStdString());
+        QString Reason = Parser.errorText();
+        if (Reason.endsWith(QLatin1Char('.'))) Reason.chop(1);
+        return InvalidRequest(Reason.toStdString());
+    }
+    std::vector<TCommandMode> Modes;
+    for (const QString &Name : Parser.optionNames())
+        if (ModeOfName(Name) != TCommandMode::Window) Modes.push_back(ModeOfName(Name));
+    std::vector<std::string> Positional;
+    for (const QString &Argument : Parser.positionalArguments())
+        Positional.push_back(Argument.toStdString());
+    return MakeCommandRequest(Modes, std::move(Positional));
+}
+
+TCommandRequest ParseCommandLine(int argc, char **argv) {
+    int Count = argc;
+    const QCoreApplication Core(Count, argv);
+    return ParseCommandArguments(QCoreApplication::arguments());
+}
