@@ -19,9 +19,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$WINE" wineboot --init >/dev/null 2>&1
 fi
 
+# This machine's zel-editor, without Qt, lists what the Windows one writes (the round trip).
+cmake -S . -B "$BUILD_DIR/host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZEL_BUILD_UI=OFF -DZEL_BUILD_TESTS=OFF -DZEL_BUILD_BENCH=OFF >/dev/null
+cmake --build "$BUILD_DIR/host" -j "$(nproc)" --target zel-editor
+
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DZEL_BUILD_UI=OFF -DZEL_BUILD_BENCH=OFF >/dev/null
+  -DZEL_BUILD_UI=OFF -DZEL_BUILD_BENCH=OFF \
+  -DZEL_HOST_EDITOR="$(cd "$BUILD_DIR/host" && pwd)/src/app/zel-editor" >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"
 status=0
 (cd "$BUILD_DIR" && ctest --output-on-failure -j "$(nproc)") || status=$?
