@@ -159,6 +159,20 @@ TEST_F(IniFile, replacedFile_keepsItsWindowsAttributes) {
     EXPECT_TRUE(GetFileAttributesW(Wide.c_str()) & FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(1u, FilesInFolder()); // neither the temporary file nor the old one is left
 }
+
+TEST_F(IniFile, fileHeldOpenByAnotherProgram_isLeftWholeWithoutTemporaryFile) {
+    const std::string FileName = Path("a.ini");
+    WriteText(FileName, "[S]\r\nk=1\r\n");
+    TBigIniFile Ini(FileName);
+    Ini.WriteString("S", "k", "2");
+    {
+        const TUnreadableFile Held(FileName);
+        EXPECT_THROW(Ini.UpdateFile(), std::system_error);
+        EXPECT_EQ(1u, FilesInFolder());
+    }
+    EXPECT_TRUE(Ini.Modified());
+    EXPECT_EQ("[S]\r\nk=1\r\n", ReadText(FileName));
+}
 #endif
 
 TEST_F(IniFile, nonAsciiNames_areWrittenReadAndCopied) {
