@@ -2,6 +2,7 @@
 // ReplaceFileW over an existing file (which keeps its attributes and ACLs) or MoveFileExW for a
 // new one. Names are UTF-8 in the program and wide at every system call.
 #include "uSafeFile.h"
+#include "uSafeFilePaths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,21 +19,10 @@
 #include <windows.h>
 
 namespace fs = std::filesystem;
+using SafeFilePaths::FolderOf;
+using SafeFilePaths::FollowLinks;
 
 namespace {
-
-// The file a path names once symbolic links are followed; it need not exist.
-std::string FollowLinks(const std::string &Path) {
-    fs::path Current = fs::u8path(Path);
-    for (int Hops = 0; Hops < 40; ++Hops) {
-        std::error_code Error;
-        if (!fs::is_symlink(fs::symlink_status(Current, Error))) break;
-        fs::path Link = fs::read_symlink(Current, Error);
-        if (Error) break;
-        Current = Link.is_absolute() ? Link : Current.parent_path() / Link;
-    }
-    return Current.u8string();
-}
 
 std::wstring Wide(const std::string &Path) {
     return fs::u8path(Path).wstring();
@@ -107,13 +97,6 @@ TFd::~TFd() {
     if (Fd >= 0) ::_close(Fd);
 }
 
-void RaiseFileError(int Error, const char *What, const std::string &FileName) {
-    throw std::system_error(Error, std::generic_category(), std::string(What) + " \"" + FileName + "\"");
-}
-
-TSafeFile::TSafeFile(std::string FileName, TFallback Fallback)
-    : FFileName(std::move(FileName)), FFallback(Fallback) {}
-
 TSafeFile::~TSafeFile() {
     if (FFd >= 0) ::_close(FFd);
     if (!FTempPath.empty()) DeleteFileW(Wide(FTempPath).c_str());
@@ -153,9 +136,8 @@ void TSafeFile::OpenInPlace() {
 
 int TSafeFile::CreateTempFile(const std::string &Target, std::string &TempPath) {
     std::random_device Random;
-    const fs::path TargetPath = fs::u8path(Target);
-    const std::string Folder = TargetPath.has_parent_path() ? TargetPath.parent_path().u8string() : ".";
-    const std::string Prefix = Folder + "\\." + TargetPath.filename().u8string().substr(0, 64) + ".";
+    const std::string Prefix =
+        FolderOf(Target) + "\\." + fs::u8path(Target).filename().u8string().substr(0, 64) + ".";
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
         char Suffix[24];
         std::snprintf(Suffix, sizeof Suffix, "%08x.tmp", static_cast<unsigned>(Random()));
