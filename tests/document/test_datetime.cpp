@@ -110,6 +110,23 @@ TEST(DateTimeFormat, windowsPictures_becomePatternsThatRoundTrip) {
     EXPECT_EQ(Value, Read);
 }
 
+// The user's regional formats as the system gives them (the C locale on POSIX systems, the
+// locale's pictures on Windows) write text they read back.
+TEST(DateTimeFormat, systemFormats_writeTextTheyReadBack) {
+    std::setlocale(LC_TIME, "C");
+    const TDateTimeFormat F = TDateTimeFormat::FromLocale();
+    ASSERT_FALSE(F.ShortDate.empty());
+    ASSERT_FALSE(F.LongTime.empty());
+    for (const TDateTime &Value :
+         {At(2024, 12, 14, 9, 5, 33), At(2031, 1, 2, 23, 0, 59), At(2024, 2, 29, 0, 0, 0)}) {
+        const std::string Text = DateTimeToText(Value, F);
+        SCOPED_TRACE(Text);
+        TDateTime Read;
+        ASSERT_TRUE(RegionalTextToDateTime(Text, F, Read));
+        EXPECT_EQ(Value, Read);
+    }
+}
+
 TEST(DateTimeFormat, localePatterns_haveCompositesSpeltOut) {
 #ifdef _WIN32
     GTEST_SKIP() << "the patterns of a C library locale exist only on POSIX systems";

@@ -144,8 +144,10 @@ TEST_F(IniFile, replacedFile_keepsPermissionsAndFollowsLinks) {
     EXPECT_EQ("[S]\r\nk=3\r\n\r\n", ReadText(Path("made-by-save.ini")));
 }
 
-#ifdef _WIN32
 TEST_F(IniFile, replacedFile_keepsItsWindowsAttributes) {
+#ifndef _WIN32
+    GTEST_SKIP() << "file attributes are Windows's";
+#else
     const std::string FileName = Path("a.ini");
     WriteText(FileName, "[S]\r\nk=1\r\n");
     const std::wstring Wide = fs::u8path(FileName).wstring();
@@ -158,9 +160,13 @@ TEST_F(IniFile, replacedFile_keepsItsWindowsAttributes) {
     EXPECT_EQ("[S]\r\nk=2\r\n\r\n", ReadText(FileName));
     EXPECT_TRUE(GetFileAttributesW(Wide.c_str()) & FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(1u, FilesInFolder()); // neither the temporary file nor the old one is left
+#endif
 }
 
 TEST_F(IniFile, fileHeldOpenByAnotherProgram_isLeftWholeWithoutTemporaryFile) {
+#ifndef _WIN32
+    GTEST_SKIP() << "only Windows lets a program hold a file against others";
+#else
     const std::string FileName = Path("a.ini");
     WriteText(FileName, "[S]\r\nk=1\r\n");
     TBigIniFile Ini(FileName);
@@ -172,8 +178,8 @@ TEST_F(IniFile, fileHeldOpenByAnotherProgram_isLeftWholeWithoutTemporaryFile) {
     }
     EXPECT_TRUE(Ini.Modified());
     EXPECT_EQ("[S]\r\nk=1\r\n", ReadText(FileName));
-}
 #endif
+}
 
 TEST_F(IniFile, nonAsciiNames_areWrittenReadAndCopied) {
     const std::string FileName = Path("Bücher – 日本.ini"), Copy = Path("Kopie ü.ini");
