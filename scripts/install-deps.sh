@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 qt6-image-formats-plugins
   libqscintilla2-qt6-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  shared-mime-info desktop-file-utils
+  shared-mime-info desktop-file-utils appstream man-db file
   fonts-dejavu-core
 )
 if [ "${ZEL_WITH_X:-0}" = 1 ]; then
@@ -17,7 +17,11 @@ if [ "${ZEL_WITH_X:-0}" = 1 ]; then
 fi
 # The Windows cross build and Wine, for scripts/test-windows.sh (wine holds the loader wine64 needs).
 if [ "${ZEL_WITH_WINDOWS:-0}" = 1 ]; then
-  packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine)
+  packages+=(g++-mingw-w64-x86-64-posix wine64 wine)
+fi
+# The Debian package's build and checks (scripts/test-package.sh).
+if [ "${ZEL_WITH_PACKAGE:-0}" = 1 ]; then
+  packages+=(dpkg-dev lintian debootstrap)
 fi
 
 missing=()

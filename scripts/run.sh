@@ -9,7 +9,7 @@ build_dir=${ZEL_BUILD_DIR:-build}
 case $build_dir in /*) ;; *) build_dir=$root/$build_dir ;; esac
 
 needs_display=1
-case ${1:-} in --list | --check | --add | --help | --version) needs_display=0 ;; esac
+case ${1:-} in --list | --check | --add | --help | --version | -h | -v) needs_display=0 ;; esac
 
 bash "$root/scripts/install-deps.sh"
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then

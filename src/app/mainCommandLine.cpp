@@ -3,7 +3,6 @@
 #include "uPlainCommandParser.h"
 
 #include <clocale>
-#include <iostream>
 
 #ifdef _WIN32
 #include <cstdio>
@@ -18,10 +17,6 @@ int main(int argc, char **argv) {
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
     std::setlocale(LC_ALL, "C");
-    const TCommandRequest Request = ParsePlainArguments(ProgramArguments(argc, argv));
-    if (Request.Mode == TCommandMode::Window) {
-        std::cerr << ProgramName << ": this build has no window; see --help for the modes\n";
-        return 2;
-    }
-    return RunCommand(Request);
+    // A request for the window gets RunCommand's answer that this build has none.
+    return RunCommand(ParsePlainArguments(ProgramArguments(argc, argv)));
 }

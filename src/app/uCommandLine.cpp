@@ -84,11 +84,14 @@ void CheckWritable(const std::string &File) {
     fs::remove(Probe, Error);
 }
 
+// Why File, which DocumentFiles::FileExists refused, is no file to read.
+const char *MissingReason(const std::string &File) {
+    std::error_code Error;
+    return fs::exists(fs::u8path(File), Error) ? "not a regular file" : "no such file";
+}
+
 TRepositoryDocument LoadDocument(const std::string &File, bool MustExist) {
-    if (MustExist && !DocumentFiles::FileExists(File)) {
-        std::error_code Error;
-        Fail(File, fs::exists(fs::u8path(File), Error) ? "not a regular file" : "no such file");
-    }
+    if (MustExist && !DocumentFiles::FileExists(File)) Fail(File, MissingReason(File));
     CheckReadable(File);
     TRepositoryDocument Document = NewDocument();
     try {
@@ -131,6 +134,20 @@ void CheckScriptsReadable(const std::vector<std::string> &Scripts) {
             CheckReadable(Script);
 }
 
+const char *SkipReason(const std::string &Script, TDropSkip Why) {
+    switch (Why) {
+    case TDropSkip::Missing:
+        return MissingReason(Script);
+    case TDropSkip::Listed:
+        return "the repository lists it already";
+    case TDropSkip::KindNotRead:
+        break;
+    }
+    if (ScriptFileKind(Script) == TScriptFileKind::OtherFile)
+        return "not a script file (--add adds *.morvan and *.vexa files)";
+    return "this kind is added through the entry dialog";
+}
+
 int RunAdd(const std::string &File, const std::vector<std::string> &Scripts) {
     const TOptions Options = LoadOptions();
     CheckWritable(File);
@@ -144,8 +161,11 @@ int RunAdd(const std::string &File, const std::vector<std::string> &Scripts) {
         const TWarningSink Warn = [&Script](const std::string &Message) {
             std::cerr << ProgramName << ": " << Script << ": " << Message << '\n';
         };
+        const TSkipSink Skipped = [&Warn, &Script](const std::string &, TDropSkip Why) {
+            Warn(std::string("not added: ") + SkipReason(Script, Why));
+        };
         try {
-            ImportDroppedFiles(Document, Options, {Full}, Warn, AppendingTo(Document));
+            ImportDroppedFiles(Document, Options, {Full}, Warn, AppendingTo(Document), Skipped);
         } catch (const std::exception &Error) {
             Fail(Script, ReasonOf(Error));
         }
@@ -178,7 +198,8 @@ int Run(const TCommandRequest &Request) {
     case TCommandMode::Invalid:
         break;
     }
-    Fail("", Request.Error.empty() ? "the window is no command-line mode" : Request.Error);
+    Fail("", Request.Error.empty() ? "this build has no window (see --help for the command-line modes)"
+                                   : Request.Error);
 }
 
 } // namespace

@@ -220,8 +220,8 @@ bool Listed(const std::string &Compared, const std::vector<std::string> &LocalFi
 } // namespace
 
 int ImportDroppedFiles(const TRepositoryDocument &Document, const TOptions &Options,
-                       const std::vector<std::string> &Paths, const TWarningSink &Warn,
-                       const TEntrySink &Add) {
+                       const std::vector<std::string> &Paths, const TWarningSink &Warn, const TEntrySink &Add,
+                       const TSkipSink &Skipped) {
     // The entries made so far count as listed, whether or not Add put them into Document.
     std::vector<std::string> Made; // their LocalFiles
     const TEntrySink Keep = [&Made, &Add](RepositoryEntry Entry) {
@@ -230,8 +230,11 @@ int ImportDroppedFiles(const TRepositoryDocument &Document, const TOptions &Opti
     };
     for (const std::string &Path : Paths) {
         const std::string Compared = DropComparisonPath(Options, Path);
-        if (!Listed(Compared, Document.Entries) && !Listed(Compared, Made))
-            AddScriptFile(Document, Options, Path, Warn, Keep);
+        if (Listed(Compared, Document.Entries) || Listed(Compared, Made)) {
+            if (Skipped) Skipped(Path, TDropSkip::Listed);
+        } else if (!AddScriptFile(Document, Options, Path, Warn, Keep) && Skipped) {
+            Skipped(Path, FileExists(Path) ? TDropSkip::KindNotRead : TDropSkip::Missing);
+        }
     }
     return static_cast<int>(Made.size());
 }

@@ -89,12 +89,17 @@ bool AddScriptFile(const TRepositoryDocument &Document, const TOptions &Options,
 // repository folder (no cleaning); with copying off, the path itself.
 std::string DropComparisonPath(const TOptions &Options, const std::string &Path);
 
+// Why a dropped file made no entry: it is no file, an entry lists it already, or the drop does
+// not read its kind.
+enum class TDropSkip { Missing, Listed, KindNotRead };
+using TSkipSink = std::function<void(const std::string &Path, TDropSkip Why)>;
+
 // The import of dropped files, with the duplicate test against the document's LocalFiles and those
 // of the entries made so far. Returns the number of entries handed to Add; those handed over before
-// an error stay with Add.
+// an error stay with Add. Each file that makes no entry is told to Skipped, when given.
 int ImportDroppedFiles(const TRepositoryDocument &Document, const TOptions &Options,
-                       const std::vector<std::string> &Paths, const TWarningSink &Warn,
-                       const TEntrySink &Add);
+                       const std::vector<std::string> &Paths, const TWarningSink &Warn, const TEntrySink &Add,
+                       const TSkipSink &Skipped = nullptr);
 
 extern const char *const CopyFailedMessage; // "There was an issue copying the file to the local repository!"
 extern const char *const FileNotFoundMessage; // "File not found!"

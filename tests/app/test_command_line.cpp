@@ -234,10 +234,15 @@ TEST_F(CommandLineTest, add_importsAsADropSavesAndLeavesConfigurationAlone) {
     WriteText(Path("in/pack.vexa"), "packed");
     WriteText(Path("in/notes.quillet"), "[Properties]\nTitle=Q\n");
 
+    WriteText(Path("in/readme.txt"), "text");
     TRun R = Run({"--add", Path("new.zel"), Path("in/My Demo.morvan"), Path("in/missing.morvan"),
-                  Path("in/notes.quillet"), Path("in/pack.vexa")});
+                  Path("in/notes.quillet"), Path("in/pack.vexa"), Path("in/readme.txt")});
     EXPECT_EQ(0, R.Status) << R.Err;
-    EXPECT_EQ("", R.Err);
+    EXPECT_EQ("zel-editor: " + Path("in/missing.morvan") + ": not added: no such file\n" + "zel-editor: " +
+                  Path("in/notes.quillet") + ": not added: this kind is added through the entry dialog\n" +
+                  "zel-editor: " + Path("in/readme.txt") +
+                  ": not added: not a script file (--add adds *.morvan and *.vexa files)\n",
+              R.Err);
     const std::vector<std::string> Added = Lines(R.Out);
     ASSERT_EQ(2u, Added.size()) << R.Out;
     EXPECT_EQ(0u, Added[0].find("Hello\tAnn\t\t\t\t\thttp://h/s/my-demo.morvan\t" +
@@ -249,6 +254,8 @@ TEST_F(CommandLineTest, add_importsAsADropSavesAndLeavesConfigurationAlone) {
     R = Run({"--add", Path("new.zel"), Path("in/pack.vexa")}); // already listed under the repository path
     EXPECT_EQ(0, R.Status);
     EXPECT_EQ("", R.Out);
+    EXPECT_EQ("zel-editor: " + Path("in/pack.vexa") + ": not added: the repository lists it already\n",
+              R.Err);
     R = Run({"--list", Path("new.zel")});
     EXPECT_EQ(Added, Lines(R.Out));
     EXPECT_NE(std::string::npos, ReadText(Path("new.zel")).find("[Properties]\r\nTitle=new\r\n"));

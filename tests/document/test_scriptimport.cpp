@@ -194,6 +194,33 @@ TEST_F(ScriptImportTest, drop_skipsFilesAlreadyListedIncludingEarlierOnesOfSameD
     EXPECT_NE(Doc.Entries[1].GUID, Doc.Entries[2].GUID);
 }
 
+TEST_F(ScriptImportTest, drop_tellsEachFileThatMadeNoEntryAndWhy) {
+    for (const char *Name :
+         {"in/a.morvan", "in/b.vexa", "in/c.quillet", "in/d.zip", "in/e.txt", "in/listed.morvan"})
+        WriteText(Path(Name), "[Properties]\nTitle=x\n");
+    fs::create_directories(Path("in/folder.morvan"));
+    RepositoryEntry Listed;
+    Listed.LocalFile = Path("repo/listed.morvan");
+    Doc.Entries.push_back(Listed);
+
+    std::vector<std::pair<std::string, TDropSkip>> Skips;
+    const TSkipSink Skipped = [&Skips](const std::string &File, TDropSkip Why) {
+        Skips.emplace_back(File, Why);
+    };
+    const std::vector<std::string> Dropped{
+        Path("in/a.morvan"),    Path("in/b.vexa"),        Path("in/c.quillet"),
+        Path("in/d.zip"),       Path("in/e.txt"),         Path("in/listed.morvan"),
+        Path("in/gone.morvan"), Path("in/folder.morvan"), Path("in/a.morvan")};
+    EXPECT_EQ(2, ImportDroppedFiles(Doc, Options, Dropped, Warn, AppendingTo(Doc), Skipped));
+    const std::vector<std::pair<std::string, TDropSkip>> Expected{
+        {Path("in/c.quillet"), TDropSkip::KindNotRead}, {Path("in/d.zip"), TDropSkip::KindNotRead},
+        {Path("in/e.txt"), TDropSkip::KindNotRead},     {Path("in/listed.morvan"), TDropSkip::Listed},
+        {Path("in/gone.morvan"), TDropSkip::Missing},   {Path("in/folder.morvan"), TDropSkip::Missing},
+        {Path("in/a.morvan"), TDropSkip::Listed},
+    };
+    EXPECT_EQ(Expected, Skips);
+}
+
 TEST_F(ScriptImportTest, dropWithAReadError_keepsWhatTheSinkGotAndLeavesTheDocumentAlone) {
     WriteText(Path("in/good.morvan"), "[Properties]\nTitle=Good\n");
     const TUnreadableFile Locked(Path("in/locked.morvan"));
