@@ -159,8 +159,8 @@ void TSafeFile::Write(const char *Data, std::size_t Size) {
 }
 
 void TSafeFile::Commit() {
-    // _commit is FlushFileBuffers on the descriptor's handle.
-    if (::_commit(FFd) != 0 && FMode == TWriteMode::Atomic) RaiseFileError(errno, "Cannot write", FFileName);
+    // _commit is FlushFileBuffers on the descriptor's handle; both modes write a regular file.
+    if (::_commit(FFd) != 0) RaiseFileError(errno, "Cannot write", FFileName);
     if (::_close(std::exchange(FFd, -1)) != 0) RaiseFileError(errno, "Cannot write", FFileName);
     if (FMode == TWriteMode::InPlace) return;
     if (FReplaces) {
