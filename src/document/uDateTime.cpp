@@ -128,21 +128,23 @@ std::string ExpandPattern(const std::string &Pattern, int Depth = 0) {
 // The strftime specifier of a run of Count picture letters Letter; empty for a letter that is no
 // field (it is copied as it stands).
 std::string PictureField(char Letter, size_t Count) {
+    // One letter is a number without its leading zero: '#', the Windows C library's flag.
+    const char *const Lone = Count == 1 ? "%#" : "%";
     switch (Letter) {
     case 'd':
-        return Count <= 2 ? "%d" : Count == 3 ? "%a" : "%A";
+        return Count <= 2 ? Lone + std::string("d") : Count == 3 ? "%a" : "%A";
     case 'M':
-        return Count <= 2 ? "%m" : Count == 3 ? "%b" : "%B";
+        return Count <= 2 ? Lone + std::string("m") : Count == 3 ? "%b" : "%B";
     case 'y':
         return Count <= 2 ? "%y" : "%Y";
     case 'h':
-        return "%I";
+        return Lone + std::string("I");
     case 'H':
-        return "%H";
+        return Lone + std::string("H");
     case 'm':
-        return "%M";
+        return Lone + std::string("M");
     case 's':
-        return "%S";
+        return Lone + std::string("S");
     case 't':
         return "%p";
     default:

@@ -27,7 +27,8 @@ std::string ExpandDateTimePattern(const std::string &Pattern);
 
 // The strftime pattern of a Windows date or time picture ("dd/MM/yyyy", "h:mm:ss tt"): days,
 // months, years, hours, minutes, seconds and the AM/PM mark; quoted text stays literal and eras
-// are dropped. Numbers are always written with two digits (four for a long year).
+// are dropped. A field of one letter ("d", "h") becomes a number without its leading zero
+// ("%#d"), which only the Windows C library writes.
 std::string PatternFromLocalePicture(const std::string &Picture);
 
 using TClock = std::function<TDateTime()>;

@@ -126,8 +126,9 @@ const char *ReadByPattern(const char *Text, const char *Pattern, std::tm &T) {
                 ++Text;
         } else if (*Pattern != '%') {
             if (*Text++ != *Pattern) return nullptr;
-        } else if (!Pattern[1] || !ReadField(Text, *++Pattern, T, Hour12, Pm)) {
-            return nullptr;
+        } else {
+            if (Pattern[1] == '#') ++Pattern; // the number may lack its leading zero, as always
+            if (!Pattern[1] || !ReadField(Text, *++Pattern, T, Hour12, Pm)) return nullptr;
         }
     }
     if (Hour12 >= 0)
