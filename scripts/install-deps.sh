@@ -15,6 +15,10 @@ packages=(
 if [ "${ZEL_WITH_X:-0}" = 1 ]; then
   packages+=(xvfb xauth imagemagick x11-utils xdotool)
 fi
+# The Windows cross build and Wine, for scripts/test-windows.sh (wine holds the loader wine64 needs).
+if [ "${ZEL_WITH_WINDOWS:-0}" = 1 ]; then
+  packages+=(g++-mingw-w64-x86-64-posix wine64 wine)
+fi
 # The Debian package's build and checks (scripts/test-package.sh).
 if [ "${ZEL_WITH_PACKAGE:-0}" = 1 ]; then
   packages+=(dpkg-dev lintian debootstrap)

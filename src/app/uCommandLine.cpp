@@ -157,7 +157,7 @@ int RunAdd(const std::string &File, const std::vector<std::string> &Scripts) {
     for (const std::string &Script : Scripts) {
         // A drop hands over full paths; a relative argument must not become a LocalFile that
         // only means something in this shell's working folder.
-        const std::string Full = std::filesystem::absolute(Script).lexically_normal().string();
+        const std::string Full = fs::absolute(fs::u8path(Script)).lexically_normal().u8string();
         const TWarningSink Warn = [&Script](const std::string &Message) {
             std::cerr << ProgramName << ": " << Script << ": " << Message << '\n';
         };

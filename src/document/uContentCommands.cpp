@@ -28,6 +28,8 @@ bool LiesInLocalRepository(const std::string &Path, const std::string &LocalRepo
     fs::path Folder = fs::u8path(Path).parent_path();
     if (Folder.empty()) Folder = ".";
     fs::path Repository = LocalRepository.empty() ? fs::path(".") : fs::u8path(LocalRepository);
+    // Windows finds no folder by a name with a trailing separator.
+    if (!Repository.has_filename() && Repository.has_relative_path()) Repository = Repository.parent_path();
     std::error_code Error;
     return fs::equivalent(Folder, Repository, Error);
 }

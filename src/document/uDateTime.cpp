@@ -1,8 +1,7 @@
 #include "uDateTime.h"
+#include "uDateTimePlatform.h"
 
-#include <cstring>
 #include <ctime>
-#include <langinfo.h>
 
 namespace {
 
@@ -74,7 +73,7 @@ std::string Format(const std::tm &T, const std::string &Pattern) {
 // Parses all of Text with Pattern; fields the pattern lacks keep the values of Value.
 bool ParseWhole(const std::string &Text, const std::string &Pattern, TDateTime &Value) {
     std::tm T = ToTm(Value);
-    const char *End = strptime(Text.c_str(), Pattern.c_str(), &T);
+    const char *End = DateTimePlatform::ReadByPattern(Text.c_str(), Pattern.c_str(), T);
     if (!End || *End != '\0') return false;
     const TDateTime Result = FromTm(T);
     if (T.tm_sec > 59 || !IsValid(Result)) return false;
@@ -108,15 +107,13 @@ std::string ExpandPattern(const std::string &Pattern, int Depth = 0) {
             Composite = "%H:%M";
             break;
         case 'x':
-            Composite = nl_langinfo(D_FMT);
+            Composite = DateTimePlatform::ShortDatePattern();
             break;
         case 'X':
-            Composite = nl_langinfo(T_FMT);
+            Composite = DateTimePlatform::LongTimePattern();
             break;
         case 'r':
-            Composite = nl_langinfo(T_FMT_AMPM);
-            if (Composite.empty() || std::strstr(Composite.c_str(), "%r"))
-                Composite = *nl_langinfo(AM_STR) ? "%I:%M:%S %p" : "%H:%M:%S";
+            Composite = DateTimePlatform::AmPmTimePattern();
             break;
         default:
             Out += '%';
@@ -128,7 +125,74 @@ std::string ExpandPattern(const std::string &Pattern, int Depth = 0) {
     return Out;
 }
 
+// The strftime specifier of a run of Count picture letters Letter; empty for a letter that is no
+// field (it is copied as it stands).
+std::string PictureField(char Letter, size_t Count) {
+    // One letter is a number without its leading zero: '#', the Windows C library's flag.
+    const char *const Lone = Count == 1 ? "%#" : "%";
+    switch (Letter) {
+    case 'd':
+        return Count <= 2 ? Lone + std::string("d") : Count == 3 ? "%a" : "%A";
+    case 'M':
+        return Count <= 2 ? Lone + std::string("m") : Count == 3 ? "%b" : "%B";
+    case 'y':
+        return Count <= 2 ? "%y" : "%Y";
+    case 'h':
+        return Lone + std::string("I");
+    case 'H':
+        return Lone + std::string("H");
+    case 'm':
+        return Lone + std::string("M");
+    case 's':
+        return Lone + std::string("S");
+    case 't':
+        return "%p";
+    default:
+        return std::string();
+    }
+}
+
 } // namespace
+
+std::string PatternFromLocalePicture(const std::string &Picture) {
+    std::string Out;
+    for (size_t I = 0; I < Picture.size();) {
+        const char C = Picture[I];
+        if (C == '\'' && I + 1 < Picture.size() && Picture[I + 1] == '\'') {
+            Out += '\'';
+            I += 2;
+            continue;
+        }
+        if (C == '\'') {
+            // Quoted text, in which (as outside) two quotes stand for one.
+            for (++I; I < Picture.size(); ++I) {
+                if (Picture[I] == '\'' && (I + 1 >= Picture.size() || Picture[I + 1] != '\'')) break;
+                if (Picture[I] == '\'') ++I;
+                Out += Picture[I] == '%' ? std::string("%%") : std::string(1, Picture[I]);
+            }
+            ++I;
+            continue;
+        }
+        size_t Count = 1;
+        while (I + Count < Picture.size() && Picture[I + Count] == C)
+            ++Count;
+        const std::string Field = PictureField(C, Count);
+        if (C == 'g') {
+            // An era name has no strftime specifier; the blank before or after it goes with it.
+            if (!Out.empty() && Out.back() == ' ')
+                Out.pop_back();
+            else if (I + Count < Picture.size() && Picture[I + Count] == ' ')
+                ++Count;
+        } else if (!Field.empty()) {
+            Out += Field;
+        } else {
+            for (size_t J = 0; J < Count; ++J)
+                Out += C == '%' ? std::string("%%") : std::string(1, C);
+        }
+        I += Count;
+    }
+    return Out;
+}
 
 std::string ExpandDateTimePattern(const std::string &Pattern) {
     return ExpandPattern(Pattern);
@@ -136,36 +200,36 @@ std::string ExpandDateTimePattern(const std::string &Pattern) {
 
 TDateTimeFormat TDateTimeFormat::FromLocale() {
     TDateTimeFormat Result;
-    const std::string Date = ExpandPattern(nl_langinfo(D_FMT));
-    const std::string Time = ExpandPattern(nl_langinfo(T_FMT));
+    const std::string Date = ExpandPattern(DateTimePlatform::ShortDatePattern());
+    const std::string Time = ExpandPattern(DateTimePlatform::LongTimePattern());
     if (!Date.empty()) Result.ShortDate = Date;
     if (!Time.empty()) Result.LongTime = Time;
     return Result;
 }
 
 TDateTime SystemNow() {
-    const std::time_t Now = std::time(nullptr);
-    std::tm Local{};
-    localtime_r(&Now, &Local);
-    return FromTm(Local);
+    return FromTm(DateTimePlatform::LocalNow());
 }
 
+// The patterns are spelt out first because not every C library knows the composites (%T, %D).
 std::string DateTimeToText(const TDateTime &Value, const TDateTimeFormat &Format) {
     const std::tm T = ToTm(Value);
-    std::string Text = ::Format(T, Format.ShortDate);
-    if (Value.Hour != 0 || Value.Minute != 0 || Value.Second != 0) Text += ' ' + ::Format(T, Format.LongTime);
+    std::string Text = ::Format(T, ExpandPattern(Format.ShortDate));
+    if (Value.Hour != 0 || Value.Minute != 0 || Value.Second != 0)
+        Text += ' ' + ::Format(T, ExpandPattern(Format.LongTime));
     return Text;
 }
 
 bool RegionalTextToDateTime(const std::string &Text, const TDateTimeFormat &Format, TDateTime &Value) {
     if (Text.empty() || Format.ShortDate.empty()) return false;
+    const std::string Date = ExpandPattern(Format.ShortDate);
     TDateTime Result; // fields the patterns lack stay at the zero date
-    if (ParseWhole(Text, Format.ShortDate + ' ' + Format.LongTime, Result)) {
+    if (ParseWhole(Text, Date + ' ' + ExpandPattern(Format.LongTime), Result)) {
         Value = Result;
         return true;
     }
     Result = TDateTime();
-    if (!ParseWhole(Text, Format.ShortDate, Result)) return false;
+    if (!ParseWhole(Text, Date, Result)) return false;
     Result.Hour = Result.Minute = Result.Second = 0;
     Value = Result;
     return true;

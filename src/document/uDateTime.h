@@ -25,6 +25,12 @@ struct TDateTimeFormat {
 // locale and the E/O modifiers dropped.
 std::string ExpandDateTimePattern(const std::string &Pattern);
 
+// The strftime pattern of a Windows date or time picture ("dd/MM/yyyy", "h:mm:ss tt"): days,
+// months, years, hours, minutes, seconds and the AM/PM mark; quoted text stays literal and eras
+// are dropped. A field of one letter ("d", "h") becomes a number without its leading zero
+// ("%#d"), which only the Windows C library writes.
+std::string PatternFromLocalePicture(const std::string &Picture);
+
 using TClock = std::function<TDateTime()>;
 
 // The current local date and time, to the second.

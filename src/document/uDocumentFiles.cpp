@@ -1,5 +1,7 @@
 #include "uDocumentFiles.h"
 
+#include "ShellHelpers.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -32,17 +34,9 @@ void RequireRegularFile(const std::string &Path) {
         "Cannot open \"" + Path + "\": it is " + (Folder ? "a folder" : "not a regular file"));
 }
 
-bool IsPathSeparator(char C) {
-#ifdef _WIN32
-    return C == '\\' || C == '/';
-#else
-    return C == '/';
-#endif
-}
-
 size_t FileNameStart(std::string_view Path) {
     for (size_t I = Path.size(); I > 0; --I)
-        if (IsPathSeparator(Path[I - 1])) return I;
+        if (ShellHelpers::IsPathSeparator(Path[I - 1])) return I;
     return 0;
 }
 

@@ -19,8 +19,6 @@ void EnsureParentFolder(const std::string &Path);
 // a pipe), symbolic links followed; a missing file passes.
 void RequireRegularFile(const std::string &Path);
 
-bool IsPathSeparator(char C);
-
 // Where the file name of Path begins: just after its last path separator, else 0.
 size_t FileNameStart(std::string_view Path);
 

@@ -18,6 +18,9 @@ std::string ReplaceAllText(const std::string &Text, const std::string &OldPatter
                            const std::string &NewPattern);
 std::string CleanFileName(const std::string &FileName);
 std::string GroupThousands(int32_t Value);
+// Whether C separates the parts of a path: '/' everywhere, and '\\' as well on Windows.
+bool IsPathSeparator(char C);
+// Path with the platform's separator appended, unless it is empty or already ends in a separator.
 std::string AddBackslash(const std::string &Path);
 std::string NewGUIDText();
 std::string LoginUserName();

@@ -57,17 +57,16 @@ bool SystemRandomBytes(std::array<uint8_t, 16> &Bytes) {
                            BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0;
 }
 
+// %APPDATA% when it names an absolute folder, as XDG_CONFIG_HOME does on POSIX systems (Windows
+// sets it to the same folder), else the system's known folder.
 std::string RoamingAppDataFolder() {
+    const wchar_t *Variable = _wgetenv(L"APPDATA");
+    if (Variable != nullptr && std::filesystem::path(Variable).is_absolute())
+        return std::filesystem::path(Variable).u8string();
     PWSTR Wide = nullptr;
     std::string Result;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &Wide))) {
-        const int Length = WideCharToMultiByte(CP_UTF8, 0, Wide, -1, nullptr, 0, nullptr, nullptr);
-        if (Length > 1) {
-            Result.resize(static_cast<size_t>(Length));
-            WideCharToMultiByte(CP_UTF8, 0, Wide, -1, Result.data(), Length, nullptr, nullptr);
-            Result.resize(static_cast<size_t>(Length - 1));
-        }
-    }
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &Wide)))
+        Result = std::filesystem::path(Wide).u8string();
     CoTaskMemFree(Wide);
     return Result;
 }
@@ -158,8 +157,12 @@ std::string FormatGUID(std::array<uint8_t, 16> Bytes) {
 
 } // namespace Platform
 
+bool IsPathSeparator(char C) {
+    return C == '/' || C == Separator;
+}
+
 std::string AddBackslash(const std::string &Path) {
-    if (Path.empty() || Path.back() == Separator) return Path;
+    if (Path.empty() || IsPathSeparator(Path.back())) return Path;
     return Path + Separator;
 }
 
@@ -171,9 +174,11 @@ std::string NewGUIDText() {
 
 std::string LoginUserName() {
 #ifdef _WIN32
-    char Buffer[Platform::MaxLoginNameLength + 1];
-    DWORD Size = sizeof Buffer;
-    return GetUserNameA(Buffer, &Size) ? Platform::FittedLoginName(Buffer) : std::string();
+    // Any length the system allows, so that a long name is refused by the one rule, not cut.
+    wchar_t Buffer[257];
+    DWORD Size = 257;
+    if (!GetUserNameW(Buffer, &Size)) return std::string();
+    return Platform::FittedLoginName(std::filesystem::path(Buffer).u8string().c_str());
 #else
     std::string Name;
     WithOwnPasswdEntry([&Name](const passwd &Entry) { Name = Platform::FittedLoginName(Entry.pw_name); });

@@ -10,22 +10,60 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#ifdef _WIN32
+#include <filesystem>
+#include <io.h>
+
+namespace {
+using TFileInfo = struct _stat64;
+int StatFile(const std::string &Name, TFileInfo &Info) {
+    return ::_wstat64(std::filesystem::u8path(Name).c_str(), &Info);
+}
+int OpenToRead(const std::string &Name) {
+    return ::_wopen(std::filesystem::u8path(Name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+long ReadSome(int Fd, char *Data, std::size_t Size) {
+    return ::_read(Fd, Data, static_cast<unsigned>(std::min<std::size_t>(Size, 1u << 30)));
+}
+int StatOpen(int Fd, TFileInfo &Info) {
+    return ::_fstat64(Fd, &Info);
+}
+} // namespace
+#else
 #include <unistd.h>
 
+namespace {
+using TFileInfo = struct stat;
+int StatFile(const std::string &Name, TFileInfo &Info) {
+    return ::stat(Name.c_str(), &Info);
+}
+int StatOpen(int Fd, TFileInfo &Info) {
+    return ::fstat(Fd, &Info);
+}
+int OpenToRead(const std::string &Name) {
+    return ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+}
+long ReadSome(int Fd, char *Data, std::size_t Size) {
+    return ::read(Fd, Data, Size);
+}
+} // namespace
+#endif
+
 void TBigIniFile::ReadFile() {
-    struct stat Info;
-    if (::stat(FFileName.c_str(), &Info) != 0) {
+    TFileInfo Info;
+    if (StatFile(FFileName, Info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return;
         RaiseFileError(errno, "Cannot read", FFileName);
     }
     // A folder, a device or a pipe is no INI file: the document starts empty.
     if (!S_ISREG(Info.st_mode)) return;
-    TFd File{::open(FFileName.c_str(), O_RDONLY | O_CLOEXEC)};
+    TFd File{OpenToRead(FFileName)};
     if (File.Fd < 0) {
         if (errno == ENOENT) return;
         RaiseFileError(errno, "Cannot read", FFileName);
     }
-    if (::fstat(File.Fd, &Info) != 0) RaiseFileError(errno, "Cannot read", FFileName);
+    if (StatOpen(File.Fd, Info) != 0) RaiseFileError(errno, "Cannot read", FFileName);
     std::size_t Capacity = static_cast<std::size_t>(Info.st_size) + 1, Size = 0;
     std::unique_ptr<char[]> Buffer(new char[Capacity]);
     for (;;) {
@@ -35,7 +73,7 @@ void TBigIniFile::ReadFile() {
             std::copy(Buffer.get(), Buffer.get() + Size, Larger.get());
             Buffer = std::move(Larger), Capacity *= 2;
         }
-        ssize_t Got = ::read(File.Fd, Buffer.get() + Size, Capacity - Size);
+        long Got = ReadSome(File.Fd, Buffer.get() + Size, Capacity - Size);
         if (Got < 0 && errno == EINTR) continue;
         if (Got < 0) RaiseFileError(errno, "Cannot read", FFileName);
         if (Got == 0) break;

@@ -1,4 +1,5 @@
 #include "uSafeFile.h"
+#include "uSafeFilePaths.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,26 +13,10 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using SafeFilePaths::FolderOf;
+using SafeFilePaths::FollowLinks;
 
 namespace {
-
-// The file a path names once symbolic links are followed; it need not exist.
-std::string FollowLinks(const std::string &Path) {
-    fs::path Current(Path);
-    for (int Hops = 0; Hops < 40; ++Hops) {
-        std::error_code Error;
-        if (!fs::is_symlink(fs::symlink_status(Current, Error))) break;
-        fs::path Link = fs::read_symlink(Current, Error);
-        if (Error) break;
-        Current = Link.is_absolute() ? Link : Current.parent_path() / Link;
-    }
-    return Current.string();
-}
-
-std::string FolderOf(const std::string &Path) {
-    fs::path Folder = fs::path(Path).parent_path();
-    return Folder.empty() ? std::string(".") : Folder.string();
-}
 
 void SyncFolder(const std::string &Folder) {
     int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -45,13 +30,6 @@ void SyncFolder(const std::string &Folder) {
 TFd::~TFd() {
     if (Fd >= 0) ::close(Fd);
 }
-
-void RaiseFileError(int Error, const char *What, const std::string &FileName) {
-    throw std::system_error(Error, std::generic_category(), std::string(What) + " \"" + FileName + "\"");
-}
-
-TSafeFile::TSafeFile(std::string FileName, TFallback Fallback)
-    : FFileName(std::move(FileName)), FFallback(Fallback) {}
 
 TSafeFile::~TSafeFile() {
     if (FFd >= 0) ::close(FFd);

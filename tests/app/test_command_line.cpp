@@ -8,9 +8,15 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include "ShellHelpers.h"
+
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -29,6 +35,36 @@ std::vector<std::string> Lines(const std::string &Text) {
     if (Start < Text.size()) Result.push_back(Text.substr(Start));
     return Result;
 }
+
+#ifdef _WIN32
+std::wstring Wide(const std::string &Text) {
+    return fs::u8path(Text).wstring();
+}
+
+// Argument quoted as the C runtime splits a command line: backslashes count only before a quote.
+std::wstring Quoted(const std::wstring &Argument) {
+    std::wstring Out = L"\"";
+    size_t Backslashes = 0;
+    for (wchar_t C : Argument) {
+        if (C == L'\\') {
+            ++Backslashes;
+            continue;
+        }
+        Out.append(C == L'"' ? Backslashes * 2 + 1 : Backslashes, L'\\');
+        Backslashes = 0;
+        Out += C;
+    }
+    Out.append(Backslashes * 2, L'\\');
+    return Out + L"\"";
+}
+
+// A file the child writes its output into.
+HANDLE InheritedOutput(const std::string &File) {
+    SECURITY_ATTRIBUTES Inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileW(Wide(File).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &Inherit, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+#endif
 
 } // namespace
 
@@ -49,6 +85,37 @@ protected:
                                 (Copy ? "1" : "0") + "\r\n\r\n");
     }
 
+#ifdef _WIN32
+    TRun Run(const std::vector<std::string> &Args) {
+        TRun Result;
+        const std::string OutFile = Path("stdout"), ErrFile = Path("stderr");
+        const std::wstring Editor = Wide(ShellHelpers::ProgramFolder() + ZEL_EDITOR_RELATIVE);
+        std::wstring CommandLine = Quoted(Editor);
+        for (const std::string &A : Args)
+            CommandLine += L" " + Quoted(Wide(A));
+        SetEnvironment(ConfigHomeVariable, Path("config")); // inherited by the child
+        STARTUPINFOW Start{};
+        Start.cb = sizeof Start;
+        Start.dwFlags = STARTF_USESTDHANDLES;
+        Start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        Start.hStdOutput = InheritedOutput(OutFile);
+        Start.hStdError = InheritedOutput(ErrFile);
+        PROCESS_INFORMATION Child{};
+        if (CreateProcessW(Editor.c_str(), CommandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                           Wide(Root).c_str(), &Start, &Child)) {
+            WaitForSingleObject(Child.hProcess, INFINITE);
+            DWORD Code = 0;
+            if (GetExitCodeProcess(Child.hProcess, &Code)) Result.Status = static_cast<int>(Code);
+            CloseHandle(Child.hThread);
+            CloseHandle(Child.hProcess);
+        }
+        CloseHandle(Start.hStdOutput);
+        CloseHandle(Start.hStdError);
+        Result.Out = ReadText(OutFile);
+        Result.Err = ReadText(ErrFile);
+        return Result;
+    }
+#else
     TRun Run(const std::vector<std::string> &Args) {
         TRun Result;
         const std::string OutFile = Path("stdout"), ErrFile = Path("stderr");
@@ -75,6 +142,7 @@ protected:
         Result.Err = ReadText(ErrFile);
         return Result;
     }
+#endif
 };
 
 TEST_F(CommandLineTest, helpVersionAndWrongArguments_giveTheirStatus) {

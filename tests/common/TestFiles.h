@@ -1,5 +1,5 @@
-// Temporary folders and whole-file reads and writes for every test binary: the standard library,
-// POSIX and GoogleTest only, so that each layer's tests can use them.
+// Temporary folders and whole-file reads and writes for every test binary: the standard library
+// and GoogleTest only, so that each layer's tests can use them on every platform. Names are UTF-8.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,43 +8,118 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <system_error>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#endif
+
+// Sets an environment variable of this process.
+inline void SetEnvironment(const char *Name, const std::string &Value) {
+#ifdef _WIN32
+    _putenv_s(Name, Value.c_str());
+#else
+    setenv(Name, Value.c_str(), 1);
+#endif
+}
+
+// The variable that names the per-user configuration folder: ShellFolder("AppData").
+#ifdef _WIN32
+constexpr const char *ConfigHomeVariable = "APPDATA";
+#else
+constexpr const char *ConfigHomeVariable = "XDG_CONFIG_HOME";
+#endif
+
+// Path with each '/' turned into the platform's separator, so that expected paths are spelt as
+// the program spells them.
+inline std::string Native(std::string Path) {
+    for (char &C : Path)
+        if (C == '/') C = static_cast<char>(std::filesystem::path::preferred_separator);
+    return Path;
+}
+
 // Replaces what File holds with Bytes, byte for byte.
 inline void WriteText(const std::string &File, const std::string &Bytes) {
-    std::ofstream Out(File, std::ios::binary | std::ios::trunc);
+    std::ofstream Out(std::filesystem::u8path(File), std::ios::binary | std::ios::trunc);
     Out << Bytes;
 }
 
 // The bytes File holds; empty when it cannot be read.
 inline std::string ReadText(const std::string &File) {
-    std::ifstream In(File, std::ios::binary);
+    std::ifstream In(std::filesystem::u8path(File), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }
 
-// A fresh folder per test, removed with everything in it afterwards. XDG_CONFIG_HOME points to its
-// "config" folder (not created), so that no test touches the user's real configuration.
+// Gives File a fixed modification time in the past and returns that time as read back, which is
+// what a copy must match (libstdc++ on Windows reads back another time than it sets).
+inline std::filesystem::file_time_type SetOldModificationTime(const std::string &File) {
+    const std::filesystem::path Name = std::filesystem::u8path(File);
+    std::filesystem::last_write_time(Name, std::filesystem::file_time_type(std::chrono::seconds(1500000000)));
+    return std::filesystem::last_write_time(Name);
+}
+
+// A regular file whose reading fails for any user, the superuser included, while this lives: a
+// link to /proc/self/mem on Linux, a file held open without sharing on Windows.
+class TUnreadableFile {
+public:
+    explicit TUnreadableFile(const std::string &Name) {
+#ifdef _WIN32
+        _wsopen_s(&Fd, std::filesystem::u8path(Name).c_str(), _O_RDWR | _O_CREAT | _O_BINARY, _SH_DENYRW,
+                  _S_IREAD | _S_IWRITE);
+#else
+        std::filesystem::create_symlink("/proc/self/mem", Name);
+#endif
+    }
+    ~TUnreadableFile() {
+#ifdef _WIN32
+        if (Fd >= 0) _close(Fd);
+#endif
+    }
+    TUnreadableFile(const TUnreadableFile &) = delete;
+    TUnreadableFile &operator=(const TUnreadableFile &) = delete;
+
+private:
+    int Fd = -1;
+};
+
+// A fresh folder per test, removed with everything in it afterwards. The configuration home points
+// to its "config" folder (not created), so that no test touches the user's real configuration.
 class TTempFolderTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string Template = (BaseFolder() / "zel-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(Template.data()), nullptr);
-        Root = Template;
-        setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+        std::random_device Random;
+        for (int Attempt = 0; Root.empty() && Attempt < 100; ++Attempt) {
+            const std::string Name = "zel-test-" + std::to_string(Random());
+            std::error_code Error;
+            if (std::filesystem::create_directory(BaseFolder() / Name, Error))
+                Root = (BaseFolder() / Name).u8string();
+        }
+        ASSERT_FALSE(Root.empty()) << "no temporary folder in " << BaseFolder().u8string();
+        SetEnvironment(ConfigHomeVariable, Path("config"));
     }
     void TearDown() override {
+        namespace fs = std::filesystem;
         std::error_code Ignored;
-        // A test may have taken the folder's write permission away.
-        std::filesystem::permissions(Root, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, Ignored);
-        std::filesystem::remove_all(Root, Ignored);
+        // A test may have taken the folder's write permission away, or (on Windows, where a
+        // read-only file cannot be deleted) a file's.
+        fs::permissions(fs::u8path(Root), fs::perms::owner_all, fs::perm_options::add, Ignored);
+        for (fs::recursive_directory_iterator It(fs::u8path(Root), Ignored), End; It != End;
+             It.increment(Ignored))
+            if (!It->is_symlink(Ignored))
+                fs::permissions(It->path(), fs::perms::owner_write, fs::perm_options::add, Ignored);
+        fs::remove_all(fs::u8path(Root), Ignored);
     }
 
     // Where the folder is made.
     virtual std::filesystem::path BaseFolder() const { return std::filesystem::temp_directory_path(); }
 
-    std::string Path(const std::string &Name) const { return Root + "/" + Name; }
+    // Name ("a/b.ini") in the folder, with the platform's separators.
+    std::string Path(const std::string &Name) const { return Root + Native("/" + Name); }
 
     std::string Root;
 };

@@ -104,7 +104,9 @@ TEST_F(ContentCommands, addTwice_givesDifferentGUIDs) {
 }
 
 TEST_F(ContentCommands, liesInLocalRepository_followsLinksAndSpellings) {
+#ifndef _WIN32 // symbolic links need a privilege on Windows
     fs::create_directory_symlink(Path("repo"), Path("link"));
+#endif
     const struct {
         int line;
         std::string File, Repository;
@@ -112,7 +114,9 @@ TEST_F(ContentCommands, liesInLocalRepository_followsLinksAndSpellings) {
     } cases[] = {
         {__LINE__, Path("repo/a.morvan"), Path("repo"), true},
         {__LINE__, Path("repo/a.morvan"), Path("repo/"), true},
+#ifndef _WIN32
         {__LINE__, Path("link/a.morvan"), Path("repo"), true},
+#endif
         {__LINE__, Path("in/a.morvan"), Path("repo"), false},
         {__LINE__, Path("repo/sub/a.morvan"), Path("repo"), false},
         {__LINE__, Path("repo/a.morvan"), Path("nowhere"), false},
@@ -169,8 +173,10 @@ TEST(ContentDelete, rowsInAnyOrder_removedInOnePassKeepingOrder) {
 
 TEST_F(ContentCommands, missingFiles_mergedIntoRanges) {
     WriteText(Path("in/there.morvan"), "x");
+#ifndef _WIN32 // symbolic links need a privilege on Windows
     fs::create_symlink(Path("in/there.morvan"), Path("in/link.morvan"));
     fs::create_symlink(Path("in/gone.morvan"), Path("in/dangling.morvan"));
+#endif
     const std::vector<std::string> LocalFiles = {
         Path("in/there.morvan"),    // 0 exists
         Path("in/gone.morvan"),     // 1 missing
@@ -184,7 +190,11 @@ TEST_F(ContentCommands, missingFiles_mergedIntoRanges) {
     std::vector<RepositoryEntry> Entries(LocalFiles.size());
     for (size_t I = 0; I < Entries.size(); ++I)
         Entries[I].LocalFile = LocalFiles[I];
+#ifdef _WIN32
+    const std::vector<std::pair<int, int>> Expected = {{1, 5}, {7, 7}};
+#else
     const std::vector<std::pair<int, int>> Expected = {{1, 3}, {5, 5}, {7, 7}};
+#endif
     EXPECT_EQ(Expected, MissingFileRanges(Entries));
     EXPECT_TRUE(MissingFileRanges({}).empty());
 }
@@ -200,9 +210,11 @@ TEST_F(ContentCommands, missingFilesInCrowdedFolders_sameAsAskingEachFile) {
         LocalFiles.push_back(Name);                                           // every third missing
         LocalFiles.push_back(Path("gone/f" + std::to_string(I) + ".morvan")); // a missing folder
     }
+#ifndef _WIN32 // symbolic links need a privilege on Windows
     fs::create_symlink(Path("repo/f1.morvan"), Path("repo/link.morvan"));
     fs::create_symlink(Path("repo/f0.morvan"), Path("repo/dangling.morvan"));
     fs::create_symlink(Path("repo/sub"), Path("repo/folderlink"));
+#endif
     WriteText(Path("repo/plain"), "x");
     for (const char *Name : {"link.morvan", "dangling.morvan", "folderlink", "sub", "F1.MORVAN", "plain",
                              "plain/x", ".", "..", ""})
@@ -221,8 +233,10 @@ TEST_F(ContentCommands, missingFilesInCrowdedFolders_sameAsAskingEachFile) {
             Expected.emplace_back(Row, Row);
     }
     EXPECT_EQ(Expected, MissingFileRanges(Entries));
+#ifndef _WIN32
     EXPECT_TRUE(DocumentFiles::FileExists(Path("repo/link.morvan")));
     EXPECT_FALSE(DocumentFiles::FileExists(Path("repo/dangling.morvan")));
+#endif
 }
 
 } // namespace

@@ -79,7 +79,69 @@ TEST(DateTimeText, isoForms_readWithBothSeparatorsAndDateAlone) {
     }
 }
 
+TEST(DateTimeFormat, windowsPictures_becomeStrftimePatterns) {
+    const struct {
+        int line;
+        const char *Picture, *Pattern;
+    } cases[] = {
+        {__LINE__, "dd/MM/yyyy", "%d/%m/%Y"},
+        {__LINE__, "M/d/yyyy", "%#m/%#d/%Y"},
+        {__LINE__, "d.M.yy", "%#d.%#m.%y"},
+        {__LINE__, "yyyy-MM-dd", "%Y-%m-%d"},
+        {__LINE__, "ddd d MMM yyyy", "%a %#d %b %Y"},
+        {__LINE__, "gg yyyy/MM/dd", "%Y/%m/%d"},
+        {__LINE__, "yyyy'年'M'月'd'日'", "%Y年%#m月%#d日"},
+        {__LINE__, "HH:mm:ss", "%H:%M:%S"},
+        {__LINE__, "h:mm:ss tt", "%#I:%M:%S %p"},
+        {__LINE__, "hh:mm:ss tt", "%I:%M:%S %p"},
+        {__LINE__, "H'h'm 'o''clock' 100%", "%#Hh%#M o'clock 100%%"},
+        {__LINE__, "HH''mm", "%H'%M"},
+        {__LINE__, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(c.Pattern, PatternFromLocalePicture(c.Picture));
+    }
+}
+
+TEST(DateTimeFormat, windowsPictures_writeWithoutLeadingZerosAndReadEitherForm) {
+#ifndef _WIN32
+    GTEST_SKIP() << "numbers without their leading zero ('%#d') are written by the Windows C library only";
+#else
+    const TDateTimeFormat Format =
+        Fmt(PatternFromLocalePicture("d/M/yyyy").c_str(), PatternFromLocalePicture("h:mm:ss tt").c_str());
+    const TDateTime Value = At(2024, 3, 5, 18, 7, 9);
+    EXPECT_EQ("5/3/2024 6:07:09 PM", DateTimeToText(Value, Format));
+    for (const char *Text : {"5/3/2024 6:07:09 PM", "05/03/2024 06:07:09 pm"}) {
+        SCOPED_TRACE(Text);
+        TDateTime Read;
+        ASSERT_TRUE(RegionalTextToDateTime(Text, Format, Read));
+        EXPECT_EQ(Value, Read);
+    }
+#endif
+}
+
+// The user's regional formats as the system gives them (the C locale on POSIX systems, the
+// locale's pictures on Windows) write text they read back.
+TEST(DateTimeFormat, systemFormats_writeTextTheyReadBack) {
+    std::setlocale(LC_TIME, "C");
+    const TDateTimeFormat F = TDateTimeFormat::FromLocale();
+    ASSERT_FALSE(F.ShortDate.empty());
+    ASSERT_FALSE(F.LongTime.empty());
+    for (const TDateTime &Value :
+         {At(2024, 12, 14, 9, 5, 33), At(2031, 1, 2, 23, 0, 59), At(2024, 2, 29, 0, 0, 0)}) {
+        const std::string Text = DateTimeToText(Value, F);
+        SCOPED_TRACE(Text);
+        TDateTime Read;
+        ASSERT_TRUE(RegionalTextToDateTime(Text, F, Read));
+        EXPECT_EQ(Value, Read);
+    }
+}
+
 TEST(DateTimeFormat, localePatterns_haveCompositesSpeltOut) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the patterns of a C library locale exist only on POSIX systems";
+#endif
     std::setlocale(LC_TIME, "C");
     const TDateTimeFormat F = TDateTimeFormat::FromLocale();
     EXPECT_EQ("%m/%d/%y", F.ShortDate);

@@ -183,9 +183,11 @@ protected:
         fs::create_directories(Path("prog/Help/pics"));
         for (const char *File : {"prog/Help/logo.png", "prog/Help/pics/a b.png", "prog/outside.png"})
             WriteText(Path(File), "x");
+#ifndef _WIN32 // symbolic links need a privilege on Windows
         fs::create_symlink(Path("prog/outside.png"), Path("prog/Help/link-out.png"));
         fs::create_symlink(Path("prog/Help/logo.png"), Path("prog/Help/link-in.png"));
         fs::create_directory_symlink(Path("prog"), Path("prog/Help/up"));
+#endif
         Program = Path("prog") + "/";
         Help = fs::canonical(Path("prog/Help"));
     }
@@ -198,7 +200,9 @@ TEST_F(NotesImages, filesInsideTheHelpFolder_resolve) {
     EXPECT_EQ((Help / "logo.png").string(), ResolveNotesImage(Program, "logo.png"));
     EXPECT_EQ((Help / "pics" / "a b.png").string(), ResolveNotesImage(Program, "pics/a b.png"));
     EXPECT_EQ((Help / "logo.png").string(), ResolveNotesImage(Program, "pics/../logo.png"));
+#ifndef _WIN32
     EXPECT_EQ((Help / "logo.png").string(), ResolveNotesImage(Program, "link-in.png"));
+#endif
     // the program folder given without its trailing separator
     EXPECT_EQ((Help / "logo.png").string(),
               ResolveNotesImage(Program.substr(0, Program.size() - 1), "logo.png"));

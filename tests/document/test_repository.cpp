@@ -2,8 +2,10 @@
 
 #include "uRepository.h"
 
+#ifndef _WIN32
 #include <sys/inotify.h>
 #include <unistd.h>
+#endif
 
 #include <system_error>
 
@@ -241,7 +243,9 @@ TEST_F(RepositoryTest, saveOfManyEntries_writesTheFileOnce) {
     for (int I = 0; I < 20; ++I)
         Doc.Entries.push_back(MakeEntry("e" + std::to_string(I), "{E" + std::to_string(I) + "}"));
     WriteText(Path("once.zel"), "[Content]\nCount=0\n");
-
+#ifdef _WIN32
+    GTEST_SKIP() << "the writes are counted with Linux's inotify";
+#else
     const int Watch = inotify_init1(IN_NONBLOCK);
     ASSERT_GE(Watch, 0);
     ASSERT_GE(inotify_add_watch(Watch, Root.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO), 0);
@@ -257,6 +261,7 @@ TEST_F(RepositoryTest, saveOfManyEntries_writesTheFileOnce) {
     }
     close(Watch);
     EXPECT_EQ(1, Writes);
+#endif
 }
 
 TEST_F(RepositoryTest, loadName_isTrimmedAndHooksRunInOrder) {
@@ -343,8 +348,8 @@ TEST_F(RepositoryTest, loadThatFails_leavesNewUntitledDocument) {
     Doc.fProperties.Title = "Mine";
     bool Completed = false;
     Doc.Completed = [&] { Completed = true; };
-    // Reading this file fails with an I/O error even for the superuser.
-    EXPECT_THROW(Doc.LoadRepository("/proc/self/mem"), std::system_error);
+    const TUnreadableFile Locked(Path("locked.zel"));
+    EXPECT_THROW(Doc.LoadRepository(Path("locked.zel")), std::system_error);
     EXPECT_EQ("", Doc.FFileName);
     EXPECT_TRUE(Doc.Entries.empty());
     EXPECT_EQ("", Doc.fProperties.Title);

@@ -32,7 +32,7 @@ TEST(ScriptImportTexts, namesUrlsTargetsAndPlaceholders) {
     EXPECT_EQ("my-project.vexa", FileNamePart("/repo/my-project.vexa"));
     EXPECT_EQ("my-project", FileNameWithoutExtension("/repo/my-project.vexa"));
     EXPECT_EQ("http://h/s/My Demo.morvan", EntryURL("http://h/s/", "/in/My Demo.morvan"));
-    EXPECT_EQ("/repo/my-demo.morvan", LocalRepositoryTarget("/repo", "/in/My Demo!.morvan"));
+    EXPECT_EQ("/repo" + Native("/my-demo.morvan"), LocalRepositoryTarget("/repo", "/in/My Demo!.morvan"));
     EXPECT_EQ("/repo/mydemo.morvan", LocalRepositoryTarget("/repo/", "/x/my-demo.morvan"));
     EXPECT_EQ("my-demo.morvan", LocalRepositoryTarget("", "/in/My Demo.morvan"));
 
@@ -95,8 +95,7 @@ TEST_F(ScriptImportTest, metadata_readsSixKeysWithEmptyDefaults) {
 TEST_F(ScriptImportTest, copy_overwritesTargetAndKeepsModificationTime) {
     WriteText(Path("in/My Demo.morvan"), "new bytes");
     WriteText(Path("repo/my-demo.morvan"), "an older and longer content");
-    const auto Stamp = fs::file_time_type(std::chrono::seconds(1500000000));
-    fs::last_write_time(Path("in/My Demo.morvan"), Stamp);
+    const auto Stamp = SetOldModificationTime(Path("in/My Demo.morvan"));
     std::string Target;
     ASSERT_TRUE(CopyToLocalRepository(Path("in/My Demo.morvan"), Path("repo"), Target));
     EXPECT_EQ(Path("repo/my-demo.morvan"), Target);
@@ -258,8 +257,7 @@ TEST_F(ScriptImportTest, drop_tellsEachFileThatMadeNoEntryAndWhy) {
 
 TEST_F(ScriptImportTest, dropWithAReadError_keepsWhatTheSinkGotAndLeavesTheDocumentAlone) {
     WriteText(Path("in/good.morvan"), "[Properties]\nTitle=Good\n");
-    // A regular file whose read fails, for any user.
-    fs::create_symlink("/proc/self/mem", Path("in/locked.morvan"));
+    const TUnreadableFile Locked(Path("in/locked.morvan"));
     Options.CopyToRepository = false;
     std::vector<RepositoryEntry> Got;
     const TEntrySink Sink = [&Got](RepositoryEntry Entry) { Got.push_back(std::move(Entry)); };
@@ -357,7 +355,11 @@ TEST_F(ScriptImportTest, browseWithAFailedCopy_warnsAndReadsTheChosenFile) {
 }
 
 TEST_F(ScriptImportTest, browseOfAScriptThatCannotBeRead_raisesWithTheFileNameSet) {
+#ifdef _WIN32
+    const TUnreadableFile Locked(Path("in/loop.quillet"));
+#else
     fs::create_symlink(Path("in/loop.quillet"), Path("in/loop.quillet")); // too many levels of links
+#endif
     Options.CopyToRepository = false;
     TEntryFields Fields{"keep", "keep", "keep", "keep", "keep", "keep", "keep", "keep"};
     EXPECT_THROW(

@@ -12,7 +12,7 @@ protected:
 TEST_F(SettingsTest, noConfigurationFile_givesDefaultsInUserFolder) {
     const TOptions O = ReadSettings(Path("program"));
     EXPECT_EQ(UserFolder() + "Morvan.cfg", O.ConfigFile);
-    EXPECT_EQ(UserFolder() + "ScriptBank/", O.ScriptBank);
+    EXPECT_EQ(UserFolder() + Native("ScriptBank/"), O.ScriptBank);
     EXPECT_EQ(DefaultScriptBankURL, O.ScriptBankURL);
     EXPECT_EQ(O.ScriptBank, O.LocalRepository);
     EXPECT_EQ(DefaultURLRoot, O.URLRoot);

@@ -2,6 +2,7 @@
 #include "ShellPlatform.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
@@ -33,11 +34,24 @@ TEST(AddBackslash, caseTable_appendsSeparatorOnce) {
         {__LINE__, Sep, Sep},
         {__LINE__, "a" + Sep + "b" + Sep + Sep, "a" + Sep + "b" + Sep + Sep},
         {__LINE__, "dir ", "dir " + Sep},
+        {__LINE__, "C:/Users/a/", "C:/Users/a/"}, // '/' ends a path on Windows too
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "line " << c.line);
         EXPECT_EQ(c.expected, AddBackslash(c.path));
     }
+}
+
+TEST(ProgramFolder, runningTest_givesTheFolderOfItsProgramFile) {
+#ifdef _WIN32
+    const std::string ProgramFile = "zel_shell_tests.exe";
+#else
+    const std::string ProgramFile = "zel_shell_tests";
+#endif
+    const std::string Folder = ProgramFolder();
+    ASSERT_FALSE(Folder.empty());
+    EXPECT_EQ(Sep.back(), Folder.back());
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::u8path(Folder + ProgramFile)));
 }
 
 TEST(FormatGUID, fixedBytes_giveVersion4RegistryForm) {
@@ -83,12 +97,41 @@ TEST(FittedLoginName, caseTable_emptyWhenMissingOrTooLong) {
     EXPECT_EQ("", Platform::FittedLoginName((twenty + "x").c_str()));
 }
 
+TEST(LoginUserName, windowsUser_givesTheNameTheSystemReports) {
 #ifndef _WIN32
+    GTEST_SKIP() << "GetUserNameW is Windows's";
+#else
+    const char *Name = std::getenv("USERNAME");
+    ASSERT_NE(nullptr, Name);
+    EXPECT_EQ(Platform::FittedLoginName(Name), LoginUserName());
+#endif
+}
+
+TEST(ShellFolder, windowsAppData_isTheVariableElseTheRoamingKnownFolder) {
+#ifndef _WIN32
+    GTEST_SKIP() << "APPDATA and the roaming known folder are Windows's";
+#else
+    const char *Saved = std::getenv("APPDATA");
+    ASSERT_NE(nullptr, Saved);
+    const std::string Roaming = Saved;
+    EXPECT_EQ(AddBackslash(Roaming), ShellFolder("appdata"));
+    _putenv_s("APPDATA", "C:\\zel-cfg\\");
+    EXPECT_EQ("C:\\zel-cfg\\", ShellFolder("AppData"));
+    _putenv_s("APPDATA", "relative");
+    EXPECT_EQ(AddBackslash(Roaming), ShellFolder("AppData")); // Windows keeps both the same
+    _putenv_s("APPDATA", Roaming.c_str());
+    EXPECT_EQ("\\", ShellFolder("Desktop"));
+#endif
+}
 
 TEST(LoginUserName, effectiveUser_givesPasswordDatabaseName) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the password database is POSIX";
+#else
     const passwd *entry = getpwuid(geteuid());
     const std::string expected = entry ? Platform::FittedLoginName(entry->pw_name) : "";
     EXPECT_EQ(expected, LoginUserName());
+#endif
 }
 
 namespace {
@@ -96,15 +139,24 @@ namespace {
 // Sets or clears environment variables for one test and restores them afterwards.
 class ShellFolderTest : public testing::Test {
 protected:
+    void SetUp() override {
+#ifdef _WIN32
+        GTEST_SKIP() << "XDG_CONFIG_HOME, HOME and the password database are POSIX";
+#endif
+    }
     void TearDown() override {
         Restore("XDG_CONFIG_HOME", savedConfigHome);
         Restore("HOME", savedHome);
     }
     static void Set(const char *name, const char *value) {
+#ifdef _WIN32
+        _putenv_s(name, value ? value : "");
+#else
         if (value)
             setenv(name, value, 1);
         else
             unsetenv(name);
+#endif
     }
 
 private:
@@ -143,6 +195,7 @@ TEST_F(ShellFolderTest, environmentTable_givesConfigFolderWithSeparator) {
 }
 
 TEST_F(ShellFolderTest, noUsableHome_fallsBackToPasswordDatabase) {
+#ifndef _WIN32
     const passwd *entry = getpwuid(geteuid());
     const std::string dir = entry && entry->pw_dir[0] == '/' ? entry->pw_dir : "";
     const std::string expected = dir.empty() ? "/" : AddBackslash(dir) + ".config/";
@@ -152,6 +205,7 @@ TEST_F(ShellFolderTest, noUsableHome_fallsBackToPasswordDatabase) {
         Set("HOME", home);
         EXPECT_EQ(expected, ShellFolder("AppData"));
     }
+#endif
 }
 
 TEST_F(ShellFolderTest, unknownName_givesSeparatorAlone) {
@@ -161,5 +215,3 @@ TEST_F(ShellFolderTest, unknownName_givesSeparatorAlone) {
         EXPECT_EQ("/", ShellFolder(name));
     }
 }
-
-#endif

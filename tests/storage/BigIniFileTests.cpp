@@ -9,6 +9,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -64,7 +67,7 @@ class IniFile : public TTempFolderTest {
 protected:
     std::size_t FilesInFolder() const {
         return static_cast<std::size_t>(
-            std::distance(fs::directory_iterator(Root), fs::directory_iterator()));
+            std::distance(fs::directory_iterator(fs::u8path(Root)), fs::directory_iterator()));
     }
 };
 
@@ -114,6 +117,9 @@ TEST_F(IniFile, emptyFileName_neverTouchesTheDisk) {
 }
 
 TEST_F(IniFile, replacedFile_keepsPermissionsAndFollowsLinks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "permission bits and symbolic links are POSIX; Windows keeps attributes instead";
+#endif
     const std::string Real = Path("real.ini"), Link = Path("link.ini");
     WriteText(Real, "[S]\r\nk=1\r\n");
     fs::permissions(Real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -136,6 +142,58 @@ TEST_F(IniFile, replacedFile_keepsPermissionsAndFollowsLinks) {
     }
     EXPECT_TRUE(fs::is_symlink(Path("dangling.ini")));
     EXPECT_EQ("[S]\r\nk=3\r\n\r\n", ReadText(Path("made-by-save.ini")));
+}
+
+TEST_F(IniFile, replacedFile_keepsItsWindowsAttributes) {
+#ifndef _WIN32
+    GTEST_SKIP() << "file attributes are Windows's";
+#else
+    const std::string FileName = Path("a.ini");
+    WriteText(FileName, "[S]\r\nk=1\r\n");
+    const std::wstring Wide = fs::u8path(FileName).wstring();
+    ASSERT_TRUE(SetFileAttributesW(Wide.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    {
+        TBigIniFile Ini(FileName);
+        Ini.WriteString("S", "k", "2");
+        Ini.UpdateFile();
+    }
+    EXPECT_EQ("[S]\r\nk=2\r\n\r\n", ReadText(FileName));
+    EXPECT_TRUE(GetFileAttributesW(Wide.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(1u, FilesInFolder()); // neither the temporary file nor the old one is left
+#endif
+}
+
+TEST_F(IniFile, fileHeldOpenByAnotherProgram_isLeftWholeWithoutTemporaryFile) {
+#ifndef _WIN32
+    GTEST_SKIP() << "only Windows lets a program hold a file against others";
+#else
+    const std::string FileName = Path("a.ini");
+    WriteText(FileName, "[S]\r\nk=1\r\n");
+    TBigIniFile Ini(FileName);
+    Ini.WriteString("S", "k", "2");
+    {
+        const TUnreadableFile Held(FileName);
+        EXPECT_THROW(Ini.UpdateFile(), std::system_error);
+        EXPECT_EQ(1u, FilesInFolder());
+    }
+    EXPECT_TRUE(Ini.Modified());
+    EXPECT_EQ("[S]\r\nk=1\r\n", ReadText(FileName));
+#endif
+}
+
+TEST_F(IniFile, nonAsciiNames_areWrittenReadAndCopied) {
+    const std::string FileName = Path("Bücher – 日本.ini"), Copy = Path("Kopie ü.ini");
+    {
+        TBigIniFile Ini(FileName);
+        Ini.WriteString("S", "k", "v");
+        Ini.UpdateFile();
+    }
+    EXPECT_TRUE(fs::is_regular_file(fs::u8path(FileName)));
+    TBigIniFile Again(FileName);
+    EXPECT_EQ("v", Again.ReadString("S", "k", ""));
+    CopyFileSafely(FileName, Copy);
+    EXPECT_EQ("[S]\r\nk=v\r\n\r\n", ReadText(Copy));
+    EXPECT_EQ(2u, FilesInFolder());
 }
 
 TEST_F(IniFile, failedWrite_keepsFileAndPendingChanges) {
@@ -174,7 +232,11 @@ TEST_F(IniFile, impossiblePath_raisesNamingTheFileAndDestructorSwallows) {
             Ini.UpdateFile();
             FAIL() << "no error";
         } catch (const std::system_error &Error) {
+#ifdef _WIN32
+            EXPECT_EQ(std::errc::no_such_file_or_directory, Error.code()); // Windows has no ENOTDIR
+#else
             EXPECT_EQ(std::errc::not_a_directory, Error.code());
+#endif
             EXPECT_NE(std::string(Error.what()).find("\"" + FileName + "\""), std::string::npos)
                 << Error.what();
         }
@@ -251,6 +313,9 @@ TEST_F(IniFile, safeFile_choosesTheModeBeforeWriting) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
+#ifdef _WIN32
+        if (c.Target[0] == '/') continue; // a POSIX device
+#endif
         const std::string Where = c.Target[0] == '/' ? c.Target : Path(c.Target);
         Faults F;
         F.NoTempFile = c.NoTempFile;
@@ -287,13 +352,15 @@ TEST_F(IniFile, copyFileSafely_keepsBytesAndTimeAndTheTargetsMode) {
     const std::string Source = Path("source.morvan");
     WriteText(Source, std::string(200000, 'b') + "end");
     fs::permissions(Source, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    const auto Stamp = fs::file_time_type(std::chrono::seconds(1500000000));
-    fs::last_write_time(Source, Stamp);
+    const auto Stamp = SetOldModificationTime(Source);
 
     CopyFileSafely(Source, Path("new.morvan"));
     EXPECT_EQ(ReadText(Source), ReadText(Path("new.morvan")));
     EXPECT_EQ(Stamp, fs::last_write_time(Path("new.morvan")));
     EXPECT_EQ(fs::status(Source).permissions(), fs::status(Path("new.morvan")).permissions());
+#ifdef _WIN32
+    GTEST_SKIP() << "the rest follows a symbolic link";
+#endif
 
     WriteText(Path("old.morvan"), "an older and longer content");
     fs::permissions(Path("old.morvan"), fs::perms::owner_read | fs::perms::owner_write);

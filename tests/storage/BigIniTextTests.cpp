@@ -184,14 +184,14 @@ TEST_F(IniText, missingFileOrFolder_givesEmptyDocument) {
 }
 
 TEST_F(IniText, unreadableFile_raisesNamingTheFile) {
-    // The kernel refuses to read address 0 of a process image, also for root.
-    const std::string Unreadable = "/proc/self/mem";
-    if (!std::filesystem::exists(Unreadable)) GTEST_SKIP() << "no " << Unreadable;
+    const std::string Unreadable = Path("locked.ini");
+    const TUnreadableFile Locked(Unreadable);
     try {
         TBigIniFile Ini(Unreadable);
         FAIL() << "no error";
     } catch (const std::system_error &Error) {
-        EXPECT_NE(std::string(Error.what()).find("\"/proc/self/mem\""), std::string::npos) << Error.what();
+        EXPECT_NE(std::string(Error.what()).find("\"" + Unreadable + "\""), std::string::npos)
+            << Error.what();
         EXPECT_NE(Error.code().value(), 0);
     }
 }
