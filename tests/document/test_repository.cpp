@@ -327,7 +327,11 @@ TEST_F(RepositoryTest, loadFindings_tellAFileThatIsNoRepository) {
 
 TEST_F(RepositoryTest, loadOfAFolderOrADevice_raisesAndLeavesNewUntitledDocument) {
     std::filesystem::create_directories(Path("folder.zel"));
-    for (const std::string &Name : {Path("folder.zel"), std::string("/dev/null")}) {
+    std::vector<std::string> Names{Path("folder.zel")};
+#ifndef _WIN32
+    Names.push_back("/dev/null"); // Windows has no device in the file system to name
+#endif
+    for (const std::string &Name : Names) {
         SCOPED_TRACE(Name);
         TRepositoryDocument Doc(PinnedEnvironment());
         Doc.Entries.push_back(MakeEntry("a", "{A}"));
