@@ -78,8 +78,31 @@ TCommandRequest ParseCommandArguments(const QStringList &Arguments) {
     return MakeCommandRequest(Modes, std::move(Positional));
 }
 
+namespace {
+// Puts back the bytes of the file names in Request as argv holds them: Qt decodes the arguments,
+// which changes a name whose bytes are not valid UTF-8. File names come in the order they were
+// written, so one forward scan pairs each with the argument it was decoded from.
+void KeepWrittenFileNames(TCommandRequest &Request, int argc, char **argv) {
+    int Next = 1;
+    auto Restore = [&](std::string &Name) {
+        const QString Decoded = QString::fromStdString(Name);
+        for (int I = Next; I < argc; ++I)
+            if (QString::fromLocal8Bit(argv[I]) == Decoded) {
+                Name = argv[I];
+                Next = I + 1;
+                return;
+            }
+    };
+    if (!Request.Repository.empty()) Restore(Request.Repository);
+    for (std::string &Script : Request.Scripts)
+        Restore(Script);
+}
+} // namespace
+
 TCommandRequest ParseCommandLine(int argc, char **argv) {
     int Count = argc;
     const QCoreApplication Core(Count, argv);
-    return ParseCommandArguments(QCoreApplication::arguments());
+    TCommandRequest Request = ParseCommandArguments(QCoreApplication::arguments());
+    KeepWrittenFileNames(Request, argc, argv);
+    return Request;
 }

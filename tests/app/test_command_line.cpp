@@ -184,6 +184,17 @@ TEST_F(CommandLineTest, listAfterDoubleDash_readsAFileNamedLikeAnOption) {
     EXPECT_EQ(0u, R.Out.find("Dash\t")) << R.Out;
 }
 
+#ifndef _WIN32
+TEST_F(CommandLineTest, fileNameThatIsNoUtf8_isOpenedAsWritten) {
+    // A name in an old single-byte encoding ("caf\xe9"): the bytes must reach the file system unchanged.
+    const std::string Name = Path("caf\xe9.zel");
+    WriteText(Name, "[{A}]\nTitle=Latin\nGUID={A}\n[Content]\nCount=1\n1={A}\n");
+    const TRun R = Run({"--list", Name});
+    EXPECT_EQ(0, R.Status) << R.Err;
+    EXPECT_EQ(0u, R.Out.find("Latin\t")) << R.Out;
+}
+#endif
+
 TEST_F(CommandLineTest, listAndCheck_followFileOrderAndReportMissingFiles) {
     WriteText(Path("in/here.morvan"), "");
     WriteText(Path("r.zel"),
