@@ -75,8 +75,8 @@ public:
     // and following symbolic links; a folder that refuses new files gets the file written in place.
     // On failure Modified and, unless it was written in place, the file stay as they were.
     virtual void UpdateFile();
-    // A Count above the highest numbered key stops there; keys missing below it give Default. A
-    // list that would be mostly gaps of more than 16 million items raises std::length_error.
+    // A Count above the highest numbered key stops there, and no list has more items than its
+    // section has lines plus 1,024; keys missing below that give Default.
     void ReadStringList(const std::string &Section, std::vector<std::string> &Items,
                         const std::string &Default);
     void WriteStringList(const std::string &Section, const std::vector<std::string> &Items);

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -248,13 +249,37 @@ TEST(IniOperations, readStringList_fillsGapsAndCapsCount) {
     }
 }
 
-TEST(IniOperations, readStringList_countReachingADistantKey_raisesInsteadOfExhaustingMemory) {
+TEST(IniOperations, readStringList_gapsBoundedByTheSectionsLines) {
+    struct {
+        int line;
+        std::string count, key;
+    } cases[] = {
+        {__LINE__, "2147483647", "2147483647"},
+        {__LINE__, "16777216", "16777216"},
+        {__LINE__, "5000", "5000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        MemoryIni Ini;
+        Ini.WriteString("L", "Count", c.count);
+        Ini.WriteString("L", "1", "a");
+        Ini.WriteString("L", c.key, "x");
+        Strings Items;
+        Ini.ReadStringList("L", Items, "");
+        ASSERT_EQ(3u + 1024u, Items.size());
+        EXPECT_EQ("a", Items[0]);
+        std::vector<std::string_view> Views;
+        Ini.ReadStringList("L", Views);
+        EXPECT_EQ(Items.size(), Views.size());
+    }
+    // A real list with a few gaps is never cut.
     MemoryIni Ini;
-    Ini.WriteString("L", "Count", "2147483647");
-    Ini.WriteString("L", "2147483647", "x");
+    Ini.WriteString("L", "Count", "1025");
+    Ini.WriteString("L", "1025", "last");
     Strings Items;
-    EXPECT_THROW(Ini.ReadStringList("L", Items, ""), std::length_error);
-    EXPECT_EQ(Strings{}, Items);
+    Ini.ReadStringList("L", Items, "-");
+    ASSERT_EQ(1025u, Items.size());
+    EXPECT_EQ("last", Items.back());
 }
 
 TEST(IniOperations, writeStringList_keepsCountPlaceAndRestoresModified) {
