@@ -1,13 +1,17 @@
 #include "uZelRecords.h"
 
+#include "uAsciiText.h"
 #include "uBigIni.h"
+#include "uIniText.h"
 #include "uScriptImport.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -42,13 +46,31 @@ const TRecordLayout &EntryLayout() {
     return Layout;
 }
 
+struct TFoldedHash {
+    std::size_t operator()(std::string_view Text) const { return IniText::FoldHash(Text); }
+};
+struct TFoldedEqual {
+    bool operator()(std::string_view A, std::string_view B) const { return AsciiText::SameText(A, B); }
+};
+
 } // namespace
+
+std::string_view OneLine(std::string_view Text, std::string &Scratch) {
+    if (Text.find_first_of("\r\n") == std::string_view::npos) return Text;
+    Scratch.assign(Text);
+    std::replace_if(
+        Scratch.begin(), Scratch.end(), [](char C) { return C == '\r' || C == '\n'; }, ' ');
+    return Scratch;
+}
 
 void TStagedEntries::Read(TBigIniFile &Ini) {
     std::vector<std::string_view> Sections;
     Ini.ReadStringList(ContentSection, Sections);
-    Ini.ReadRecords(Sections, EntryLayout(), [this](std::size_t, const TRecordValues &Values) {
-        if (Values[GUIDField].empty()) return;
+    // Section names ignore case, so two GUIDs that differ only in case would share one section.
+    std::unordered_set<std::string_view, TFoldedHash, TFoldedEqual> Seen;
+    Seen.reserve(Sections.size());
+    Ini.ReadRecords(Sections, EntryLayout(), [&](std::size_t, const TRecordValues &Values) {
+        if (Values[GUIDField].empty() || !Seen.insert(Values[GUIDField]).second) return;
         for (std::string_view Value : Values)
             Add(Value);
         ++Count;
@@ -96,11 +118,17 @@ void TStagedEntries::Add(std::string_view Text) {
 void WriteEntries(TBigIniFile &Ini, const std::vector<RepositoryEntry> &Entries) {
     std::vector<std::string_view> Content;
     Content.reserve(Entries.size());
-    for (const RepositoryEntry &Entry : Entries)
-        Content.push_back(Entry.GUID);
-    Ini.WriteRecords(Content, EntryLayout(), [&Entries](std::size_t I, TRecordValues &Values) {
-        for (std::size_t K = 0; K < std::size(EntryFields); ++K)
-            Values[K] = Entries[I].*EntryFields[K].Field;
+    std::deque<std::string> MendedGUIDs;
+    for (const RepositoryEntry &Entry : Entries) {
+        std::string Scratch;
+        Content.push_back(OneLine(Entry.GUID, Scratch));
+        if (!Scratch.empty()) Content.back() = MendedGUIDs.emplace_back(std::move(Scratch));
+    }
+    std::string Scratch[std::size(EntryFields)];
+    Ini.WriteRecords(Content, EntryLayout(), [&](std::size_t I, TRecordValues &Values) {
+        for (std::size_t K = 0; K < GUIDField; ++K)
+            Values[K] = OneLine(Entries[I].*EntryFields[K].Field, Scratch[K]);
+        Values[GUIDField] = Content[I];
     });
     Ini.WriteStringViewList(ContentSection, Content);
 }

@@ -130,7 +130,8 @@ TEST_F(RepositoryTest, missingKeysAndSections_takeTheirDefaults) {
     TRepositoryDocument Doc(PinnedEnvironment());
     Doc.fProperties.Notes = {"previous"};
     ASSERT_TRUE(Doc.LoadRepository(Path("demo.v2.zel")));
-    ASSERT_EQ(2u, Doc.Entries.size());
+    // The second listing of {A} is skipped: one entry per section.
+    ASSERT_EQ(1u, Doc.Entries.size());
     const RepositoryEntry &E = Doc.Entries[0];
     EXPECT_EQ("Untitled", E.Title);
     EXPECT_EQ("Unknown", E.Author);
@@ -138,7 +139,6 @@ TEST_F(RepositoryTest, missingKeysAndSections_takeTheirDefaults) {
     EXPECT_EQ("", E.Summary);
     EXPECT_EQ("{A}", E.GUID);
     EXPECT_EQ(TEntryIcon::ZipArchive, E.EntryIcon);
-    EXPECT_EQ("{A}", Doc.Entries[1].GUID);
 
     const TRepositoryProperties &P = Doc.fProperties;
     EXPECT_EQ("demo.v2", P.Title);
