@@ -169,7 +169,7 @@ void TRepositoryDocument::WriteFile(const std::string &FileName) const {
     Notes.reserve(P.Notes.size());
     for (std::size_t I = 0; I < P.Notes.size(); ++I)
         Notes.push_back(OneLine(P.Notes[I], NoteScratch[I]));
-    Ini.WriteStringViewList(NotesSection, Notes);
+    Ini.ReplaceStringViewList(NotesSection, Notes);
     Ini.UpdateFile();
 }
 

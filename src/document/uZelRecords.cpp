@@ -130,5 +130,5 @@ void WriteEntries(TBigIniFile &Ini, const std::vector<RepositoryEntry> &Entries)
             Values[K] = OneLine(Entries[I].*EntryFields[K].Field, Scratch[K]);
         Values[GUIDField] = Content[I];
     });
-    Ini.WriteStringViewList(ContentSection, Content);
+    Ini.ReplaceStringViewList(ContentSection, Content);
 }

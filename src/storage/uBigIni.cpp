@@ -360,8 +360,19 @@ void TBigIniFile::WriteStringList(const std::string &Section, const std::vector<
 
 void TBigIniFile::WriteStringViewList(const std::string &Section,
                                       const std::vector<std::string_view> &Items) {
-    // Same outcome as: note Count, write the new Count, delete the keys 1..old, write the keys
-    // 1..n; but done in one pass over the section, so a long list costs linear time.
+    WriteList(Section, Items, false);
+}
+
+void TBigIniFile::ReplaceStringViewList(const std::string &Section,
+                                        const std::vector<std::string_view> &Items) {
+    WriteList(Section, Items, true);
+}
+
+void TBigIniFile::WriteList(const std::string &Section, const std::vector<std::string_view> &Items,
+                            bool EveryOldLine) {
+    // Same outcome as: note Count, write the new Count, delete the keys 1..old (each once, or
+    // while one is left), write the keys 1..n; but done in one pass over the section, so a long
+    // list costs linear time.
     const int32_t Old = ReadInteger(Section, "Count", 0);
     const bool WasModified = FModified;
     FModified = false;
@@ -385,6 +396,7 @@ void TBigIniFile::WriteStringViewList(const std::string &Section,
     for (std::size_t I = 0; I < Lines.size(); ++I) {
         std::uint32_t Key = IniText::NumberedKey(Lines[I].Str());
         if (Key != 0 && Key <= OldKeys) {
+            if (EveryOldLine) continue;
             bool Fresh =
                 Key < Deleted.size() ? !std::exchange(Deleted[Key], 1) : DeletedAbove.insert(Key).second;
             if (Fresh) continue;

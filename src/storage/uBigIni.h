@@ -95,6 +95,9 @@ public:
                       const std::function<void(std::size_t, TRecordValues &)> &ValuesOf);
     // WriteStringList from views of the items.
     void WriteStringViewList(const std::string &Section, const std::vector<std::string_view> &Items);
+    // WriteStringViewList that deletes every line of each old key 1..Count, not only the first, so
+    // hidden repeats go and writing the list read back gives the same section again.
+    void ReplaceStringViewList(const std::string &Section, const std::vector<std::string_view> &Items);
     // ReadStringList without copies: views into the document, valid until its next change; a
     // missing item is an empty view.
     void ReadStringList(const std::string &Section, std::vector<std::string_view> &Items);
@@ -117,6 +120,7 @@ private:
     void Parse(const char *Data, std::size_t Size);
     void WriteFile();
     void WriteTo(TSafeFile &File);
+    void WriteList(const std::string &Section, const std::vector<std::string_view> &Items, bool EveryOldLine);
     // WriteString on views.
     void WriteView(std::string_view Section, std::string_view Key, std::string_view Value);
     // The lines of a numbered list and, for each item 1..n, the position of its line (or none).

@@ -106,3 +106,16 @@ TEST_F(RepositoryTextsTest, hostileNotesCount_isBoundedByTheFileAndNeverRefused)
         EXPECT_EQ(2u + 1024u, Doc.fProperties.Notes.size());
     }
 }
+
+TEST_F(RepositoryTextsTest, repeatedListKeys_secondSaveWritesTheSameBytes) {
+    WriteText(Path("r.zel"),
+              "[{x}]\r\nGUID={x}\r\n\r\n[Content]\r\nCount=1\r\n1={x}\r\n1={stale}\r\nmine=1\r\n\r\n"
+              "[Properties_Notes]\r\nCount=1\r\n1=n\r\n1=stale\r\nmine=2\r\n\r\n");
+    TRepositoryDocument Doc(PinnedEnvironment());
+    ASSERT_TRUE(Doc.LoadRepository(Path("r.zel")));
+    SaveAndReload(Doc, Path("r.zel"));
+    const std::string First = ReadText(Path("r.zel"));
+    EXPECT_EQ(std::string::npos, First.find("stale")) << First;
+    SaveAndReload(Doc, Path("r.zel"));
+    EXPECT_EQ(First, ReadText(Path("r.zel")));
+}

@@ -347,3 +347,17 @@ TEST(IniOperations, writeStringList_unchangedLongListStaysUnmodified) {
 }
 
 } // namespace
+
+TEST(IniOperations, replaceStringViewList_dropsEveryOldKeyLineSoARewriteChangesNothing) {
+    MemoryIni Ini;
+    for (const char *Line : {"Count=2", "1=a", "1=hidden", "keep=1", "2=b", "3=beyond"}) {
+        const std::string Text(Line);
+        Ini.WriteString("L", Text.substr(0, Text.find('=')), Text.substr(Text.find('=') + 1));
+    }
+    // Plain WriteStringList leaves the repeat, which the first item's line then replaces in place.
+    Ini.ReplaceStringViewList("L", {"a", "b"});
+    EXPECT_EQ("[L]\r\nCount=2\r\nkeep=1\r\n3=beyond\r\n1=a\r\n2=b\r\n\r\n", Ini.Text());
+    Ini.UpdateFile();
+    Ini.ReplaceStringViewList("L", {"a", "b"});
+    EXPECT_FALSE(Ini.Modified());
+}
