@@ -289,6 +289,12 @@ std::string TBigIniFile::Text() const {
     return Out;
 }
 
+std::uint64_t TBigIniFile::TextSize() const {
+    std::uint64_t Size = 0;
+    Serialize(*FSections, [&Size](std::string_view Piece) { Size += Piece.size(); });
+    return Size;
+}
+
 void TBigIniFile::WriteTo(TSafeFile &File) {
     constexpr std::size_t BufferSize = 0x7FFFF;
     std::string Buffer;

@@ -109,6 +109,8 @@ public:
 
     // The bytes UpdateFile writes for the document as it stands now.
     std::string Text() const;
+    // The size of Text().
+    std::uint64_t TextSize() const;
 
 protected:
     // The writer of UpdateFile, a test seam: a TSafeFile on FileName() that falls back to writing

@@ -23,8 +23,9 @@ inline std::string ReadText(const std::string &File) {
     return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }
 
-// A fresh folder per test, removed with everything in it afterwards. XDG_CONFIG_HOME points to its
-// "config" folder (not created), so that no test touches the user's real configuration.
+// A fresh folder per test, removed with everything in it afterwards. XDG_CONFIG_HOME and
+// XDG_CACHE_HOME point to its "config" and "cache" folders (not created), so that no test touches
+// the user's real configuration or cache.
 class TTempFolderTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -32,6 +33,7 @@ protected:
         ASSERT_NE(mkdtemp(Template.data()), nullptr);
         Root = Template;
         setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", Path("cache").c_str(), 1);
     }
     void TearDown() override {
         std::error_code Ignored;

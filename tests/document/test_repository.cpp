@@ -3,6 +3,7 @@
 #include "uRepository.h"
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <system_error>
@@ -317,5 +318,26 @@ TEST_F(RepositoryTest, saveThatFails_raisesAndLeavesDocumentAsItWas) {
     EXPECT_EQ(Path("old.zel"), Doc.FFileName);
     EXPECT_TRUE(Doc.FModified);
     EXPECT_FALSE(Completed);
+    EXPECT_FALSE(std::filesystem::exists(Path("config/Morvan/Morvan.cfg")));
+}
+
+TEST_F(RepositoryTest, saveToSomethingNotARegularFile_isRefusedWithoutBlocking) {
+    ASSERT_EQ(0, mkfifo(Path("pipe.zel").c_str(), 0600));
+    std::filesystem::create_directory(Path("dir.zel"));
+    for (const std::string &Target : {Path("pipe.zel"), Path("dir.zel"), std::string("/dev/null")}) {
+        SCOPED_TRACE(Target);
+        TRepositoryDocument Doc(PinnedEnvironment(Path("config/Morvan/Morvan.cfg")));
+        Doc.Entries.push_back(MakeEntry("a", "{A}"));
+        Doc.FModified = true;
+        try {
+            Doc.SaveRepository(Target); // a pipe nobody reads would block here
+            FAIL() << "no error";
+        } catch (const std::system_error &Error) {
+            EXPECT_NE(std::string::npos, std::string(Error.what()).find("not a regular file")) << Error.what();
+        }
+        EXPECT_TRUE(Doc.FModified);
+        EXPECT_EQ("", Doc.FFileName);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe.zel")));
     EXPECT_FALSE(std::filesystem::exists(Path("config/Morvan/Morvan.cfg")));
 }
