@@ -27,11 +27,12 @@ public:
     ~TRedirectedIni() override { UpdateFile(); }
     // Makes the engine write even when nothing changed, through a section it adds and erases.
     void ForceWrite() {
-        const std::string Marker = "\x01zel-fuzz";
         Strings Names;
         ReadSections(Names);
-        for (const std::string &Name : Names)
-            FUZZ_CHECK(!AsciiText::SameText(Name, Marker));
+        std::string Marker = "\x01zel-fuzz";
+        while (std::any_of(Names.begin(), Names.end(),
+                           [&](const std::string &Name) { return AsciiText::SameText(Name, Marker); }))
+            Marker += '+';
         WriteString(Marker, "k", "v");
         EraseSection(Marker);
         FUZZ_CHECK(Modified());
