@@ -23,7 +23,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 (cd "$BUILD_DIR" && ctest --output-on-failure -j "$JOBS" -LE slow)
 
-status=0
+failed=0
 pids=()
 targets=(zel_fuzz_ini zel_fuzz_document zel_fuzz_shell)
 for target in "${targets[@]}"; do
@@ -41,9 +41,10 @@ for i in "${!targets[@]}"; do
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$BUILD_DIR/$target.log" | grep -o '[0-9]*$' || true)
     echo "$target: no finding in ${SECONDS_PER_TARGET} s, ${runs:-?} runs"
   else
-    status=1
+    failed=$((failed + 1))
     echo "$target: FOUND A FAULT (input kept in $BUILD_DIR/findings/$target/)"
     tail -n 60 "$BUILD_DIR/$target.log"
   fi
 done
-exit $status
+echo "fuzz: $((${#targets[@]} - failed)) passed, $failed failed"
+[ "$failed" -eq 0 ]
