@@ -23,6 +23,15 @@ inline std::string ReadText(const std::string &File) {
     return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }
 
+// How many regular files Folder holds; 0 when it is missing.
+inline std::size_t RegularFilesIn(const std::string &Folder) {
+    std::error_code Missing;
+    std::size_t Count = 0;
+    for (std::filesystem::directory_iterator It(Folder, Missing), End; !Missing && It != End; ++It)
+        Count += It->is_regular_file() ? 1 : 0;
+    return Count;
+}
+
 // A fresh folder per test, removed with everything in it afterwards. XDG_CONFIG_HOME and
 // XDG_CACHE_HOME point to its "config" and "cache" folders (not created), so that no test touches
 // the user's real configuration or cache.

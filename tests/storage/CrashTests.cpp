@@ -55,13 +55,6 @@ protected:
         const int Status = Wait(Pid);
         ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
     }
-    std::size_t FilesIn(const std::string &Folder) const {
-        std::error_code Missing;
-        std::size_t Count = 0;
-        for (fs::directory_iterator It(Folder, Missing), End; !Missing && It != End; ++It)
-            Count += It->is_regular_file() ? 1 : 0;
-        return Count;
-    }
 
     // Kills a save of the repository made with tag "new" over the one made with "old" a hundred
     // times at random moments of the save; Check judges what each kill left.
@@ -102,7 +95,7 @@ protected:
 TEST_F(CrashTest, killedAtomicSave_leavesTheOldOrTheNewFileAndNothingElse) {
     KillSaves("atomic", [&](const std::string &Text) {
         EXPECT_TRUE(Text == OldText || Text == NewText) << Text.size() << " bytes";
-        EXPECT_EQ(1u, FilesIn(Path("repo")));
+        EXPECT_EQ(1u, RegularFilesIn(Path("repo")));
     });
 }
 
@@ -147,7 +140,7 @@ protected:
         EXPECT_TRUE(Ini.Modified());
         const std::string Left = ReadText(Disk + "/r.zel");
         EXPECT_TRUE(Left == Old) << "the file now holds " << Left.size() << " bytes";
-        EXPECT_EQ(1u, static_cast<std::size_t>(std::distance(fs::directory_iterator(Disk), {})));
+        EXPECT_EQ(1u, RegularFilesIn(Disk));
     }
 
     std::string Disk;
@@ -167,8 +160,7 @@ TEST_F(FullDiskTest, inPlaceSave_failsBeforeWritingAndKeepsNoCopy) {
     FaultyIni Ini(Disk + "/r.zel");
     Ini.NoTempFile = true;
     SaveTooMuch(Ini, Old);
-    EXPECT_EQ(0u,
-              static_cast<std::size_t>(std::distance(fs::directory_iterator(Path("cache/zel-editor")), {})));
+    EXPECT_EQ(0u, RegularFilesIn(Path("cache/zel-editor")));
 }
 
 } // namespace

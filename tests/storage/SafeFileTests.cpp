@@ -21,13 +21,6 @@ namespace fs = std::filesystem;
 
 class SafeFile : public TTempFolderTest {
 protected:
-    std::size_t FilesIn(const std::string &Folder) const {
-        std::error_code Missing;
-        std::size_t Count = 0;
-        for (fs::directory_iterator It(Folder, Missing), End; !Missing && It != End; ++It)
-            Count += It->is_regular_file() ? 1 : 0;
-        return Count;
-    }
     std::string Backups() const { return Path("cache/zel-editor"); }
     void Save(FaultyIni &Ini, const std::string &Value) {
         Ini.WriteString("S", "k", Value);
@@ -69,11 +62,11 @@ TEST_F(SafeFile, atomicWrite_namesNothingInTheFolderUntilItCommits) {
         File.Open();
         File.Write("new", 3);
         // A process killed now leaves no temporary file.
-        EXPECT_EQ(1u, FilesIn(Root));
+        EXPECT_EQ(1u, RegularFilesIn(Root));
         File.Commit();
     }
     EXPECT_EQ("new", ReadText(FileName));
-    EXPECT_EQ(1u, FilesIn(Root));
+    EXPECT_EQ(1u, RegularFilesIn(Root));
 }
 
 TEST_F(SafeFile, atomicWrite_keepsAttributesAclAndGroup) {
@@ -118,15 +111,15 @@ TEST_F(SafeFile, inPlaceWrite_keepsTheOldFileInTheCacheUntilItSucceeds) {
         EXPECT_NE(std::string::npos, Message.find("\"" + FileName + "\"")) << Message;
         EXPECT_NE(std::string::npos, Message.find("\"" + Backups() + "/a.ini.")) << Message;
     }
-    ASSERT_EQ(1u, FilesIn(Backups()));
+    ASSERT_EQ(1u, RegularFilesIn(Backups()));
     EXPECT_EQ(Old, ReadText(fs::directory_iterator(Backups())->path().string()));
     EXPECT_TRUE(Ini.Modified());
 
     Ini.FailAfter = -1;
     Ini.UpdateFile();
     EXPECT_EQ("[S]\r\nk=" + New + "\r\n\r\n", ReadText(FileName));
-    EXPECT_EQ(1u, FilesIn(Backups())); // the earlier failure's copy stays for the user
-    EXPECT_EQ(1u, FilesIn(Root));
+    EXPECT_EQ(1u, RegularFilesIn(Backups())); // the earlier failure's copy stays for the user
+    EXPECT_EQ(1u, RegularFilesIn(Root));
 }
 
 TEST_F(SafeFile, inPlaceWrite_ofAShorterTextLeavesNoTailAndNoCopy) {
@@ -136,7 +129,7 @@ TEST_F(SafeFile, inPlaceWrite_ofAShorterTextLeavesNoTailAndNoCopy) {
     Ini.NoTempFile = true;
     Save(Ini, "short");
     EXPECT_EQ("[S]\r\nk=short\r\n\r\n", ReadText(FileName));
-    EXPECT_EQ(0u, FilesIn(Backups()));
+    EXPECT_EQ(0u, RegularFilesIn(Backups()));
 }
 
 TEST_F(SafeFile, hardLinkedFile_isWrittenInPlaceSoItsLinksStayOneFile) {
@@ -148,7 +141,7 @@ TEST_F(SafeFile, hardLinkedFile_isWrittenInPlaceSoItsLinksStayOneFile) {
     Ini.UpdateFile();
     EXPECT_EQ("[S]\r\nk=2\r\n\r\n", ReadText(Other));
     EXPECT_EQ(2u, fs::hard_link_count(FileName));
-    EXPECT_EQ(0u, FilesIn(Backups()));
+    EXPECT_EQ(0u, RegularFilesIn(Backups()));
 }
 
 TEST_F(SafeFile, notARegularFile_isRefusedBeforeOpeningIt) {
