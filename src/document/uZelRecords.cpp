@@ -1,8 +1,7 @@
 #include "uZelRecords.h"
 
-#include "uAsciiText.h"
 #include "uBigIni.h"
-#include "uIniText.h"
+#include "uIniSections.h"
 #include "uScriptImport.h"
 
 #include <algorithm>
@@ -11,7 +10,6 @@
 #include <deque>
 #include <iterator>
 #include <string>
-#include <unordered_set>
 
 namespace {
 
@@ -46,17 +44,11 @@ const TRecordLayout &EntryLayout() {
     return Layout;
 }
 
-struct TFoldedHash {
-    std::size_t operator()(std::string_view Text) const { return IniText::FoldHash(Text); }
-};
-struct TFoldedEqual {
-    bool operator()(std::string_view A, std::string_view B) const { return AsciiText::SameText(A, B); }
-};
-
 } // namespace
 
 std::string_view OneLine(std::string_view Text, std::string &Scratch) {
-    if (Text.find_first_of("\r\n") == std::string_view::npos) return Text;
+    if (!std::memchr(Text.data(), '\r', Text.size()) && !std::memchr(Text.data(), '\n', Text.size()))
+        return Text;
     Scratch.assign(Text);
     std::replace_if(
         Scratch.begin(), Scratch.end(), [](char C) { return C == '\r' || C == '\n'; }, ' ');
@@ -67,10 +59,18 @@ void TStagedEntries::Read(TBigIniFile &Ini) {
     std::vector<std::string_view> Sections;
     Ini.ReadStringList(ContentSection, Sections);
     // Section names ignore case, so two GUIDs that differ only in case would share one section.
-    std::unordered_set<std::string_view, TFoldedHash, TFoldedEqual> Seen;
-    Seen.reserve(Sections.size());
+    std::vector<std::string_view> GUIDs;
+    GUIDs.reserve(Sections.size());
+    IniText::TFoldIndex<std::uint32_t> Seen; // 1 + position in GUIDs
+    Seen.Reserve(Sections.size());
+    auto GUIDAt = [&GUIDs](std::uint32_t Ref) { return GUIDs[Ref - 1]; };
     Ini.ReadRecords(Sections, EntryLayout(), [&](std::size_t, const TRecordValues &Values) {
-        if (Values[GUIDField].empty() || !Seen.insert(Values[GUIDField]).second) return;
+        const std::string_view GUID = Values[GUIDField];
+        if (GUID.empty()) return;
+        const std::uint64_t Hash = IniText::FoldHash(GUID);
+        if (Seen.Find(GUID, Hash, GUIDAt)) return;
+        GUIDs.push_back(GUID);
+        Seen.Insert(static_cast<std::uint32_t>(GUIDs.size()), Hash);
         for (std::string_view Value : Values)
             Add(Value);
         ++Count;
