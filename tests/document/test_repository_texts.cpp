@@ -57,6 +57,7 @@ TEST_F(RepositoryTextsTest, lineEndsInTexts_areSavedAsSpaces) {
     RepositoryEntry E;
     E.Title = "\r\n[Content]\r\nCount=0";
     E.Summary = "a\nb\rc";
+    E.Author = "12345678abc\r";
     E.LocalFile = "/x/a.morvan";
     E.GUID = "{A}\n";
     Doc.Entries = {E};
@@ -67,6 +68,7 @@ TEST_F(RepositoryTextsTest, lineEndsInTexts_areSavedAsSpaces) {
     ASSERT_EQ(1u, Doc.Entries.size());
     EXPECT_EQ("  [Content]  Count=0", Doc.Entries[0].Title);
     EXPECT_EQ("a b c", Doc.Entries[0].Summary);
+    EXPECT_EQ("12345678abc ", Doc.Entries[0].Author);
     EXPECT_EQ("{A} ", Doc.Entries[0].GUID);
     EXPECT_EQ("Repo  [Content]  Count=0", Doc.fProperties.Title);
     EXPECT_EQ((std::vector<std::string>{"<p>one  two</p>", " "}), Doc.fProperties.Notes);
