@@ -155,19 +155,28 @@ void TRepositoryDocument::WriteFile(const std::string &FileName) const {
     WriteEntries(Ini, Entries);
 
     const TRepositoryProperties &P = fProperties;
-    Ini.WriteString(PropertiesSection, "Title", P.Title);
-    Ini.WriteString(PropertiesSection, "Owner", P.Owner);
-    Ini.WriteString(PropertiesSection, "Category", P.Category);
-    Ini.WriteString(PropertiesSection, "SubCategory", P.SubCategory);
-    Ini.WriteString(PropertiesSection, "Subject", P.Subject);
-    Ini.WriteString(PropertiesSection, "Summary", P.Summary);
-    Ini.WriteString(PropertiesSection, "Website", P.Website);
-    Ini.WriteString(PropertiesSection, "EMail", P.EMail);
-    Ini.WriteString(PropertiesSection, "Tags", P.Tags);
-    Ini.WriteString(PropertiesSection, "CreatedOn", CreatedOnText());
-    Ini.WriteString(PropertiesSection, "ModifiedOn", DateTimeToText(Now(), Env.Format));
+    std::string Scratch;
+    auto Write = [&](const char *Key, const std::string &Value) {
+        Ini.WriteString(PropertiesSection, Key, std::string(OneLine(Value, Scratch)));
+    };
+    Write("Title", P.Title);
+    Write("Owner", P.Owner);
+    Write("Category", P.Category);
+    Write("SubCategory", P.SubCategory);
+    Write("Subject", P.Subject);
+    Write("Summary", P.Summary);
+    Write("Website", P.Website);
+    Write("EMail", P.EMail);
+    Write("Tags", P.Tags);
+    Write("CreatedOn", CreatedOnText());
+    Write("ModifiedOn", DateTimeToText(Now(), Env.Format));
 
-    Ini.WriteStringList(NotesSection, P.Notes);
+    std::vector<std::string> NoteScratch(P.Notes.size());
+    std::vector<std::string_view> Notes;
+    Notes.reserve(P.Notes.size());
+    for (std::size_t I = 0; I < P.Notes.size(); ++I)
+        Notes.push_back(OneLine(P.Notes[I], NoteScratch[I]));
+    Ini.ReplaceStringViewList(NotesSection, Notes);
     Ini.UpdateFile();
 }
 

@@ -1,11 +1,14 @@
 #include "uZelRecords.h"
 
+#include "uAsciiText.h"
 #include "uBigIni.h"
+#include "uIniSections.h"
 #include "uScriptImport.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <string>
 
@@ -42,13 +45,46 @@ const TRecordLayout &EntryLayout() {
     return Layout;
 }
 
+// Whether Text holds a CR or LF, looked for eight bytes at a time: a save asks it of every text.
+bool HasLineEnd(std::string_view Text) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL, High = Ones * 0x80;
+    auto HasZeroByte = [](std::uint64_t W) { return ((W - Ones) & ~W & High) != 0; };
+    std::size_t I = 0;
+    for (; I + 8 <= Text.size(); I += 8) {
+        const std::uint64_t W = AsciiText::LoadWord(Text.data() + I);
+        if (HasZeroByte(W ^ (Ones * '\r')) || HasZeroByte(W ^ (Ones * '\n'))) return true;
+    }
+    for (; I < Text.size(); ++I)
+        if (Text[I] == '\r' || Text[I] == '\n') return true;
+    return false;
+}
+
 } // namespace
+
+std::string_view OneLine(std::string_view Text, std::string &Scratch) {
+    if (!HasLineEnd(Text)) return Text;
+    Scratch.assign(Text);
+    std::replace_if(
+        Scratch.begin(), Scratch.end(), [](char C) { return C == '\r' || C == '\n'; }, ' ');
+    return Scratch;
+}
 
 void TStagedEntries::Read(TBigIniFile &Ini) {
     std::vector<std::string_view> Sections;
     Ini.ReadStringList(ContentSection, Sections);
-    Ini.ReadRecords(Sections, EntryLayout(), [this](std::size_t, const TRecordValues &Values) {
-        if (Values[GUIDField].empty()) return;
+    // Section names ignore case, so two GUIDs that differ only in case would share one section.
+    std::vector<std::string_view> GUIDs;
+    GUIDs.reserve(Sections.size());
+    IniText::TFoldIndex<std::uint32_t> Seen; // 1 + position in GUIDs
+    Seen.Reserve(Sections.size());
+    auto GUIDAt = [&GUIDs](std::uint32_t Ref) { return GUIDs[Ref - 1]; };
+    Ini.ReadRecords(Sections, EntryLayout(), [&](std::size_t, const TRecordValues &Values) {
+        const std::string_view GUID = Values[GUIDField];
+        if (GUID.empty()) return;
+        const std::uint64_t Hash = IniText::FoldHash(GUID);
+        if (Seen.Find(GUID, Hash, GUIDAt)) return;
+        GUIDs.push_back(GUID);
+        Seen.Insert(static_cast<std::uint32_t>(GUIDs.size()), Hash);
         for (std::string_view Value : Values)
             Add(Value);
         ++Count;
@@ -96,11 +132,17 @@ void TStagedEntries::Add(std::string_view Text) {
 void WriteEntries(TBigIniFile &Ini, const std::vector<RepositoryEntry> &Entries) {
     std::vector<std::string_view> Content;
     Content.reserve(Entries.size());
-    for (const RepositoryEntry &Entry : Entries)
-        Content.push_back(Entry.GUID);
-    Ini.WriteRecords(Content, EntryLayout(), [&Entries](std::size_t I, TRecordValues &Values) {
-        for (std::size_t K = 0; K < std::size(EntryFields); ++K)
-            Values[K] = Entries[I].*EntryFields[K].Field;
+    std::deque<std::string> MendedGUIDs;
+    for (const RepositoryEntry &Entry : Entries) {
+        std::string Scratch;
+        Content.push_back(OneLine(Entry.GUID, Scratch));
+        if (!Scratch.empty()) Content.back() = MendedGUIDs.emplace_back(std::move(Scratch));
+    }
+    std::string Scratch[std::size(EntryFields)];
+    Ini.WriteRecords(Content, EntryLayout(), [&](std::size_t I, TRecordValues &Values) {
+        for (std::size_t K = 0; K < GUIDField; ++K)
+            Values[K] = OneLine(Entries[I].*EntryFields[K].Field, Scratch[K]);
+        Values[GUIDField] = Content[I];
     });
-    Ini.WriteStringViewList(ContentSection, Content);
+    Ini.ReplaceStringViewList(ContentSection, Content);
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,7 +20,8 @@ extern const char *const ContentSection; // "Content": the list that orders the 
 // memory.
 class TStagedEntries {
 public:
-    // Reads the entry sections Content lists, in its order; a section without a GUID is no entry.
+    // Reads the entry sections Content lists, in its order; a section without a GUID is no entry,
+    // nor is one whose GUID repeats an earlier entry's without regard to case.
     void Read(TBigIniFile &Ini);
     // Appends the entries read to Entries and lets the staged texts go.
     void MoveInto(std::vector<RepositoryEntry> &Entries);
@@ -40,6 +42,9 @@ private:
     std::size_t Count = 0;
 };
 
+// Text as one line of a file: Text itself, or its copy in Scratch with each CR and LF made a space.
+std::string_view OneLine(std::string_view Text, std::string &Scratch);
+
 // Writes every entry into the section named by its GUID, then the Content list in the entries'
-// order.
+// order. A CR or LF in a text is written as a space, so no text can break a line of the file.
 void WriteEntries(TBigIniFile &Ini, const std::vector<RepositoryEntry> &Entries);

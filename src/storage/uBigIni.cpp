@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cstring>
 #include <iterator>
-#include <stdexcept>
 #include <unordered_set>
 #include <utility>
 
@@ -21,8 +20,9 @@ using IniText::TText;
 namespace {
 
 constexpr std::uint32_t None = 0xFFFFFFFFu;
-// Above this many items a list that is mostly gaps is taken as corrupt rather than filled in.
-constexpr std::uint64_t MaxGapItems = std::uint64_t(1) << 24;
+// A list yields at most this many items more than its section has lines, so its gaps cost at most
+// a little more than the file itself.
+constexpr std::size_t MaxGapItems = 1024;
 
 // The text of a list item's key, i in decimal.
 struct TNumber {
@@ -108,7 +108,9 @@ TBigIniFile::~TBigIniFile() {
 
 void TBigIniFile::Parse(const char *Data, std::size_t Size) {
     if (Size >= 3 && std::memcmp(Data, "\xEF\xBB\xBF", 3) == 0) Data += 3, Size -= 3;
-    if (const void *Eof = std::memchr(Data, 26, Size)) Size = static_cast<const char *>(Eof) - Data;
+    // Ctrl-Z pads the end of a DOS text; anywhere else it is an ordinary byte of its line.
+    while (Size > 0 && Data[Size - 1] == 26)
+        --Size;
     std::size_t Pos = 0;
     TSection *Open = nullptr;
     std::vector<TText> Lines;
@@ -308,6 +310,12 @@ std::string TBigIniFile::Text() const {
     return Out;
 }
 
+std::uint64_t TBigIniFile::TextSize() const {
+    std::uint64_t Size = 0;
+    Serialize(*FSections, [&Size](std::string_view Piece) { Size += Piece.size(); });
+    return Size;
+}
+
 void TBigIniFile::WriteTo(TSafeFile &File) {
     constexpr std::size_t BufferSize = 0x7FFFF;
     std::string Buffer;
@@ -331,13 +339,13 @@ const std::vector<TText> *TBigIniFile::ListLines(const std::string &Section,
     const TSection *Found = Count > 0 ? FSections->Find(Section) : nullptr;
     if (!Found) return nullptr;
     const std::vector<TText> &Lines = Found->Lines();
-    // A Count above the highest numbered key is capped there, so a hostile Count costs nothing.
+    // A Count above the highest numbered key is capped there, and the gaps by the section's size,
+    // so a hostile Count costs nothing.
     std::uint32_t Highest = 0;
     for (const TText &Line : Lines)
         Highest = std::max(Highest, IniText::NumberedKey(Line.Str()));
-    std::size_t Last = std::min<std::uint32_t>(static_cast<std::uint32_t>(Count), Highest);
-    if (Last > MaxGapItems && Last > 2 * Lines.size())
-        throw std::length_error("The list \"" + Section + "\" in \"" + FFileName + "\" has a corrupt Count");
+    const std::size_t Last =
+        std::min<std::size_t>({static_cast<std::size_t>(Count), Highest, Lines.size() + MaxGapItems});
     First.assign(Last + 1, None);
     for (std::size_t I = 0; I < Lines.size(); ++I) {
         std::uint32_t Key = IniText::NumberedKey(Lines[I].Str());
@@ -379,8 +387,19 @@ void TBigIniFile::WriteStringList(const std::string &Section, const std::vector<
 
 void TBigIniFile::WriteStringViewList(const std::string &Section,
                                       const std::vector<std::string_view> &Items) {
-    // Same outcome as: note Count, write the new Count, delete the keys 1..old, write the keys
-    // 1..n; but done in one pass over the section, so a long list costs linear time.
+    WriteList(Section, Items, false);
+}
+
+void TBigIniFile::ReplaceStringViewList(const std::string &Section,
+                                        const std::vector<std::string_view> &Items) {
+    WriteList(Section, Items, true);
+}
+
+void TBigIniFile::WriteList(const std::string &Section, const std::vector<std::string_view> &Items,
+                            bool EveryOldLine) {
+    // Same outcome as: note Count, write the new Count, delete the keys 1..old (each once, or
+    // while one is left), write the keys 1..n; but done in one pass over the section, so a long
+    // list costs linear time.
     const int32_t Old = ReadInteger(Section, "Count", 0);
     const bool WasModified = FModified;
     FModified = false;
@@ -404,6 +423,7 @@ void TBigIniFile::WriteStringViewList(const std::string &Section,
     for (std::size_t I = 0; I < Lines.size(); ++I) {
         std::uint32_t Key = IniText::NumberedKey(Lines[I].Str());
         if (Key != 0 && Key <= OldKeys) {
+            if (EveryOldLine) continue;
             bool Fresh =
                 Key < Deleted.size() ? !std::exchange(Deleted[Key], 1) : DeletedAbove.insert(Key).second;
             if (Fresh) continue;

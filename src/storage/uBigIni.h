@@ -75,8 +75,8 @@ public:
     // and following symbolic links; a folder that refuses new files gets the file written in place.
     // On failure Modified and, unless it was written in place, the file stay as they were.
     virtual void UpdateFile();
-    // A Count above the highest numbered key stops there; keys missing below it give Default. A
-    // list that would be mostly gaps of more than 16 million items raises std::length_error.
+    // A Count above the highest numbered key stops there, and no list has more items than its
+    // section has lines plus 1,024; keys missing below that give Default.
     void ReadStringList(const std::string &Section, std::vector<std::string> &Items,
                         const std::string &Default);
     void WriteStringList(const std::string &Section, const std::vector<std::string> &Items);
@@ -95,6 +95,9 @@ public:
                       const std::function<void(std::size_t, TRecordValues &)> &ValuesOf);
     // WriteStringList from views of the items.
     void WriteStringViewList(const std::string &Section, const std::vector<std::string_view> &Items);
+    // WriteStringViewList that deletes every line of each old key 1..Count, not only the first, so
+    // hidden repeats go and writing the list read back gives the same section again.
+    void ReplaceStringViewList(const std::string &Section, const std::vector<std::string_view> &Items);
     // ReadStringList without copies: views into the document, valid until its next change; a
     // missing item is an empty view.
     void ReadStringList(const std::string &Section, std::vector<std::string_view> &Items);
@@ -114,6 +117,8 @@ public:
 
     // The bytes UpdateFile writes for the document as it stands now.
     std::string Text() const;
+    // The size of Text().
+    std::uint64_t TextSize() const;
 
 protected:
     // The writer of UpdateFile, a test seam: a TSafeFile on FileName() that falls back to writing
@@ -125,6 +130,7 @@ private:
     void Parse(const char *Data, std::size_t Size);
     void WriteFile();
     void WriteTo(TSafeFile &File);
+    void WriteList(const std::string &Section, const std::vector<std::string_view> &Items, bool EveryOldLine);
     // WriteString on views.
     void WriteView(std::string_view Section, std::string_view Key, std::string_view Value);
     // The lines of a numbered list and, for each item 1..n, the position of its line (or none).

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -90,6 +91,14 @@ std::unique_ptr<TSafeFile> TBigIniFile::NewSafeFile() {
 void TBigIniFile::WriteFile() {
     std::unique_ptr<TSafeFile> File = NewSafeFile();
     File->Open();
-    WriteTo(*File);
-    File->Commit();
+    try {
+        if (File->Mode() == TWriteMode::InPlace) File->Reserve(TextSize());
+        WriteTo(*File);
+        File->Commit();
+    } catch (const std::system_error &Error) {
+        if (File->BackupPath().empty()) throw;
+        throw std::system_error(Error.code(), "Cannot write \"" + FFileName +
+                                                  "\" (its previous content is kept in \"" +
+                                                  File->BackupPath() + "\")");
+    }
 }

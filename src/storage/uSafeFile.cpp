@@ -1,6 +1,8 @@
 #include "uSafeFile.h"
 #include "uSafeFilePaths.h"
 
+#include "uPosixFiles.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +20,14 @@ using SafeFilePaths::FollowLinks;
 
 namespace {
 
+// A fresh name for a temporary file beside Target.
+std::string TempNameBeside(const std::string &Target) {
+    static std::random_device Random;
+    char Suffix[24];
+    std::snprintf(Suffix, sizeof Suffix, "%08x.tmp", static_cast<unsigned>(Random()));
+    return FolderOf(Target) + "/." + fs::path(Target).filename().string().substr(0, 64) + "." + Suffix;
+}
+
 void SyncFolder(const std::string &Folder) {
     int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (Fd < 0) return;
@@ -34,17 +44,23 @@ TFd::~TFd() {
 TSafeFile::~TSafeFile() {
     if (FFd >= 0) ::close(FFd);
     if (!FTempPath.empty()) ::unlink(FTempPath.c_str());
+    if (!FWriting) DropBackup();
+}
+
+void TSafeFile::DropBackup() {
+    if (!FBackup.empty()) ::unlink(FBackup.c_str());
+    FBackup.clear();
 }
 
 // The one choice between the modes, made before anything is written: atomic whenever the
-// temporary file could be made (Obstacle 0). A fallback covers two obstacles only: a target that
-// is no regular file (a device or a pipe is written as it stands) and a folder that refuses new
-// files (EACCES, EPERM, EROFS), whose file its own permission may still let us change. Any
-// other obstacle raises.
-TWriteMode TSafeFile::ChooseMode(bool TargetIsRegular, int Obstacle) const {
+// temporary file could be made (Obstacle 0). A fallback covers two obstacles only: a target with
+// several hard links (EMLINK), which a rename would split, and a folder that refuses new files
+// (EACCES, EPERM, EROFS), whose file its own permission may still let us change. Any other
+// obstacle raises.
+TWriteMode TSafeFile::ChooseMode(int Obstacle) const {
     if (Obstacle == 0) return TWriteMode::Atomic;
     const bool FolderRefuses = Obstacle == EACCES || Obstacle == EPERM || Obstacle == EROFS;
-    if (FFallback == TFallback::InPlace && (!TargetIsRegular || FolderRefuses)) return TWriteMode::InPlace;
+    if (FFallback == TFallback::InPlace && (Obstacle == EMLINK || FolderRefuses)) return TWriteMode::InPlace;
     RaiseFileError(Obstacle, "Cannot write", FFileName);
 }
 
@@ -52,58 +68,94 @@ void TSafeFile::Open() {
     FTarget = FollowLinks(FFileName);
     struct stat Info;
     FReplaces = ::stat(FTarget.c_str(), &Info) == 0;
-    const bool Regular = !FReplaces || S_ISREG(Info.st_mode);
+    // Opening a pipe for writing blocks until someone reads it, and a device or a folder holds no
+    // file to replace.
+    if (FReplaces && !S_ISREG(Info.st_mode))
+        throw std::system_error(S_ISDIR(Info.st_mode) ? EISDIR : EINVAL, std::generic_category(),
+                                "Cannot write \"" + FFileName + "\", which is not a regular file");
     // Replacing the file must not get round its own protection: a read-only file stays unwritten.
-    if (FReplaces && Regular && ::access(FTarget.c_str(), W_OK) != 0)
-        RaiseFileError(errno, "Cannot write", FFileName);
+    if (FReplaces && ::access(FTarget.c_str(), W_OK) != 0) RaiseFileError(errno, "Cannot write", FFileName);
     int Obstacle = 0;
-    if (!Regular)
-        Obstacle = S_ISDIR(Info.st_mode) ? EISDIR : EINVAL;
+    if (FReplaces && Info.st_nlink > 1 && FFallback == TFallback::InPlace)
+        Obstacle = EMLINK;
     else if ((FFd = CreateTempFile(FTarget, FTempPath)) < 0)
         Obstacle = errno, FTempPath.clear();
-    FMode = ChooseMode(Regular, Obstacle);
-    if (FMode == TWriteMode::InPlace) return OpenInPlace();
-    if (FReplaces) {
-        // Best effort: some file systems keep no owners or modes.
-        if (Info.st_uid != ::geteuid() || Info.st_gid != ::getegid())
-            (void)!::fchown(FFd, Info.st_uid, Info.st_gid);
-        ::fchmod(FFd, Info.st_mode & 07777);
+    FMode = ChooseMode(Obstacle);
+    if (FMode == TWriteMode::InPlace)
+        return OpenInPlace(FReplaces ? static_cast<std::uint64_t>(Info.st_size) : 0);
+    if (!FReplaces) return;
+    // Best effort: some file systems keep no owners or modes, and only root gives a file away.
+    if (Info.st_uid != ::geteuid() || Info.st_gid != ::getegid())
+        if (::fchown(FFd, Info.st_uid, Info.st_gid) != 0)
+            (void)!::fchown(FFd, static_cast<uid_t>(-1), Info.st_gid);
+    ::fchmod(FFd, Info.st_mode & 07777);
+    // After the mode: an access ACL sets the group bits to its mask.
+    PosixFiles::CopyExtendedAttributes(FTarget, FFd);
+}
+
+void TSafeFile::OpenInPlace(std::uint64_t OldSize) {
+    if (FReplaces) FBackup = PosixFiles::KeepBackup(FTarget, FFileName);
+    FOldSize = OldSize;
+    FFd = ::open(FTarget.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (FFd < 0) {
+        const int Error = errno;
+        DropBackup();
+        RaiseFileError(Error, "Cannot write", FFileName);
     }
 }
 
-void TSafeFile::OpenInPlace() {
-    FFd = ::open(FTarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (FFd < 0) RaiseFileError(errno, "Cannot write", FFileName);
-}
-
 int TSafeFile::CreateTempFile(const std::string &Target, std::string &TempPath) {
-    std::random_device Random;
-    std::string Prefix = FolderOf(Target) + "/." + fs::path(Target).filename().string().substr(0, 64) + ".";
+    TempPath.clear();
+    // An unnamed file leaves nothing behind when the process dies before the rename.
+    const int Fd = PosixFiles::OpenUnnamed(FolderOf(Target));
+    if (Fd >= 0 || errno != EOPNOTSUPP) return Fd;
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
-        char Suffix[24];
-        std::snprintf(Suffix, sizeof Suffix, "%08x.tmp", static_cast<unsigned>(Random()));
-        TempPath = Prefix + Suffix;
-        int Fd = ::open(TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (Fd >= 0 || errno != EEXIST) return Fd;
+        TempPath = TempNameBeside(Target);
+        const int Named = ::open(TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (Named >= 0 || errno != EEXIST) return Named;
     }
     return -1;
 }
 
+void TSafeFile::Reserve(std::uint64_t Size) {
+    if (FMode != TWriteMode::InPlace || FWriting) return;
+    if (const int Error = PosixFiles::ReserveSpace(FFd, FOldSize, Size)) {
+        DropBackup();
+        RaiseFileError(Error, "Cannot write", FFileName);
+    }
+}
+
 void TSafeFile::Write(const char *Data, std::size_t Size) {
+    FWriting = true;
     while (Size > 0) {
         ssize_t Done = ::write(FFd, Data, Size);
         if (Done < 0 && errno == EINTR) continue;
         if (Done < 0) RaiseFileError(errno, "Cannot write", FFileName);
         Data += Done, Size -= static_cast<std::size_t>(Done);
+        FWritten += static_cast<std::uint64_t>(Done);
     }
 }
 
-void TSafeFile::Commit() {
-    // A device or a file system without fsync has nothing to flush in place.
-    if (::fsync(FFd) != 0 && (FMode == TWriteMode::Atomic || (errno != EINVAL && errno != EROFS)))
+void TSafeFile::CommitInPlace() {
+    // A file system without fsync (EINVAL) has nothing to flush.
+    if (::ftruncate(FFd, static_cast<off_t>(FWritten)) != 0 || (::fsync(FFd) != 0 && errno != EINVAL))
         RaiseFileError(errno, "Cannot write", FFileName);
     if (::close(std::exchange(FFd, -1)) != 0) RaiseFileError(errno, "Cannot write", FFileName);
-    if (FMode == TWriteMode::InPlace) return;
+    FWriting = false;
+    DropBackup();
+}
+
+void TSafeFile::Commit() {
+    if (FMode == TWriteMode::InPlace) return CommitInPlace();
+    if (::fsync(FFd) != 0) RaiseFileError(errno, "Cannot write", FFileName);
+    for (int Attempt = 0; FTempPath.empty() && Attempt < 100; ++Attempt) {
+        std::string Name = TempNameBeside(FTarget);
+        if (PosixFiles::NameUnnamed(FFd, Name))
+            FTempPath = std::move(Name);
+        else if (errno != EEXIST)
+            RaiseFileError(errno, "Cannot write", FFileName);
+    }
+    if (::close(std::exchange(FFd, -1)) != 0) RaiseFileError(errno, "Cannot write", FFileName);
     if (::rename(FTempPath.c_str(), FTarget.c_str()) != 0) RaiseFileError(errno, "Cannot write", FFileName);
     FTempPath.clear();
     SyncFolder(FolderOf(FTarget));

@@ -3,34 +3,42 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // How a target is written.
 enum class TWriteMode {
-    Atomic,  // a temporary file beside the target, flushed to disk and renamed over it
-    InPlace, // the target itself, truncated and rewritten; a failure can leave it cut short
+    Atomic,  // a temporary file beside the target, unnamed until it is flushed to disk and renamed
+             // over it
+    InPlace, // the target itself, rewritten once its old content is kept in BackupFolder(); a
+             // failure after the first write leaves that copy for the user
 };
 
 // What a writer does when its target cannot be replaced atomically.
 enum class TFallback {
     None,    // it fails
-    InPlace, // it writes the target in place
+    InPlace, // it writes the target in place, as it does a file with several hard links
 };
 
 // Writes one file. Symbolic links are followed to the file they name, which need not exist; an
-// existing target keeps its mode and, where the system allows, its owner; a read-only target is
-// never replaced. No folder is created. Errors are std::system_error naming the file as given
-// and the system's reason.
+// existing target keeps its mode, its extended attributes and ACLs and, where the system allows,
+// its owner and group; a read-only target is never replaced, and a target that is no regular file
+// (a folder, a device, a pipe) is refused before anything is opened for writing. No folder of the
+// target is created. Errors are std::system_error naming the file as given and the system's reason.
 class TSafeFile {
 public:
     TSafeFile(std::string FileName, TFallback Fallback);
-    // Rolls back an uncommitted write: the temporary file goes.
+    // Rolls back an uncommitted write: the temporary file goes, and so does the kept copy of an
+    // in-place target that was not written to yet.
     virtual ~TSafeFile();
     TSafeFile(const TSafeFile &) = delete;
     TSafeFile &operator=(const TSafeFile &) = delete;
 
     // Chooses the mode (see ChooseMode) and opens what it writes.
     void Open();
+    // Makes sure the file has room for Size bytes before the first Write; in place, a failure
+    // raises and leaves the target byte for byte as it was.
+    void Reserve(std::uint64_t Size);
     // Writes all of Data.
     virtual void Write(const char *Data, std::size_t Size);
     // Flushes the file to disk and, in atomic mode, renames it over the target and flushes the
@@ -39,21 +47,29 @@ public:
 
     TWriteMode Mode() const { return FMode; }
     const std::string &FileName() const { return FFileName; }
+    // The copy of the target's old content an in-place write keeps until it is committed; empty
+    // when there is none.
+    const std::string &BackupPath() const { return FBackup; }
 
 protected:
     // Makes a new, empty file beside Target, opened for writing, and returns its descriptor, or
-    // -1 with errno set.
+    // -1 with errno set. TempPath is its name, or empty while it has none (it is named at Commit).
     virtual int CreateTempFile(const std::string &Target, std::string &TempPath);
 
 private:
     friend void CopyFileSafely(const std::string &Source, const std::string &Target);
-    TWriteMode ChooseMode(bool TargetIsRegular, int Obstacle) const;
-    void OpenInPlace();
+    TWriteMode ChooseMode(int Obstacle) const;
+    void OpenInPlace(std::uint64_t OldSize);
+    void KeepAttributesOf(const std::string &Target);
+    void CommitInPlace();
+    void DropBackup();
 
-    std::string FFileName, FTarget, FTempPath;
+    std::string FFileName, FTarget, FTempPath, FBackup;
     TFallback FFallback;
     TWriteMode FMode = TWriteMode::Atomic;
     bool FReplaces = false; // an existing file is replaced
+    bool FWriting = false;  // a write has begun
+    std::uint64_t FOldSize = 0, FWritten = 0;
     int FFd = -1;
 };
 
@@ -67,6 +83,10 @@ struct TFd {
     int Fd = -1;
     ~TFd();
 };
+
+// Where an in-place write keeps the old content of its target: the user's cache folder
+// ($XDG_CACHE_HOME, else ~/.cache) and in it "zel-editor/", with a trailing separator.
+std::string BackupFolder();
 
 // Raises std::system_error for Error with the message: What "FileName".
 [[noreturn]] void RaiseFileError(int Error, const char *What, const std::string &FileName);

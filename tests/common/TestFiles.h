@@ -55,6 +55,15 @@ inline std::string ReadText(const std::string &File) {
     return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }
 
+// How many regular files Folder holds; 0 when it is missing.
+inline std::size_t RegularFilesIn(const std::string &Folder) {
+    std::error_code Missing;
+    std::size_t Count = 0;
+    for (std::filesystem::directory_iterator It(std::filesystem::u8path(Folder), Missing), End; !Missing && It != End; ++It)
+        Count += It->is_regular_file() ? 1 : 0;
+    return Count;
+}
+
 // Gives File a fixed modification time in the past and returns that time as read back, which is
 // what a copy must match (libstdc++ on Windows reads back another time than it sets).
 inline std::filesystem::file_time_type SetOldModificationTime(const std::string &File) {
@@ -87,8 +96,9 @@ private:
     int Fd = -1;
 };
 
-// A fresh folder per test, removed with everything in it afterwards. The configuration home points
-// to its "config" folder (not created), so that no test touches the user's real configuration.
+// A fresh folder per test, removed with everything in it afterwards. The configuration home and
+// XDG_CACHE_HOME point to its "config" and "cache" folders (not created), so that no test touches
+// the user's real configuration or cache.
 class TTempFolderTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -101,6 +111,7 @@ protected:
         }
         ASSERT_FALSE(Root.empty()) << "no temporary folder in " << BaseFolder().u8string();
         SetEnvironment(ConfigHomeVariable, Path("config"));
+        SetEnvironment("XDG_CACHE_HOME", Path("cache"));
     }
     void TearDown() override {
         namespace fs = std::filesystem;

@@ -4,6 +4,7 @@
 
 #ifndef _WIN32
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -132,7 +133,8 @@ TEST_F(RepositoryTest, missingKeysAndSections_takeTheirDefaults) {
     TRepositoryDocument Doc(PinnedEnvironment());
     Doc.fProperties.Notes = {"previous"};
     ASSERT_TRUE(Doc.LoadRepository(Path("demo.v2.zel")));
-    ASSERT_EQ(2u, Doc.Entries.size());
+    // The second listing of {A} is skipped: one entry per section.
+    ASSERT_EQ(1u, Doc.Entries.size());
     const RepositoryEntry &E = Doc.Entries[0];
     EXPECT_EQ("Untitled", E.Title);
     EXPECT_EQ("Unknown", E.Author);
@@ -140,7 +142,6 @@ TEST_F(RepositoryTest, missingKeysAndSections_takeTheirDefaults) {
     EXPECT_EQ("", E.Summary);
     EXPECT_EQ("{A}", E.GUID);
     EXPECT_EQ(TEntryIcon::ZipArchive, E.EntryIcon);
-    EXPECT_EQ("{A}", Doc.Entries[1].GUID);
 
     const TRepositoryProperties &P = Doc.fProperties;
     EXPECT_EQ("demo.v2", P.Title);
@@ -371,5 +372,26 @@ TEST_F(RepositoryTest, saveThatFails_raisesAndLeavesDocumentAsItWas) {
     EXPECT_EQ(Path("old.zel"), Doc.FFileName);
     EXPECT_TRUE(Doc.FModified);
     EXPECT_FALSE(Completed);
+    EXPECT_FALSE(std::filesystem::exists(Path("config/Morvan/Morvan.cfg")));
+}
+
+TEST_F(RepositoryTest, saveToSomethingNotARegularFile_isRefusedWithoutBlocking) {
+    ASSERT_EQ(0, mkfifo(Path("pipe.zel").c_str(), 0600));
+    std::filesystem::create_directory(Path("dir.zel"));
+    for (const std::string &Target : {Path("pipe.zel"), Path("dir.zel"), std::string("/dev/null")}) {
+        SCOPED_TRACE(Target);
+        TRepositoryDocument Doc(PinnedEnvironment(Path("config/Morvan/Morvan.cfg")));
+        Doc.Entries.push_back(MakeEntry("a", "{A}"));
+        Doc.FModified = true;
+        try {
+            Doc.SaveRepository(Target); // a pipe nobody reads would block here
+            FAIL() << "no error";
+        } catch (const std::system_error &Error) {
+            EXPECT_NE(std::string::npos, std::string(Error.what()).find("not a regular file")) << Error.what();
+        }
+        EXPECT_TRUE(Doc.FModified);
+        EXPECT_EQ("", Doc.FFileName);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe.zel")));
     EXPECT_FALSE(std::filesystem::exists(Path("config/Morvan/Morvan.cfg")));
 }

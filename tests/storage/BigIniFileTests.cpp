@@ -1,4 +1,5 @@
 // Writing the file: when, what, atomically, and what a failure leaves behind.
+#include "FaultyFiles.h"
 #include "TestFiles.h"
 #include "uBigIni.h"
 #include "uSafeFile.h"
@@ -16,52 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Faults to inject into an engine's writing: a sink that fails after a number of bytes, a folder
-// that finds no room for the temporary file.
-struct Faults {
-    long FailAfter = -1;     // bytes written before the sink fails; -1 never fails
-    bool NoTempFile = false; // the folder refuses new files
-    int TempAttempts = 0;
-};
-
-class FaultyFile : public TSafeFile {
-public:
-    FaultyFile(const std::string &FileName, Faults &F, TFallback Fallback = TFallback::InPlace)
-        : TSafeFile(FileName, Fallback), F(F) {}
-    void Write(const char *Data, std::size_t Size) override {
-        if (F.FailAfter >= 0 && static_cast<long>(Size) > F.FailAfter) {
-            TSafeFile::Write(Data, static_cast<std::size_t>(F.FailAfter));
-            F.FailAfter = 0;
-            throw std::system_error(ENOSPC, std::generic_category(), "Cannot write \"" + FileName() + "\"");
-        }
-        if (F.FailAfter >= 0) F.FailAfter -= static_cast<long>(Size);
-        TSafeFile::Write(Data, Size);
-    }
-
-protected:
-    int CreateTempFile(const std::string &Target, std::string &TempPath) override {
-        ++F.TempAttempts;
-        if (!F.NoTempFile) return TSafeFile::CreateTempFile(Target, TempPath);
-        errno = EACCES;
-        return -1;
-    }
-
-private:
-    Faults &F;
-};
-
-// An engine whose writing can be made to fail after a number of bytes, or to find no room for
-// its temporary file.
-class FaultyIni : public TBigIniFile, public Faults {
-public:
-    using TBigIniFile::TBigIniFile;
-
-protected:
-    std::unique_ptr<TSafeFile> NewSafeFile() override {
-        return std::make_unique<FaultyFile>(FileName(), *this);
-    }
-};
 
 class IniFile : public TTempFolderTest {
 protected:
@@ -295,7 +250,7 @@ TEST_F(IniFile, folderAsTarget_failsWithoutHarm) {
 }
 
 // The safe writer's one choice of mode: atomic where a temporary file can be made, else the
-// fallback for a target that is no regular file or a folder that refuses new files.
+// fallback for a folder that refuses new files; a target that is no regular file is refused.
 TEST_F(IniFile, safeFile_choosesTheModeBeforeWriting) {
     const struct {
         int line;
@@ -308,7 +263,7 @@ TEST_F(IniFile, safeFile_choosesTheModeBeforeWriting) {
         {__LINE__, "a.ini", false, TFallback::None, true, TWriteMode::Atomic},
         {__LINE__, "a.ini", true, TFallback::InPlace, true, TWriteMode::InPlace},
         {__LINE__, "a.ini", true, TFallback::None, false, TWriteMode::Atomic},
-        {__LINE__, "/dev/null", false, TFallback::InPlace, true, TWriteMode::InPlace},
+        {__LINE__, "/dev/null", false, TFallback::InPlace, false, TWriteMode::InPlace},
         {__LINE__, "/dev/null", false, TFallback::None, false, TWriteMode::Atomic},
     };
     for (const auto &c : cases) {

@@ -31,7 +31,8 @@ public:
 
     void Load(std::string Text) {
         if (Text.compare(0, 3, "\xEF\xBB\xBF") == 0) Text.erase(0, 3);
-        Text = Text.substr(0, Text.find('\x1A'));
+        while (!Text.empty() && Text.back() == '\x1A')
+            Text.pop_back();
         Strings Lines(1);
         for (std::size_t I = 0; I < Text.size(); ++I) {
             if (Text[I] == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n') ++I;
@@ -202,6 +203,7 @@ struct Generator {
             Text += Pick(Lines) + Pick(Ends);
         if (Below(10) == 0)
             Text.insert(static_cast<std::size_t>(Below(static_cast<int>(Text.size()) + 1)), "\x1A");
+        if (Below(10) == 0) Text += "\x1A\x1A";
         return Text;
     }
     Strings Items() {

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -248,13 +249,37 @@ TEST(IniOperations, readStringList_fillsGapsAndCapsCount) {
     }
 }
 
-TEST(IniOperations, readStringList_countReachingADistantKey_raisesInsteadOfExhaustingMemory) {
+TEST(IniOperations, readStringList_gapsBoundedByTheSectionsLines) {
+    struct {
+        int line;
+        std::string count, key;
+    } cases[] = {
+        {__LINE__, "2147483647", "2147483647"},
+        {__LINE__, "16777216", "16777216"},
+        {__LINE__, "5000", "5000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        MemoryIni Ini;
+        Ini.WriteString("L", "Count", c.count);
+        Ini.WriteString("L", "1", "a");
+        Ini.WriteString("L", c.key, "x");
+        Strings Items;
+        Ini.ReadStringList("L", Items, "");
+        ASSERT_EQ(3u + 1024u, Items.size());
+        EXPECT_EQ("a", Items[0]);
+        std::vector<std::string_view> Views;
+        Ini.ReadStringList("L", Views);
+        EXPECT_EQ(Items.size(), Views.size());
+    }
+    // A real list with a few gaps is never cut.
     MemoryIni Ini;
-    Ini.WriteString("L", "Count", "2147483647");
-    Ini.WriteString("L", "2147483647", "x");
+    Ini.WriteString("L", "Count", "1025");
+    Ini.WriteString("L", "1025", "last");
     Strings Items;
-    EXPECT_THROW(Ini.ReadStringList("L", Items, ""), std::length_error);
-    EXPECT_EQ(Strings{}, Items);
+    Ini.ReadStringList("L", Items, "-");
+    ASSERT_EQ(1025u, Items.size());
+    EXPECT_EQ("last", Items.back());
 }
 
 TEST(IniOperations, writeStringList_keepsCountPlaceAndRestoresModified) {
@@ -322,3 +347,17 @@ TEST(IniOperations, writeStringList_unchangedLongListStaysUnmodified) {
 }
 
 } // namespace
+
+TEST(IniOperations, replaceStringViewList_dropsEveryOldKeyLineSoARewriteChangesNothing) {
+    MemoryIni Ini;
+    for (const char *Line : {"Count=2", "1=a", "1=hidden", "keep=1", "2=b", "3=beyond"}) {
+        const std::string Text(Line);
+        Ini.WriteString("L", Text.substr(0, Text.find('=')), Text.substr(Text.find('=') + 1));
+    }
+    // Plain WriteStringList leaves the repeat, which the first item's line then replaces in place.
+    Ini.ReplaceStringViewList("L", {"a", "b"});
+    EXPECT_EQ("[L]\r\nCount=2\r\nkeep=1\r\n3=beyond\r\n1=a\r\n2=b\r\n\r\n", Ini.Text());
+    Ini.UpdateFile();
+    Ini.ReplaceStringViewList("L", {"a", "b"});
+    EXPECT_FALSE(Ini.Modified());
+}
