@@ -102,12 +102,12 @@ TSafeFile::~TSafeFile() {
     if (!FTempPath.empty()) DeleteFileW(Wide(FTempPath).c_str());
 }
 
-// Windows has no pipes or devices among ordinary names, so only a folder that refuses new files
-// (EACCES, EROFS) falls back to writing in place; a folder as the target is refused.
-TWriteMode TSafeFile::ChooseMode(bool TargetIsRegular, int Obstacle) const {
+// A folder that refuses new files (EACCES, EPERM, EROFS) is the one obstacle a fallback covers;
+// any other raises.
+TWriteMode TSafeFile::ChooseMode(int Obstacle) const {
     if (Obstacle == 0) return TWriteMode::Atomic;
     const bool FolderRefuses = Obstacle == EACCES || Obstacle == EPERM || Obstacle == EROFS;
-    if (FFallback == TFallback::InPlace && TargetIsRegular && FolderRefuses) return TWriteMode::InPlace;
+    if (FFallback == TFallback::InPlace && FolderRefuses) return TWriteMode::InPlace;
     RaiseFileError(Obstacle, "Cannot write", FFileName);
 }
 
@@ -115,24 +115,28 @@ void TSafeFile::Open() {
     FTarget = FollowLinks(FFileName);
     const DWORD Attributes = GetFileAttributesW(Wide(FTarget).c_str());
     FReplaces = Attributes != INVALID_FILE_ATTRIBUTES;
-    const bool Regular = !FReplaces || !(Attributes & FILE_ATTRIBUTE_DIRECTORY);
+    // Windows has no pipes or devices among ordinary names; a folder holds no file to replace.
+    if (FReplaces && (Attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw std::system_error(EISDIR, std::generic_category(),
+                                "Cannot write \"" + FFileName + "\", which is not a regular file");
     // Replacing the file must not get round its own protection: a read-only file stays unwritten.
-    if (FReplaces && Regular && ((Attributes & FILE_ATTRIBUTE_READONLY) || !Writable(FTarget)))
+    if (FReplaces && ((Attributes & FILE_ATTRIBUTE_READONLY) || !Writable(FTarget)))
         RaiseFileError(EACCES, "Cannot write", FFileName);
     int Obstacle = 0;
-    if (!Regular)
-        Obstacle = EISDIR;
-    else if ((FFd = CreateTempFile(FTarget, FTempPath)) < 0)
-        Obstacle = errno, FTempPath.clear();
-    FMode = ChooseMode(Regular, Obstacle);
-    if (FMode == TWriteMode::InPlace) OpenInPlace();
+    if ((FFd = CreateTempFile(FTarget, FTempPath)) < 0) Obstacle = errno, FTempPath.clear();
+    FMode = ChooseMode(Obstacle);
+    if (FMode == TWriteMode::InPlace) OpenInPlace(0);
 }
 
-void TSafeFile::OpenInPlace() {
+// In place, Windows writes the target from its start as it always did: no copy is kept and no
+// room is reserved first (see Reserve).
+void TSafeFile::OpenInPlace(std::uint64_t) {
     FFd = ::_wopen(Wide(FTarget).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
                    _S_IREAD | _S_IWRITE);
     if (FFd < 0) RaiseFileError(errno, "Cannot write", FFileName);
 }
+
+void TSafeFile::Reserve(std::uint64_t) {}
 
 int TSafeFile::CreateTempFile(const std::string &Target, std::string &TempPath) {
     std::random_device Random;
@@ -192,4 +196,10 @@ void CopyFileSafely(const std::string &Source, const std::string &Target) {
     if (!SetFileTime(reinterpret_cast<HANDLE>(::_get_osfhandle(Out.FFd)), nullptr, nullptr, &Modified))
         RaiseLastError("Cannot write", Target);
     Out.Commit();
+}
+
+std::string BackupFolder() {
+    const wchar_t *Local = _wgetenv(L"LOCALAPPDATA");
+    const std::string Base = Local && *Local ? fs::path(Local).u8string() : std::string(".");
+    return Base + "\\zel-editor\\";
 }

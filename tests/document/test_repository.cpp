@@ -376,9 +376,14 @@ TEST_F(RepositoryTest, saveThatFails_raisesAndLeavesDocumentAsItWas) {
 }
 
 TEST_F(RepositoryTest, saveToSomethingNotARegularFile_isRefusedWithoutBlocking) {
-    ASSERT_EQ(0, mkfifo(Path("pipe.zel").c_str(), 0600));
     std::filesystem::create_directory(Path("dir.zel"));
-    for (const std::string &Target : {Path("pipe.zel"), Path("dir.zel"), std::string("/dev/null")}) {
+    std::vector<std::string> Targets{Path("dir.zel")};
+#ifndef _WIN32 // Windows names no pipe or device in its file system
+    ASSERT_EQ(0, mkfifo(Path("pipe.zel").c_str(), 0600));
+    Targets.push_back(Path("pipe.zel"));
+    Targets.push_back("/dev/null");
+#endif
+    for (const std::string &Target : Targets) {
         SCOPED_TRACE(Target);
         TRepositoryDocument Doc(PinnedEnvironment(Path("config/Morvan/Morvan.cfg")));
         Doc.Entries.push_back(MakeEntry("a", "{A}"));
@@ -387,11 +392,14 @@ TEST_F(RepositoryTest, saveToSomethingNotARegularFile_isRefusedWithoutBlocking) 
             Doc.SaveRepository(Target); // a pipe nobody reads would block here
             FAIL() << "no error";
         } catch (const std::system_error &Error) {
-            EXPECT_NE(std::string::npos, std::string(Error.what()).find("not a regular file")) << Error.what();
+            EXPECT_NE(std::string::npos, std::string(Error.what()).find("not a regular file"))
+                << Error.what();
         }
         EXPECT_TRUE(Doc.FModified);
         EXPECT_EQ("", Doc.FFileName);
     }
+#ifndef _WIN32
     EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe.zel")));
+#endif
     EXPECT_FALSE(std::filesystem::exists(Path("config/Morvan/Morvan.cfg")));
 }
