@@ -73,6 +73,30 @@ void TStagedEntries::Read(TBigIniFile &Ini) {
     std::vector<std::string_view> Sections;
     Ini.ReadStringList(ContentSection, Sections);
     // Section names ignore case, so two GUIDs that differ only in case would share one section.
+    // Where every entry's GUID names its own section (as every save writes it), skipping the
+    // sections met before is the same as skipping repeated GUIDs, and needs no set of them.
+    bool OwnSections = true;
+    Ini.ReadRecords(
+        Sections, EntryLayout(),
+        [&](std::size_t I, const TRecordValues &Values) {
+            const std::string_view GUID = Values[GUIDField];
+            if (GUID.empty() || !OwnSections) return;
+            if (!AsciiText::SameText(GUID, Sections[I])) {
+                OwnSections = false;
+                return;
+            }
+            for (std::string_view Value : Values)
+                Add(Value);
+            ++Count;
+        },
+        TBigIniFile::TRepeats::Skip);
+    if (OwnSections) return;
+    Blocks.clear();
+    Count = 0;
+    ReadComparingGUIDs(Ini, Sections);
+}
+
+void TStagedEntries::ReadComparingGUIDs(TBigIniFile &Ini, const std::vector<std::string_view> &Sections) {
     std::vector<std::string_view> GUIDs;
     GUIDs.reserve(Sections.size());
     IniText::TFoldIndex<std::uint32_t> Seen; // 1 + position in GUIDs

@@ -27,6 +27,9 @@ public:
     void MoveInto(std::vector<RepositoryEntry> &Entries);
 
 private:
+    // Read for a file in which some GUID is not the name of the section that holds it: repeats
+    // are found by comparing the GUIDs themselves.
+    void ReadComparingGUIDs(TBigIniFile &Ini, const std::vector<std::string_view> &Sections);
     // Below the C library's usual threshold for mapping an allocation on its own.
     static constexpr std::size_t BlockSize = 64 * 1024 - 64;
 

@@ -170,9 +170,12 @@ TRecordLayout::TRecordLayout(std::vector<TKey> Keys) : FKeys(std::move(Keys)) {
 }
 
 void TBigIniFile::ReadRecords(const std::vector<std::string_view> &Sections, const TRecordLayout &Layout,
-                              const std::function<void(std::size_t, const TRecordValues &)> &Visit) {
+                              const std::function<void(std::size_t, const TRecordValues &)> &Visit,
+                              TRepeats Repeats) {
     TRecordValues Values(Layout.Size());
+    if (Repeats == TRepeats::Skip) ++FPasses;
     FSections->FindEach(Sections, [&](std::size_t I, TSection *Found) {
+        if (Repeats == TRepeats::Skip && Found && !Found->MarkMet(FPasses)) return;
         for (std::size_t K = 0; K < Layout.Size(); ++K) {
             const std::string &Key = Layout[K].Name;
             const std::ptrdiff_t Pos = Found ? Found->FindKey(Key) : -1;

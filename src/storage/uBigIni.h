@@ -83,9 +83,13 @@ public:
     // For each of Sections in order: finds every key of Layout in it as FindValue does, taking
     // the key's default where it is missing, and calls Visit(I, Values), Values[K] holding key K.
     // The views are valid until the next change; Visit must not change the document. Quicker
-    // than FindValue for many sections in no particular order.
+    // than FindValue for many sections in no particular order. With Repeats Skip, a name that
+    // finds a section an earlier name of this call found (names compare without regard to case)
+    // is passed over without a call.
+    enum class TRepeats { Visit, Skip };
     void ReadRecords(const std::vector<std::string_view> &Sections, const TRecordLayout &Layout,
-                     const std::function<void(std::size_t, const TRecordValues &)> &Visit);
+                     const std::function<void(std::size_t, const TRecordValues &)> &Visit,
+                     TRepeats Repeats = TRepeats::Visit);
     // The same as WriteString(Section, key K of Layout, Values[K]) for every key in order; an
     // unchanged section costs one comparison per line.
     void WriteRecord(std::string_view Section, const TRecordLayout &Layout, const TRecordValues &Values);
@@ -139,6 +143,7 @@ private:
 
     std::string FFileName;
     bool FModified = false;
+    std::uint64_t FPasses = 0; // ReadRecords calls that skip repeats, numbering their marks
     bool FHeldNul = false;
     std::size_t FDroppedBytes = 0;
     std::unique_ptr<TSectionList> FSections;

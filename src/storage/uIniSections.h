@@ -8,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TSectionList;
@@ -81,6 +82,8 @@ public:
     void ReplaceLine(std::size_t Position, TText Line) { FLines[Position] = std::move(Line); }
     void EraseLine(std::size_t Position);
     void SetLines(std::vector<TText> Lines);
+    // Marks the section as met in the pass numbered Pass (never 0); false when it already was.
+    bool MarkMet(std::uint64_t Pass) { return std::exchange(FMetIn, Pass) != Pass; }
 
 private:
     // Below this many lines a scan is as quick as a hash lookup, and no index is kept.
@@ -97,6 +100,7 @@ private:
     // First line of each key, built on the first lookup in a long section; dropped when lines move.
     std::unique_ptr<TFoldIndex<std::uint32_t>> FKeys;
     std::list<TSection>::iterator FSelf;
+    std::uint64_t FMetIn = 0;
 };
 
 } // namespace IniText

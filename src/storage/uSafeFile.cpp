@@ -155,9 +155,11 @@ void TSafeFile::Commit() {
         else if (errno != EEXIST)
             RaiseFileError(errno, "Cannot write", FFileName);
     }
-    if (::close(std::exchange(FFd, -1)) != 0) RaiseFileError(errno, "Cannot write", FFileName);
+    // Renamed before it is closed (its data is on disk already), so that nothing but the rename
+    // lies between the moment it has a name and the moment that name is the target's.
     if (::rename(FTempPath.c_str(), FTarget.c_str()) != 0) RaiseFileError(errno, "Cannot write", FFileName);
     FTempPath.clear();
+    ::close(std::exchange(FFd, -1));
     SyncFolder(FolderOf(FTarget));
 }
 

@@ -92,6 +92,32 @@ TEST_F(RepositoryTextsTest, guidsDifferingOnlyInCase_keepTheFirstEntryAndReachAF
     EXPECT_EQ(Saved, ReadText(Path("r.zel")));
 }
 
+TEST_F(RepositoryTextsTest, repeatedGuids_keepTheFirstEntryWhereverTheyAreFound) {
+    const std::string Sections = "[{abc}]\r\nTitle=own\r\nGUID={abc}\r\n\r\n"
+                                 "[Other]\r\nTitle=other\r\nGUID={ABC}\r\n\r\n"
+                                 "[{d}]\r\nTitle=d\r\nGUID={d}\r\n\r\n";
+    struct {
+        int line;
+        std::string content;
+        std::vector<std::string> titles;
+    } cases[] = {
+        // Every GUID names its own section: repeats are the same section met again.
+        {__LINE__, "Count=3\r\n1={abc}\r\n2={ABC}\r\n3={d}", {"own", "d"}},
+        {__LINE__, "Count=3\r\n1={d}\r\n2={abc}\r\n3={d}", {"d", "own"}},
+        // A GUID held by a section of another name: the GUIDs themselves are compared.
+        {__LINE__, "Count=3\r\n1=Other\r\n2={abc}\r\n3={d}", {"other", "d"}},
+        {__LINE__, "Count=3\r\n1={abc}\r\n2={d}\r\n3=Other", {"own", "d"}},
+        {__LINE__, "Count=2\r\n1=Other\r\n2={d}", {"other", "d"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteText(Path("r.zel"), Sections + "[Content]\r\n" + c.content + "\r\n\r\n");
+        TRepositoryDocument Doc(PinnedEnvironment());
+        ASSERT_TRUE(Doc.LoadRepository(Path("r.zel")));
+        EXPECT_EQ(c.titles, Titles(Doc));
+    }
+}
+
 TEST_F(RepositoryTextsTest, hostileNotesCount_isBoundedByTheFileAndNeverRefused) {
     struct {
         int line;

@@ -1,8 +1,10 @@
 // The batch and view members against the one-value members they stand for.
 #include "TestFiles.h"
+#include "uAsciiText.h"
 #include "uBigIni.h"
 
 #include <random>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -142,6 +144,20 @@ TEST_F(IniBatch, readRecords_matchesReadString) {
             EXPECT_EQ(Ini.ReadString(Names[I], Layout[K].Name, Layout[K].Default), Values[K]);
     });
     EXPECT_EQ(Names.size(), Calls);
+
+    // Skipping repeats passes over every name whose section an earlier name found, in any letter
+    // case, and each call starts afresh.
+    for (int Pass = 0; Pass < 2; ++Pass) {
+        std::set<std::string> Met;
+        std::vector<std::size_t> Expected, Visited;
+        for (std::size_t I = 0; I < Names.size(); ++I)
+            if (!Ini.SectionExists(Names[I]) || Met.insert(AsciiText::Lower(Names[I])).second)
+                Expected.push_back(I);
+        Ini.ReadRecords(
+            Views, Layout, [&](std::size_t I, const TRecordValues &) { Visited.push_back(I); },
+            TBigIniFile::TRepeats::Skip);
+        EXPECT_EQ(Expected, Visited);
+    }
 }
 
 TEST_F(IniBatch, viewLists_matchTheStringLists) {

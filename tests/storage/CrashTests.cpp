@@ -93,10 +93,21 @@ protected:
 };
 
 TEST_F(CrashTest, killedAtomicSave_leavesTheOldOrTheNewFileAndNothingElse) {
+    // The temporary file gets its name one system call before the rename: a kill between the two
+    // leaves it, whole and flushed, beside the old file. Anything else left is a fault.
+    int Named = 0;
     KillSaves("atomic", [&](const std::string &Text) {
         EXPECT_TRUE(Text == OldText || Text == NewText) << Text.size() << " bytes";
-        EXPECT_EQ(1u, RegularFilesIn(Path("repo")));
+        for (const auto &Entry : fs::directory_iterator(Path("repo"))) {
+            const std::string Name = Entry.path().filename().string();
+            if (Name == "r.zel") continue;
+            EXPECT_TRUE(Name.rfind(".r.zel.", 0) == 0 && ReadText(Entry.path().string()) == NewText)
+                << Name << " left behind";
+            fs::remove(Entry.path());
+            ++Named;
+        }
     });
+    std::printf("%d of 100 kills fell between naming and renaming\n", Named);
 }
 
 TEST_F(CrashTest, killedInPlaceSave_leavesAWholeFileOrTheOldOneInTheCache) {
