@@ -45,24 +45,10 @@ const TRecordLayout &EntryLayout() {
     return Layout;
 }
 
-// Whether Text holds a CR or LF, looked for eight bytes at a time: a save asks it of every text.
-bool HasLineEnd(std::string_view Text) {
-    constexpr std::uint64_t Ones = 0x0101010101010101ULL, High = Ones * 0x80;
-    auto HasZeroByte = [](std::uint64_t W) { return ((W - Ones) & ~W & High) != 0; };
-    std::size_t I = 0;
-    for (; I + 8 <= Text.size(); I += 8) {
-        const std::uint64_t W = AsciiText::LoadWord(Text.data() + I);
-        if (HasZeroByte(W ^ (Ones * '\r')) || HasZeroByte(W ^ (Ones * '\n'))) return true;
-    }
-    for (; I < Text.size(); ++I)
-        if (Text[I] == '\r' || Text[I] == '\n') return true;
-    return false;
-}
-
 } // namespace
 
 std::string_view OneLine(std::string_view Text, std::string &Scratch) {
-    if (!HasLineEnd(Text)) return Text;
+    if (!AsciiText::HasLineEnd(Text)) return Text;
     Scratch.assign(Text);
     std::replace_if(
         Scratch.begin(), Scratch.end(), [](char C) { return C == '\r' || C == '\n'; }, ' ');

@@ -18,8 +18,19 @@ std::string ReplaceAllText(const std::string &Text, const std::string &OldPatter
                            const std::string &NewPattern);
 std::string CleanFileName(const std::string &FileName);
 std::string GroupThousands(int32_t Value);
-// Whether C separates the parts of a path: '/' everywhere, and '\\' as well on Windows.
-bool IsPathSeparator(char C);
+// The separator the system writes between folders: "\\" on Windows, "/" elsewhere.
+#ifdef _WIN32
+inline constexpr char PathSeparator = '\\';
+#else
+inline constexpr char PathSeparator = '/';
+#endif
+
+// Whether C separates folders: "/" on every system, and PathSeparator. Inline: file names are
+// scanned with it byte by byte.
+inline bool IsPathSeparator(char C) {
+    return C == '/' || C == PathSeparator;
+}
+
 // Path with the platform's separator appended, unless it is empty or already ends in a separator.
 std::string AddBackslash(const std::string &Path);
 std::string NewGUIDText();

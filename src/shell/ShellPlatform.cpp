@@ -26,11 +26,7 @@
 namespace ShellHelpers {
 namespace {
 
-#ifdef _WIN32
-constexpr char Separator = '\\';
-#else
-constexpr char Separator = '/';
-#endif
+constexpr char Separator = PathSeparator;
 
 // Last resort when the system's random source fails: distinct per call and per process, not secret.
 void FallbackBytes(std::array<uint8_t, 16> &Bytes) {
@@ -156,10 +152,6 @@ std::string FormatGUID(std::array<uint8_t, 16> Bytes) {
 }
 
 } // namespace Platform
-
-bool IsPathSeparator(char C) {
-    return C == '/' || C == Separator;
-}
 
 std::string AddBackslash(const std::string &Path) {
     if (Path.empty() || IsPathSeparator(Path.back())) return Path;

@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
+
 namespace AsciiText {
 
 template <class TChar> constexpr TChar LowerChar(TChar C) {
@@ -66,6 +70,54 @@ constexpr bool IsBlank(char C) {
 std::string_view Trim(std::string_view Text);
 inline std::string Trimmed(std::string_view Text) {
     return std::string(Trim(Text));
+}
+
+// Where the line that goes on at From ends in Data[0, Size): the position of the first CR or LF
+// from From on, or Size. Nul becomes true when a NUL byte comes before that end; other bytes pass.
+inline std::size_t FindLineEnd(const char *Data, std::size_t From, std::size_t Size, bool &Nul) {
+    std::size_t I = From;
+#if defined(__SSE2__) && defined(__GNUC__)
+    const __m128i Cr = _mm_set1_epi8('\r'), Lf = _mm_set1_epi8('\n'), Zero = _mm_setzero_si128();
+    for (; I + 16 <= Size; I += 16) {
+        __m128i Chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Data + I));
+        unsigned Mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(Chunk, Cr), _mm_cmpeq_epi8(Chunk, Lf))));
+        unsigned Nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Chunk, Zero)));
+        if (Mask != 0) {
+            const unsigned End = static_cast<unsigned>(__builtin_ctz(Mask));
+            if (Nuls & ((1u << End) - 1)) Nul = true;
+            return I + End;
+        }
+        if (Nuls) Nul = true;
+    }
+#endif
+    for (; I < Size; ++I) {
+        if (Data[I] == '\r' || Data[I] == '\n') return I;
+        if (Data[I] == '\0') Nul = true;
+    }
+    return Size;
+}
+
+// Whether Text holds a CR or an LF.
+inline bool HasLineEnd(std::string_view Text) {
+    const std::size_t Size = Text.size();
+#if defined(__SSE2__) && defined(__GNUC__)
+    // Most texts are short: their last sixteen bytes are one more look, overlapping the ones
+    // before, instead of a loop over the bytes left.
+    if (Size >= 16) {
+        const __m128i Cr = _mm_set1_epi8('\r'), Lf = _mm_set1_epi8('\n');
+        auto Holds = [&](std::size_t At) {
+            const __m128i Chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Text.data() + At));
+            return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(Chunk, Cr), _mm_cmpeq_epi8(Chunk, Lf))) != 0;
+        };
+        for (std::size_t I = 0; I + 16 <= Size; I += 16)
+            if (Holds(I)) return true;
+        return Holds(Size - 16);
+    }
+#endif
+    for (std::size_t I = 0; I < Size; ++I)
+        if (Text[I] == '\r' || Text[I] == '\n') return true;
+    return false;
 }
 
 } // namespace AsciiText

@@ -10,10 +10,6 @@
 #include <unordered_set>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 using IniText::TSection;
 using IniText::TText;
 
@@ -52,32 +48,6 @@ template <class TPut> void Serialize(const TSectionList &Sections, TPut &&Put) {
         }
         Put("\r\n");
     }
-}
-
-// Position of the first CR or LF at or after From, or Size: both end a line. Sets Nul when the
-// line holds a NUL byte.
-std::size_t FindLineEnd(const char *Data, std::size_t From, std::size_t Size, bool &Nul) {
-    std::size_t I = From;
-#if defined(__SSE2__) && defined(__GNUC__)
-    const __m128i Cr = _mm_set1_epi8('\r'), Lf = _mm_set1_epi8('\n'), Zero = _mm_setzero_si128();
-    for (; I + 16 <= Size; I += 16) {
-        __m128i Chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Data + I));
-        unsigned Mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(Chunk, Cr), _mm_cmpeq_epi8(Chunk, Lf))));
-        unsigned Nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Chunk, Zero)));
-        if (Mask != 0) {
-            const unsigned End = static_cast<unsigned>(__builtin_ctz(Mask));
-            if (Nuls & ((1u << End) - 1)) Nul = true;
-            return I + End;
-        }
-        if (Nuls) Nul = true;
-    }
-#endif
-    for (; I < Size; ++I) {
-        if (Data[I] == '\r' || Data[I] == '\n') return I;
-        if (Data[I] == '\0') Nul = true;
-    }
-    return Size;
 }
 
 // Whether line K of Found is key K of Layout with Values[K], for every K: for a layout whose keys
@@ -120,7 +90,7 @@ void TBigIniFile::Parse(const char *Data, std::size_t Size) {
         Lines.clear();
     };
     while (Pos < Size) {
-        std::size_t End = FindLineEnd(Data, Pos, Size, FHeldNul);
+        std::size_t End = AsciiText::FindLineEnd(Data, Pos, Size, FHeldNul);
         std::string_view Line(Data + Pos, End - Pos);
         Pos = End + 1;
         if (End + 1 < Size && Data[End] == '\r' && Data[End + 1] == '\n') Pos = End + 2;

@@ -1,5 +1,6 @@
 // Reading INI text and the layout it is written back in.
 #include "TestFiles.h"
+#include "uAsciiText.h"
 #include "uBigIni.h"
 
 #include <vector>
@@ -200,3 +201,17 @@ TEST_F(IniText, unreadableFile_raisesNamingTheFile) {
 }
 
 } // namespace
+
+TEST(LineEnds, everyPlaceInTextsOfEveryLength_isFound) {
+    // Lengths around the sixteen bytes looked at in one step, a line end at each place.
+    for (std::size_t Size = 0; Size <= 40; ++Size) {
+        const std::string Plain(Size, 'x');
+        EXPECT_FALSE(AsciiText::HasLineEnd(Plain)) << Size;
+        for (std::size_t At = 0; At < Size; ++At)
+            for (char End : {'\r', '\n'}) {
+                std::string Text = Plain;
+                Text[At] = End;
+                EXPECT_TRUE(AsciiText::HasLineEnd(Text)) << Size << " " << At;
+            }
+    }
+}
