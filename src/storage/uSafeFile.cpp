@@ -4,9 +4,6 @@
 #include "uPosixFiles.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <random>
 #include <system_error>
 #include <utility>
 
@@ -14,19 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
 using SafeFilePaths::FolderOf;
 using SafeFilePaths::FollowLinks;
+using SafeFilePaths::TempNameBeside;
 
 namespace {
-
-// A fresh name for a temporary file beside Target.
-std::string TempNameBeside(const std::string &Target) {
-    static std::random_device Random;
-    char Suffix[24];
-    std::snprintf(Suffix, sizeof Suffix, "%08x.tmp", static_cast<unsigned>(Random()));
-    return FolderOf(Target) + "/." + fs::path(Target).filename().string().substr(0, 64) + "." + Suffix;
-}
 
 void SyncFolder(const std::string &Folder) {
     int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -2,7 +2,9 @@
 #include "uSafeFile.h"
 #include "uSafeFilePaths.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <system_error>
 #include <utility>
 
@@ -25,6 +27,14 @@ std::string FollowLinks(const std::string &Path) {
 std::string FolderOf(const std::string &Path) {
     fs::path Folder = fs::u8path(Path).parent_path();
     return Folder.empty() ? std::string(".") : Folder.u8string();
+}
+
+std::string TempNameBeside(const std::string &Target) {
+    static std::random_device Random;
+    char Suffix[24];
+    std::snprintf(Suffix, sizeof Suffix, "%08x.tmp", static_cast<unsigned>(Random()));
+    const std::string Name = fs::u8path(Target).filename().u8string().substr(0, 64);
+    return (fs::u8path(FolderOf(Target)) / ("." + Name + "." + Suffix)).u8string();
 }
 
 } // namespace SafeFilePaths

@@ -11,4 +11,7 @@ std::string FollowLinks(const std::string &Path);
 // The folder that holds Path; "." for a bare name.
 std::string FolderOf(const std::string &Path);
 
+// A fresh name for a temporary file beside Target: ".NAME.XXXXXXXX.tmp" in its folder.
+std::string TempNameBeside(const std::string &Target);
+
 } // namespace SafeFilePaths

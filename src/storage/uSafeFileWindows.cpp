@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <filesystem>
-#include <random>
 #include <system_error>
 #include <utility>
 
@@ -139,13 +137,8 @@ void TSafeFile::OpenInPlace(std::uint64_t) {
 void TSafeFile::Reserve(std::uint64_t) {}
 
 int TSafeFile::CreateTempFile(const std::string &Target, std::string &TempPath) {
-    std::random_device Random;
-    const std::string Prefix =
-        FolderOf(Target) + "\\." + fs::u8path(Target).filename().u8string().substr(0, 64) + ".";
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
-        char Suffix[24];
-        std::snprintf(Suffix, sizeof Suffix, "%08x.tmp", static_cast<unsigned>(Random()));
-        TempPath = Prefix + Suffix;
+        TempPath = SafeFilePaths::TempNameBeside(Target);
         int Fd = ::_wopen(Wide(TempPath).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                           _S_IREAD | _S_IWRITE);
         if (Fd >= 0 || errno != EEXIST) return Fd;

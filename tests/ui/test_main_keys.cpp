@@ -56,6 +56,21 @@ TEST_F(MainWindowTest, secondShortcuts_runTheirCommands) {
     }
 }
 
+TEST_F(MainWindowTest, windowOpensWithTheKeysOnTheList_soDownSelectsARowAndF2EditsIt) {
+    auto W = Start();
+    Model(*W).AppendEntry(Entry("first"));
+    Model(*W).AppendEntry(Entry("second"));
+    ShowActive(W.get());
+    EXPECT_EQ(List(*W), QApplication::focusWidget());
+    PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Down);
+    ModalAnswer<TfrmDLGEntry> Edit([](TfrmDLGEntry *D) { D->reject(); });
+    PressKey(Qt::Key_F2);
+    Settle();
+    EXPECT_TRUE(Edit.Ran());
+    EXPECT_EQ(1, List(*W)->selectionModel()->selectedRows().size());
+}
+
 TEST_F(MainWindowTest, openButton_tellsTheKeyOfTheRecentFiles) {
     auto W = Start();
     EXPECT_TRUE(Action(*W, "actFileOpen")->toolTip().contains(QStringLiteral("Alt+Down")));

@@ -318,6 +318,8 @@ void TfrmMain::showEvent(QShowEvent *Event) {
     QMainWindow::showEvent(Event);
     if (!FFirstShow) return;
     FFirstShow = false;
+    // The keys go to the list when the window opens, so rows can be walked without the mouse.
+    lvScripts->setFocus();
     // Loaded once the window is up, so that a question or an error appears over it.
     QTimer::singleShot(0, this, &TfrmMain::FormShow);
 }
