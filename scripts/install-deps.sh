@@ -21,7 +21,8 @@ fi
 # Qt's host tools and dpkg-dev to cross-build Qt from Debian's sources (scripts/build-windows-qt.sh),
 # NSIS for the installer, and a virtual X display for the window under Wine.
 if [ "${ZEL_WITH_WINDOWS:-0}" = 1 ]; then
-  packages+=(g++-mingw-w64-x86-64-posix wine64 wine qt6-base-dev-tools dpkg-dev nsis xvfb xauth)
+  packages+=(g++-mingw-w64-x86-64-posix wine64 wine qt6-base-dev-tools dpkg-dev nsis xvfb xauth x11-utils
+    xdotool)
 fi
 # The Debian package's build and checks (scripts/test-package.sh).
 if [ "${ZEL_WITH_PACKAGE:-0}" = 1 ]; then
