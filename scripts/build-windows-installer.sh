@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows program with its window (zel-editor.exe, cross-compiled against the Qt of
 # scripts/build-windows-qt.sh, which runs first and builds that Qt when it is missing) and its
-# installer, made with NSIS: ZEL_WINDOWS_BUILD_DIR (build-windows)/zel-editor-VERSION-setup.exe.
+# installer, made with NSIS: ZEL_WINDOWS_BUILD_DIR (build-windows)/zel-editor-VERSION-windows-x64.exe.
 # The installed files are staged, stripped, in ZEL_WINDOWS_BUILD_DIR/stage/program. Installs what
 # is missing (as root). scripts/test-windows.sh builds in the same folder and then tests both.
 set -euo pipefail
@@ -53,7 +53,7 @@ cmake --install "$build" --prefix "$stage/program" --strip >/dev/null
 } >"$stage/unfiles.nsh"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-setup="$build/zel-editor-$version-setup.exe"
+setup="$build/zel-editor-$version-windows-x64.exe"
 makensis -V2 -INPUTCHARSET UTF8 -DFILES="$stage/files.nsh" -DUNFILES="$stage/unfiles.nsh" \
   -DICON="$build/src/app/zel-editor.ico" -DVERSION="$version" \
   -DSIZE_KB="$(du -sk "$stage/program" | cut -f1)" -DOUTFILE="$setup" data/windows/installer.nsi
