@@ -70,7 +70,8 @@ std::vector<std::string> ProgramArguments(int argc, char **argv) {
 void PrepareStandardStreams() {
 #ifdef _WIN32
     // Output sent to a pipe or a file is kept; only a program with no output at all attaches.
-    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN && AttachConsole(ATTACH_PARENT_PROCESS)) {
+    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN &&
+        AttachConsole(ATTACH_PARENT_PROCESS)) {
         std::freopen("CONOUT$", "w", stdout);
         std::freopen("CONOUT$", "w", stderr);
     }
