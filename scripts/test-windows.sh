@@ -44,9 +44,17 @@ fi
 cmake --build "$build" -j "$(nproc)"
 echo "Windows build: $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"
 started=$SECONDS
+# Left to itself, each test's Wine would start the prefix's server on demand, and the server would
+# quit a few seconds after its last client: a test whose Wine connects just as that server shuts
+# down, or races another test to start a new one, dies before its first line. One server runs for
+# the whole of CTest instead (the UI tests and the installer's smoke test included), with the
+# prefix's start-up (wineboot) finished before the first test.
+wine_server_stop() { wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; }
+wine_server_stop
+trap wine_server_stop EXIT
+wineserver -p
+"$WINE" wineboot >/dev/null 2>&1
 status=0
 (cd "$build" && ctest --output-on-failure -j "$(nproc)") || status=$?
 echo "Tests under Wine: $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"
-# The Wine server of this prefix would linger for a while after the last test.
-WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null || true
 exit "$status"
