@@ -115,15 +115,15 @@ qsci_src=$(fetch_source qscintilla2 "$(version_of libqscintilla2-qt6-dev)" qscin
 
 # The toolchain the project itself builds with, copied in: Qt's CMake files keep its path.
 toolchain="$prefix/mingw-w64-x86_64.cmake"
-cp cmake/mingw-w64-x86_64.cmake "$toolchain"
+[ -f "$toolchain" ] || cp cmake/mingw-w64-x86_64.cmake "$toolchain"
 
 # --- qtbase. Debian's source leaves out the Wintab headers; the tablet support that needs them
 # is left out with its feature.
 if [ ! -f "$prefix/.qtbase" ]; then
   echo "Building qtbase for Windows (the longest part: about an hour of CPU time)..."
-  rm -rf "$work/qtbase-build"
   mkdir -p "$work/qtbase-build"
-  (cd "$work/qtbase-build" && "$qtbase_src/configure" -prefix "$prefix" \
+  # A build that was stopped goes on where it stopped: the configuration is made once.
+  [ -f "$work/qtbase-build/build.ninja" ] || (cd "$work/qtbase-build" && "$qtbase_src/configure" -prefix "$prefix" \
     -xplatform win32-g++ -device-option CROSS_COMPILE=$triple- -qt-host-path /usr \
     -release -shared -opensource -confirm-license -nomake examples -nomake tests \
     -no-icu -no-opengl -no-dbus -no-feature-vulkan -no-feature-tabletevent \
