@@ -1,6 +1,7 @@
 # Run at install time by zel_install_windows_runtime(): copies into CMAKE_INSTALL_PREFIX every DLL
 # that the files in Pending load, directly or through another copied DLL, and that one of Folders
 # holds. Objdump and Strip are the cross binutils; a stripping install strips the copies too.
+cmake_policy(SET CMP0057 NEW) # if(IN_LIST), in an install script too
 set(Copied)
 while(Pending)
   list(POP_FRONT Pending File)
