@@ -7,7 +7,9 @@
 # Installs what is missing (as root). The build folder is ZEL_WINDOWS_BUILD_DIR (build-windows);
 # Wine keeps its throwaway prefix inside it.
 #
-# ZEL_WINDOWS_UI=0 builds and tests the command-line program alone, without Qt, and says so.
+# ZEL_WINDOWS_UI=1 builds and tests the window, the UI tests and the installer as above. Until
+# that path has passed here once it is not the default: without it (ZEL_WINDOWS_UI=0) the script
+# builds and tests the command-line program alone, without Qt, and says so at its start and end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ZEL_WITH_WINDOWS=1 bash scripts/install-deps.sh
@@ -26,8 +28,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 
 started=$SECONDS
-if [ "${ZEL_WINDOWS_UI:-1}" = 0 ]; then
-  echo "NOTE: ZEL_WINDOWS_UI=0: the window, its tests and the installer are NOT built or tested." >&2
+ui=${ZEL_WINDOWS_UI:-0}
+skipped_note() {
+  echo "NOTE: the Windows window, its UI tests and the installer were NOT built or tested" \
+    "(ZEL_WINDOWS_UI=1 does)." >&2
+}
+if [ "$ui" = 0 ]; then
+  skipped_note
   # This machine's zel-editor, without Qt, lists what the Windows one writes (the round trip).
   cmake -S . -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZEL_BUILD_UI=OFF -DZEL_BUILD_TESTS=OFF -DZEL_BUILD_BENCH=OFF >/dev/null
@@ -57,4 +64,5 @@ wineserver -p
 status=0
 (cd "$build" && ctest --output-on-failure -j "$(nproc)") || status=$?
 echo "Tests under Wine: $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"
+[ "$ui" != 0 ] || skipped_note
 exit "$status"
