@@ -17,6 +17,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The compiler's own runtime goes into every program, so the .exe runs without the mingw DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
+# The Qt cross-built by scripts/build-windows-qt.sh (its folder in ZEL_WINDOWS_QT_DIR), with the host
+# tools of the same version from this machine's Qt.
+if(ZEL_WINDOWS_QT_DIR)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${ZEL_WINDOWS_QT_DIR})
+  list(APPEND CMAKE_PREFIX_PATH ${ZEL_WINDOWS_QT_DIR})
+  set(QT_HOST_PATH /usr)
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+endif()
+
 # Debian's wine64 loader, without the 32-bit wine front end.
 find_program(ZEL_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(ZEL_WINE64)

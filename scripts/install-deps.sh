@@ -3,6 +3,7 @@
 # Idempotent: packages already present are not touched, and apt is not called at all
 # when nothing is missing.
 set -euo pipefail
+source "$(dirname "$0")/apt-lock.sh"
 
 packages=(
   g++ cmake ninja-build pkg-config
@@ -14,11 +15,14 @@ packages=(
   fonts-dejavu-core
 )
 if [ "${ZEL_WITH_X:-0}" = 1 ]; then
-  packages+=(xvfb xauth imagemagick x11-utils xdotool)
+  packages+=(xvfb xauth imagemagick x11-utils xdotool openbox)
 fi
-# The Windows cross build and Wine, for scripts/test-windows.sh (wine holds the loader wine64 needs).
+# The Windows cross build and Wine, for scripts/test-windows.sh (wine holds the loader wine64 needs);
+# Qt's host tools and dpkg-dev to cross-build Qt from Debian's sources (scripts/build-windows-qt.sh),
+# NSIS for the installer, and a virtual X display for the window under Wine.
 if [ "${ZEL_WITH_WINDOWS:-0}" = 1 ]; then
-  packages+=(g++-mingw-w64-x86-64-posix wine64 wine)
+  packages+=(g++-mingw-w64-x86-64-posix wine64 wine qt6-base-dev-tools dpkg-dev nsis xvfb xauth x11-utils
+    xdotool)
 fi
 # The Debian package's build and checks (scripts/test-package.sh).
 if [ "${ZEL_WITH_PACKAGE:-0}" = 1 ]; then
@@ -39,6 +43,6 @@ if [ "${#missing[@]}" -gt 0 ]; then
   fi
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi

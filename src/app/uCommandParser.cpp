@@ -78,6 +78,7 @@ TCommandRequest ParseCommandArguments(const QStringList &Arguments) {
     return MakeCommandRequest(Modes, std::move(Positional));
 }
 
+#ifndef _WIN32
 namespace {
 // Puts back the bytes of the file names in Request as argv holds them: Qt decodes the arguments,
 // which changes a name whose bytes are not valid UTF-8. File names come in the order they were
@@ -98,11 +99,15 @@ void KeepWrittenFileNames(TCommandRequest &Request, int argc, char **argv) {
         Restore(Script);
 }
 } // namespace
+#endif
 
 TCommandRequest ParseCommandLine(int argc, char **argv) {
     int Count = argc;
     const QCoreApplication Core(Count, argv);
     TCommandRequest Request = ParseCommandArguments(QCoreApplication::arguments());
+#ifndef _WIN32
+    // On Windows Qt reads the wide command line, exact already; argv holds the ANSI code page there.
     KeepWrittenFileNames(Request, argc, argv);
+#endif
     return Request;
 }

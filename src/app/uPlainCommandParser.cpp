@@ -3,7 +3,11 @@
 #include <utility>
 
 #ifdef _WIN32
+#include <cstdio>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <io.h>
 
 #include <windows.h>
 
@@ -61,4 +65,17 @@ std::vector<std::string> ProgramArguments(int argc, char **argv) {
         Arguments.emplace_back(argv[I]);
 #endif
     return Arguments;
+}
+
+void PrepareStandardStreams() {
+#ifdef _WIN32
+    // Output sent to a pipe or a file is kept; only a program with no output at all attaches.
+    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN &&
+        AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        std::freopen("CONOUT$", "w", stderr);
+    }
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
 }

@@ -3,16 +3,17 @@
 #include "uUiCommon.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 int main(int argc, char **argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir ConfigHome;
-    setenv("XDG_CONFIG_HOME", ConfigHome.path().toLocal8Bit().constData(), 1);
+    // The configuration folder's variable on POSIX systems and on Windows.
+    qputenv("XDG_CONFIG_HOME", ConfigHome.path().toLocal8Bit());
+    qputenv("APPDATA", QDir::toNativeSeparators(ConfigHome.path()).toLocal8Bit());
     QApplication App(argc, argv);
     SetNativeFileDialogs(false); // Qt's own dialogs, which the tests fill in
     testing::InitGoogleTest(&argc, argv);

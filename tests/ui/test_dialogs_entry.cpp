@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -255,6 +257,10 @@ TEST_F(EntryDialog, readFile_fillsByFileKindAndNeverCopies) {
 // link to a file whose reading fails. Empty when neither can be made here.
 QString MakeUnreadableScript(const QString &Folder) {
     const QString Path = Folder + QStringLiteral("/locked.quillet");
+#ifdef _WIN32
+    (void)Path; // neither modes nor /proc: nothing that exists and cannot be read
+    return QString();
+#else
     if (geteuid() != 0) {
         WriteTextFile(Path, QuilletText);
         QFile::setPermissions(Path, QFileDevice::Permissions());
@@ -267,6 +273,7 @@ QString MakeUnreadableScript(const QString &Folder) {
         return Path;
     }
     return QString();
+#endif
 }
 
 TEST_F(EntryDialog, readError_isShownAndTheDialogStaysOpenWithFieldsUnchanged) {

@@ -111,9 +111,13 @@ TEST_F(MainWindowTest, startArgument_loadedAtFirstShowSortedByTitle) {
 }
 
 TEST_F(MainWindowTest, failedLoad_showsErrorAndLeavesNewUntitledDocument) {
-    fs::create_symlink(Path("loop.zel"), Path("loop.zel")); // cannot be read: too many levels of links
     fs::create_directories(Path("folder.zel"));
-    for (const QString &Name : {QPath("loop.zel"), QPath("folder.zel"), QStringLiteral("/dev/null")}) {
+    QStringList Unreadable{QPath("folder.zel")};
+#ifndef _WIN32
+    fs::create_symlink(Path("loop.zel"), Path("loop.zel")); // cannot be read: too many levels of links
+    Unreadable << QPath("loop.zel") << QStringLiteral("/dev/null");
+#endif
+    for (const QString &Name : Unreadable) {
         SCOPED_TRACE(Name.toStdString());
         QString Error;
         ModalAnswer<QMessageBox> Box([&](QMessageBox *D) {
@@ -421,7 +425,11 @@ TEST_F(MainWindowTest, close_writesSettingsIntoANewConfigurationFile) {
 TEST_F(MainWindowTest, unreadableConfiguration_startsWithDefaultsAndStillCloses) {
     fs::remove(ConfigFile());
     fs::create_directories(Path("config/Morvan"));
+#ifdef _WIN32
+    fs::create_directories(Path("config/Morvan/Morvan.cfg")); // a folder where the file belongs
+#else
     fs::create_symlink(Path("config/Morvan/Morvan.cfg"), Path("config/Morvan/Morvan.cfg"));
+#endif
     ModalAnswer<QMessageBox> Error([](QMessageBox *D) { D->accept(); });
     auto W = Start();
     EXPECT_TRUE(Error.Ran());

@@ -6,6 +6,7 @@
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLocale>
@@ -14,12 +15,22 @@
 #include <cstdint>
 #include <limits>
 
+namespace {
+// The sizes of the PNGs a build without SVG drawing bundles (src/ui/CMakeLists.txt).
+const int BundledIconSizes[] = {16, 24, 32, 48, 64};
+} // namespace
+
 QIcon ZelIcon(const QString &ThemeName, const QString &BundledName) {
     return QIcon::fromTheme(ThemeName, BundledIcon(BundledName));
 }
 
 QIcon BundledIcon(const QString &BundledName) {
-    return QIcon(QStringLiteral(":/icons/%1.svg").arg(BundledName));
+    const QString Svg = QStringLiteral(":/icons/%1.svg").arg(BundledName);
+    if (QFile::exists(Svg)) return QIcon(Svg);
+    QIcon Rendered;
+    for (const int Size : BundledIconSizes)
+        Rendered.addFile(QStringLiteral(":/icons/%1/%2.png").arg(Size).arg(BundledName), QSize(Size, Size));
+    return Rendered;
 }
 
 QString GroupedNumber(long long Count) {

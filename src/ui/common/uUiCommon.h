@@ -13,8 +13,9 @@ class QFileDialog;
 class QLineEdit;
 class QWidget;
 
-// The desktop theme's icon of ThemeName when there is one, else the bundled SVG
-// ":/icons/<BundledName>.svg" (bundled from src/ui/icons).
+// The desktop theme's icon of ThemeName when there is one, else the bundled picture
+// ":/icons/<BundledName>.svg" (bundled from src/ui/icons); a build whose Qt draws no SVG bundles
+// PNGs rendered from them instead, ":/icons/<size>/<BundledName>.png".
 QIcon ZelIcon(const QString &ThemeName, const QString &BundledName);
 // Only the bundled picture.
 QIcon BundledIcon(const QString &BundledName);
