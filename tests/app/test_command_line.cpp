@@ -312,7 +312,7 @@ TEST_F(CommandLineTest, addWithRelativeScriptPath_recordsTheFullPath) {
 }
 
 #ifndef _WIN32
-// Mend 25: an output that cannot be written is no success.
+// An output that cannot be written is no success.
 TEST_F(CommandLineTest, outputThatCannotBeWritten_exitsTwoWithAMessage) {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
     WriteText(Path("r.zel"), "[{A}]\nTitle=A\nGUID={A}\n[Content]\nCount=1\n1={A}\n");
@@ -343,7 +343,7 @@ TEST_F(CommandLineTest, addThatCannotKeepACopy_namesTheCacheFolder) {
 }
 #endif
 
-// Mend 26: --add does not save over a file whose load dropped bytes or that is no repository.
+// --add does not save over a file whose load dropped bytes or that is no repository.
 TEST_F(CommandLineTest, addToAFileThatIsNoRepository_writesNothingAndExitsTwo) {
     UseSettings(false);
     WriteText(Path("in/a.morvan"), "[Properties]\nTitle=A\n");
@@ -367,7 +367,7 @@ TEST_F(CommandLineTest, addToAFileThatIsNoRepository_writesNothingAndExitsTwo) {
     }
 }
 
-// Mend 24 through --add: a script added before is not added again.
+// --add, like a drop, does not add a script that is listed already.
 TEST_F(CommandLineTest, addOfTheSameScriptTwice_addsItOnce) {
     UseSettings(true);
     WriteText(Path("in/Hello World.morvan"), "[Properties]\nTitle=Hello\n");
@@ -379,7 +379,7 @@ TEST_F(CommandLineTest, addOfTheSameScriptTwice_addsItOnce) {
     EXPECT_EQ(1u, Lines(Run({"--list", Path("r.zel")}).Out).size());
 }
 
-// Mend 27 on the command line: --list and --check warn of the copy an interrupted save left; --add
+// --list and --check warn of the copy an interrupted save left; --add
 // refuses to save over the file and says how to restore it.
 TEST_F(CommandLineTest, interruptedSave_isWarnedOfAndBlocksAdd) {
     UseSettings(false);

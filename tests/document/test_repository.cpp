@@ -224,7 +224,7 @@ TEST_F(RepositoryTest, saveOverItsOwnFile_keepsUnknownTextAndRemovesDeletedEntri
     EXPECT_EQ("{B}", Reloaded.Entries[1].GUID);
 }
 
-// Mend 21: one deleted entry of twenty leaves nineteen GUID lines; an undone delete, a section
+// One deleted entry of twenty leaves nineteen GUID lines; an undone delete, a section
 // without a GUID, a repeated GUID's section and an unknown section stay.
 TEST_F(RepositoryTest, saveAfterDeletes_removesTheirSectionsAndOnlyThose) {
     TRepositoryDocument Doc(PinnedEnvironment());
@@ -263,7 +263,7 @@ TEST_F(RepositoryTest, saveAfterDeletes_removesTheirSectionsAndOnlyThose) {
     EXPECT_EQ(Saved.size(), ReadText(Path("r.zel")).size());
 }
 
-// Mend 22: Save As onto another existing file replaces it; onto the own file through another
+// Save As onto another existing file replaces it; onto the own file through another
 // path it updates it.
 TEST_F(RepositoryTest, saveAsOntoAnotherFile_replacesItWhole) {
     WriteText(Path("other.zel"),
@@ -291,7 +291,7 @@ TEST_F(RepositoryTest, saveAsOntoAnotherFile_replacesItWhole) {
     EXPECT_NE(std::string::npos, ReadText(Path("other.zel")).find("[Later]"));
 }
 
-// Mend 27: the copy an interrupted in-place save left is found by the next load and restored.
+// The copy an interrupted in-place save left is found by the next load and restored.
 TEST_F(RepositoryTest, loadAfterAnInterruptedSave_namesTheCopyAndRestoresIt) {
 #ifdef _WIN32
     SetEnvironment("LOCALAPPDATA", Path("cache"));

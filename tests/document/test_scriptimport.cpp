@@ -217,7 +217,7 @@ TEST_F(ScriptImportTest, drop_skipsFilesAlreadyListedIncludingEarlierOnesOfSameD
 
     EXPECT_EQ(1, ImportDroppedFiles(Doc, Options, {Path("in/demo.morvan"), Path("in/My Demo.morvan")}, Warn,
                                     AppendingTo(Doc)));
-    // Mend 24: its copy "my-demo.morvan" is listed now, compared by its cleaned name.
+    // Its copy "my-demo.morvan" is listed now, compared by its cleaned name.
     EXPECT_EQ(0, ImportDroppedFiles(Doc, Options, {Path("in/My Demo.morvan")}, Warn, AppendingTo(Doc)));
     EXPECT_EQ(2u, Doc.Entries.size());
 
@@ -228,7 +228,7 @@ TEST_F(ScriptImportTest, drop_skipsFilesAlreadyListedIncludingEarlierOnesOfSameD
     EXPECT_NE(Doc.Entries[1].GUID, Doc.Entries[2].GUID);
 }
 
-// Mend 24: a file dropped again is not added again, with copying on (its cleaned copy is listed)
+// A file dropped again is not added again, with copying on (its cleaned copy is listed)
 // or off (the file itself is), whatever the letter case of the listed name.
 TEST_F(ScriptImportTest, dropOfTheSameFileTwice_addsOneEntry) {
     WriteText(Path("in/Hello World.morvan"), "[Properties]\nTitle=x\n");

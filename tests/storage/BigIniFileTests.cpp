@@ -352,9 +352,9 @@ TEST_F(IniFile, copyFileSafelyThatCannotWork_raisesAndChangesNothing) {
 
 namespace {
 
-// Mend 27 and the in-place contract on every system: a write that fails after it began leaves the
-// old file in the cache folder, named in the error; the next load finds that copy, and restoring it
-// is a safe save that removes the copy after it.
+// On every system, a write that fails after it began leaves the old file in the cache folder,
+// named in the error; the next load finds that copy, and restoring it is a safe save that removes
+// the copy after it.
 TEST_F(IniFile, interruptedInPlaceSave_leavesACopyThatIsFoundAndRestored) {
     const std::string FileName = Path("a.ini");
     const std::string Old = "[S]\r\nk=" + std::string(5000, 'o') + "\r\n";

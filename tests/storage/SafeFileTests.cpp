@@ -123,7 +123,7 @@ TEST_F(SafeFile, inPlaceWrite_keepsTheOldFileInTheCacheUntilItSucceeds) {
     Ini.FailAfter = -1;
     Ini.UpdateFile();
     EXPECT_EQ("[S]\r\nk=" + New + "\r\n\r\n", ReadText(FileName));
-    EXPECT_EQ(0u, RegularFilesIn(Backups())); // mend 27: no copy outlives a completed save
+    EXPECT_EQ(0u, RegularFilesIn(Backups())); // no copy outlives a completed save
     EXPECT_EQ(1u, RegularFilesIn(Root));
 }
 
@@ -199,7 +199,7 @@ int SaveTwo(const std::string &FileName) {
 
 } // namespace
 
-// Mend 23: no write bit for anyone means no save, for root (as CI runs) and for another user.
+// No write bit for anyone means no save, for root (as CI runs) and for another user.
 TEST_F(SafeFile, readOnlyFile_isNeverReplacedWhoeverSaves) {
     const struct {
         int line;
@@ -218,7 +218,9 @@ TEST_F(SafeFile, readOnlyFile_isNeverReplacedWhoeverSaves) {
             std::printf("row %d skipped: only root can save as another user here\n", C.line);
             continue;
         }
-        if (C.AsNobody) ASSERT_EQ(0, chown(FileName.c_str(), 65534, 65534));
+        if (C.AsNobody) {
+            ASSERT_EQ(0, chown(FileName.c_str(), 65534, 65534));
+        }
         ASSERT_EQ(0, chmod(FileName.c_str(), 0444));
         const int Result = C.AsNobody ? RunAsNobody([&] { return SaveTwo(FileName); }) : SaveTwo(FileName);
         EXPECT_EQ(1, Result);
