@@ -77,9 +77,31 @@ chroot_install() {
   cp "$deb" "$chroot/tmp/"
   in_root() { chroot "$chroot" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
     DEBIAN_FRONTEND=noninteractive "$@"; }
-  if ! in_root sh -c "apt-get -qq update && apt-get install -y -qq --no-install-recommends shared-mime-info \
-    desktop-file-utils hicolor-icon-theme gtk-update-icon-cache && apt-get install -y -qq \
-    --no-install-recommends /tmp/$(basename "$deb")" >"$work/apt.log" 2>&1; then
+  # The archive is the one part of this that can fail by chance: everything apt needs is fetched
+  # first, a dropped connection is tried again, and an archive that stays out of reach skips the
+  # install with a note. The install itself then takes what is already fetched, so its failure is
+  # the package's.
+  local triggers="shared-mime-info desktop-file-utils hicolor-icon-theme gtk-update-icon-cache"
+  local package="/tmp/$(basename "$deb")" attempt
+  for attempt in 1 2 3; do
+    in_root sh -c "apt-get -qq update && apt-get install -y -qq --download-only --no-install-recommends \
+      $triggers && apt-get install -y -qq --download-only --no-install-recommends $package" \
+      >"$work/fetch.log" 2>&1 && break
+    if ! grep -qE 'Failed to fetch|Temporary failure|Could not (resolve|connect)|Connection (failed|timed out)' \
+      "$work/fetch.log"; then
+      tail -20 "$work/fetch.log" >&2
+      fail "apt cannot resolve the package's dependencies in a fresh Debian root"
+      return 0
+    fi
+    if [ "$attempt" -eq 3 ]; then
+      echo "note: the Debian archive could not be reached from the throwaway root; apt install not tried"
+      tail -3 "$work/fetch.log"
+      return 0
+    fi
+    sleep 10
+  done
+  if ! in_root sh -c "apt-get install -y -qq --no-install-recommends $triggers && \
+    apt-get install -y -qq --no-install-recommends $package" >"$work/apt.log" 2>&1; then
     tail -20 "$work/apt.log" >&2
     fail "apt install of the package into a fresh Debian root"
     return 0

@@ -29,8 +29,15 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZEL_BUILD_UI=OFF -DZEL_BUILD_BENCH=OFF \
   -DZEL_HOST_EDITOR="$(cd "$BUILD_DIR/host" && pwd)/src/app/zel-editor" >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"
+# Left to itself, each test's Wine would start the prefix's server on demand, and the server would
+# quit a few seconds after its last client: a test whose Wine connects just as that server shuts
+# down, or races another test to start a new one, dies before its first line. One server runs for
+# the whole of CTest instead, with the prefix's start-up (wineboot) finished before the first test.
+wine_server_stop() { wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; }
+wine_server_stop
+trap wine_server_stop EXIT
+wineserver -p
+"$WINE" wineboot >/dev/null 2>&1
 status=0
 (cd "$BUILD_DIR" && ctest --output-on-failure -j "$(nproc)") || status=$?
-# The Wine server of this prefix would linger for a while after the last test.
-WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null || true
 exit "$status"

@@ -17,6 +17,7 @@
 #include <io.h>
 #include <share.h>
 #include <sys/stat.h>
+#include <sys/utime.h>
 #endif
 
 // Sets an environment variable of this process.
@@ -59,17 +60,40 @@ inline std::string ReadText(const std::string &File) {
 inline std::size_t RegularFilesIn(const std::string &Folder) {
     std::error_code Missing;
     std::size_t Count = 0;
-    for (std::filesystem::directory_iterator It(std::filesystem::u8path(Folder), Missing), End; !Missing && It != End; ++It)
+    for (std::filesystem::directory_iterator It(std::filesystem::u8path(Folder), Missing), End;
+         !Missing && It != End; ++It)
         Count += It->is_regular_file() ? 1 : 0;
     return Count;
 }
 
-// Gives File a fixed modification time in the past and returns that time as read back, which is
-// what a copy must match (libstdc++ on Windows reads back another time than it sets).
-inline std::filesystem::file_time_type SetOldModificationTime(const std::string &File) {
-    const std::filesystem::path Name = std::filesystem::u8path(File);
-    std::filesystem::last_write_time(Name, std::filesystem::file_time_type(std::chrono::seconds(1500000000)));
-    return std::filesystem::last_write_time(Name);
+// File's modification time as the system keeps it. On Windows, libstdc++ converts file times
+// through the current time and rounds to the second, so two readings of one unchanged time a
+// moment apart can differ by a second (often on a busy machine); the C library's seconds never do.
+#ifdef _WIN32
+using TModificationTime = __time64_t;
+inline TModificationTime ModificationTime(const std::string &File) {
+    struct _stat64 Info;
+    return _wstat64(std::filesystem::u8path(File).c_str(), &Info) == 0 ? Info.st_mtime : -1;
+}
+#else
+using TModificationTime = std::filesystem::file_time_type;
+inline TModificationTime ModificationTime(const std::string &File) {
+    return std::filesystem::last_write_time(std::filesystem::u8path(File));
+}
+#endif
+
+// Gives File a fixed modification time in the past and returns it as read back, which is what a
+// copy must match. libstdc++ on Windows sets about the current time instead, which a copy made at
+// once would match by chance, so the C library sets it there.
+inline TModificationTime SetOldModificationTime(const std::string &File) {
+#ifdef _WIN32
+    __utimbuf64 Times{1500000000, 1500000000};
+    _wutime64(std::filesystem::u8path(File).c_str(), &Times);
+#else
+    std::filesystem::last_write_time(std::filesystem::u8path(File),
+                                     std::filesystem::file_time_type(std::chrono::seconds(1500000000)));
+#endif
+    return ModificationTime(File);
 }
 
 // A regular file whose reading fails for any user, the superuser included, while this lives: a

@@ -100,7 +100,7 @@ TEST_F(ScriptImportTest, copy_overwritesTargetAndKeepsModificationTime) {
     ASSERT_TRUE(CopyToLocalRepository(Path("in/My Demo.morvan"), Path("repo"), Target));
     EXPECT_EQ(Path("repo/my-demo.morvan"), Target);
     EXPECT_EQ("new bytes", ReadText(Target));
-    EXPECT_EQ(Stamp, fs::last_write_time(Target));
+    EXPECT_EQ(Stamp, ModificationTime(Target));
     EXPECT_EQ(2, std::distance(fs::directory_iterator(Path("in")), fs::directory_iterator()) +
                      std::distance(fs::directory_iterator(Path("repo")), fs::directory_iterator()));
 }

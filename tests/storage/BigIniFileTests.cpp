@@ -312,7 +312,7 @@ TEST_F(IniFile, copyFileSafely_keepsBytesAndTimeAndTheTargetsMode) {
 
     CopyFileSafely(Source, Path("new.morvan"));
     EXPECT_EQ(ReadText(Source), ReadText(Path("new.morvan")));
-    EXPECT_EQ(Stamp, fs::last_write_time(Path("new.morvan")));
+    EXPECT_EQ(Stamp, ModificationTime(Path("new.morvan")));
     EXPECT_EQ(fs::status(Source).permissions(), fs::status(Path("new.morvan")).permissions());
 #ifdef _WIN32
     GTEST_SKIP() << "the rest follows a symbolic link";
@@ -324,7 +324,7 @@ TEST_F(IniFile, copyFileSafely_keepsBytesAndTimeAndTheTargetsMode) {
     CopyFileSafely(Source, Path("link.morvan"));
     EXPECT_TRUE(fs::is_symlink(Path("link.morvan")));
     EXPECT_EQ(ReadText(Source), ReadText(Path("old.morvan")));
-    EXPECT_EQ(Stamp, fs::last_write_time(Path("old.morvan")));
+    EXPECT_EQ(Stamp, ModificationTime(Path("old.morvan")));
     EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, fs::status(Path("old.morvan")).permissions());
     EXPECT_EQ(4u, FilesInFolder());
 }
