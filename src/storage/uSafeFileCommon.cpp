@@ -178,6 +178,7 @@ void RestoreInterruptedSave(const std::string &FileName, const std::string &Copy
         if (In.bad()) RaiseFileError(EIO, "Cannot read", Copy);
         if (In.gcount() > 0) Out.Write(Buffer, static_cast<std::size_t>(In.gcount()));
     }
+    In.close(); // Windows removes no file that is open
     // The commit removes every copy of the file, this one included, once the file is whole.
     Out.Commit();
     fs::remove(fs::u8path(Copy), Error);
