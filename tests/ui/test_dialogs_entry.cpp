@@ -311,7 +311,7 @@ TEST_F(EntryDialog, opensOnTitle_withTheReadOnlyFileNameOutOfTheTabChain) {
     ModalAnswer<TfrmDLGEntry> Answer([&](TfrmDLGEntry *E) {
         // The focus goes to the dialog's first field when it becomes active, which under load may
         // come well after it is the modal widget.
-        QTest::qWaitForWindowActive(E, 5000);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(E, 5000));
         Focused = QApplication::focusWidget();
         E->reject();
     });
