@@ -4,11 +4,13 @@
 #include "uCommandOptions.h"
 #include "uDocumentFiles.h"
 #include "uRepository.h"
+#include "uSafeFile.h"
 #include "uScriptImport.h"
 #include "uSettings.h"
 
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -34,6 +36,8 @@ struct TCommandError {
 }
 
 std::string ReasonOf(const std::exception &Error) {
+    // A refused copy names the cache folder, which is not the file the run names.
+    if (dynamic_cast<const TBackupError *>(&Error)) return Error.what();
     if (const auto *System = dynamic_cast<const std::system_error *>(&Error)) return System->code().message();
     return Error.what();
 }
@@ -102,6 +106,13 @@ TRepositoryDocument LoadDocument(const std::string &File, bool MustExist) {
     return Document;
 }
 
+// Warns on standard error of the copy an interrupted save left beside a loaded file.
+void WarnOfInterruptedSave(const TRepositoryDocument &Document) {
+    const std::string &Copy = Document.LoadFindings.InterruptedSaveCopy;
+    if (!Copy.empty())
+        std::cerr << ProgramName << ": warning: " << InterruptedSaveMessage(Document.FFileName, Copy) << '\n';
+}
+
 void PrintEntry(const RepositoryEntry &E) {
     std::cout << E.Title << '\t' << E.Author << '\t' << E.Subject << '\t' << E.Summary << '\t' << E.Category
               << '\t' << E.SubCategory << '\t' << E.URL << '\t' << E.LocalFile << '\t' << E.GUID << '\n';
@@ -109,6 +120,7 @@ void PrintEntry(const RepositoryEntry &E) {
 
 int RunList(const std::string &File) {
     const TRepositoryDocument Document = LoadDocument(File, true);
+    WarnOfInterruptedSave(Document);
     for (const RepositoryEntry &Entry : Document.Entries)
         PrintEntry(Entry);
     return 0;
@@ -116,6 +128,7 @@ int RunList(const std::string &File) {
 
 int RunCheck(const std::string &File) {
     const TRepositoryDocument Document = LoadDocument(File, true);
+    WarnOfInterruptedSave(Document);
     int Missing = 0;
     for (const RepositoryEntry &Entry : Document.Entries) {
         if (!DocumentFiles::FileExists(Entry.LocalFile)) {
@@ -153,6 +166,23 @@ int RunAdd(const std::string &File, const std::vector<std::string> &Scripts) {
     CheckWritable(File);
     CheckScriptsReadable(Scripts);
     TRepositoryDocument Document = LoadDocument(File, false);
+    // A save would rewrite what the load could not keep, or bury the copy of a file an interrupted
+    // save may have cut.
+    const TLoadFindings &Found = Document.LoadFindings;
+    if (!Found.InterruptedSaveCopy.empty())
+        Fail(
+            File,
+            "not saved: " + InterruptedSaveMessage(File, Found.InterruptedSaveCopy) +
+                " Restore it by opening the file in the window and answering Yes, or copy that file over \"" +
+                File + "\".");
+    if (Found.NotARepository()) {
+        const std::string Why =
+            Found.HeldNul ? "it holds NUL bytes"
+            : Found.DroppedBytes > 0
+                ? std::to_string(Found.DroppedBytes) + " bytes lie outside any section or in a repeated one"
+                : "it has neither a Content nor a Properties section";
+        Fail(File, std::string(NotARepositoryWarning) + " Not saved: " + Why + ".");
+    }
     const size_t Before = Document.Entries.size();
     for (const std::string &Script : Scripts) {
         // A drop hands over full paths; a relative argument must not become a LocalFile that
@@ -204,10 +234,22 @@ int Run(const TCommandRequest &Request) {
 
 } // namespace
 
+// Whether everything written to standard output reached it.
+bool OutputWritten() {
+    std::cout.flush();
+    return std::cout.good() && std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
 int RunCommand(const TCommandRequest &Request) {
     try {
         const int Status = Run(Request);
-        std::cout.flush();
+        // A lost output is no success: the caller would take an empty list for the truth.
+        if (!OutputWritten()) {
+            const int Error = errno;
+            std::cerr << ProgramName << ": cannot write the output: " << std::strerror(Error ? Error : EIO)
+                      << '\n';
+            return 2;
+        }
         return Status;
     } catch (const TCommandError &Error) {
         std::cout.flush();

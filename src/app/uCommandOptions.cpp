@@ -114,7 +114,9 @@ std::string HelpText(const std::string &ConfigFile) {
             "Exit status:\n"
             "  0  success\n"
             "  1  --check: some entries' local files are missing\n"
-            "  2  an error: wrong arguments, or a FILE that cannot be read or written\n"
+            "  2  an error: wrong arguments, a FILE that cannot be read or written, an output that\n"
+            "     cannot be written; for --add also a FILE that does not look like a repository or\n"
+            "     whose last save was interrupted (nothing is then written)\n"
             "\n"
             "Configuration file (read by the modes, never changed by them):\n"
             "  " +

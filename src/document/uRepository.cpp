@@ -4,15 +4,31 @@
 #include "uAsciiText.h"
 #include "uBigIni.h"
 #include "uDocumentFiles.h"
+#include "uIniText.h"
+#include "uSafeFile.h"
 #include "uScriptImport.h"
 #include "uZelRecords.h"
 
+#include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <iterator>
+#include <memory>
 #include <system_error>
+#include <unordered_set>
 
 using namespace DocumentFiles;
 
 const char *const RecentFilesSection = "ZELFiles";
+const char *const NotARepositoryWarning =
+    "This file does not look like a ZEL repository. Saving it will rewrite it.";
+
+std::string InterruptedSaveMessage(const std::string &FileName, const std::string &Copy) {
+    return "A save of \"" + FileName +
+           "\" was interrupted, so the file may be incomplete. The file as it "
+           "was before that save is kept in \"" +
+           Copy + "\".";
+}
 
 namespace {
 
@@ -50,6 +66,7 @@ void TRepositoryDocument::ResetToNew() {
     fProperties.CreatedOnVerbatim.clear();
     fProperties.CreatedOnIsVerbatim = false;
     LoadFindings = {};
+    FSavedGUIDs.clear();
     FModified = false;
 }
 
@@ -73,14 +90,59 @@ bool TRepositoryDocument::LoadRepository(const std::string &FileName) {
         RequireRegularFile(FFileName);
         RecordRecentFile(FFileName);
         ReadFile();
+        LoadFindings.InterruptedSaveCopy = InterruptedSaveCopy(FFileName);
     } catch (...) {
         // A partial document must never be saved over the file it came from.
         ResetToNew();
         throw;
     }
+    RememberSavedEntries();
     if (Completed) Completed();
     FModified = false;
     return true;
+}
+
+bool TRepositoryDocument::RestoreInterruptedSave() {
+    const std::string FileName = FFileName, Copy = LoadFindings.InterruptedSaveCopy;
+    if (FileName.empty() || Copy.empty()) return false;
+    ::RestoreInterruptedSave(FileName, Copy);
+    return LoadRepository(FileName);
+}
+
+void TRepositoryDocument::RememberSavedEntries() {
+    FSavedGUIDs.clear();
+    FSavedGUIDs.reserve(Entries.size());
+    for (const RepositoryEntry &Entry : Entries)
+        FSavedGUIDs.push_back(IniText::FoldHash(Entry.GUID));
+    std::sort(FSavedGUIDs.begin(), FSavedGUIDs.end());
+}
+
+void TRepositoryDocument::EraseDeletedSections(TBigIniFile &Ini) const {
+    std::vector<std::uint64_t> Now;
+    Now.reserve(Entries.size());
+    for (const RepositoryEntry &Entry : Entries)
+        Now.push_back(IniText::FoldHash(Entry.GUID));
+    std::sort(Now.begin(), Now.end());
+    std::vector<std::uint64_t> Deleted;
+    std::set_difference(FSavedGUIDs.begin(), FSavedGUIDs.end(), Now.begin(), Now.end(),
+                        std::back_inserter(Deleted));
+    if (Deleted.empty()) return;
+    // The entries a load of the file makes, as TStagedEntries reads them: the first section that
+    // Content names for each GUID; a repeat, or a section without a GUID, was never an entry.
+    std::vector<std::string> Sections;
+    Ini.ReadStringList(ContentSection, Sections, "");
+    std::unordered_set<std::uint64_t> Seen;
+    Seen.reserve(Sections.size());
+    std::vector<std::string> Doomed;
+    for (const std::string &Section : Sections) {
+        std::string_view GUID;
+        if (!Ini.FindValue(Section, "GUID", GUID) || GUID.empty()) continue;
+        const std::uint64_t Hash = IniText::FoldHash(GUID);
+        if (!Seen.insert(Hash).second) continue;
+        if (std::binary_search(Deleted.begin(), Deleted.end(), Hash)) Doomed.push_back(Section);
+    }
+    for (const std::string &Section : Doomed)
+        Ini.EraseSection(Section);
 }
 
 void TRepositoryDocument::ReadFile() {
@@ -145,13 +207,24 @@ void TRepositoryDocument::SaveRepository(const std::string &FileName) {
                                 "Cannot save the repository: no file name given");
     WriteFile(FileName);
     FFileName = FileName;
+    RememberSavedEntries();
     RecordRecentFile(FFileName);
     if (Completed) Completed();
     FModified = false;
 }
 
 void TRepositoryDocument::WriteFile(const std::string &FileName) const {
-    TBigIniFile Ini(FileName);
+    // The same file through any path, link or letter case: compared by device and inode (POSIX) or
+    // file ID (Windows).
+    std::error_code Error;
+    const bool OwnFile =
+        !FFileName.empty() && std::filesystem::equivalent(std::filesystem::u8path(FFileName),
+                                                          std::filesystem::u8path(FileName), Error);
+    std::unique_ptr<TBigIniFile> Opened =
+        OwnFile ? std::make_unique<TBigIniFile>(FileName)
+                : std::make_unique<TBigIniFile>(FileName, TBigIniFile::TStart::Empty);
+    TBigIniFile &Ini = *Opened;
+    if (OwnFile) EraseDeletedSections(Ini);
     WriteEntries(Ini, Entries);
 
     const TRepositoryProperties &P = fProperties;

@@ -4,6 +4,7 @@
 #include "uDateTime.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ struct TLoadFindings {
     bool RepositorySection = false; // a Content or a Properties section
     std::size_t DroppedBytes = 0;   // lines kept in no section, as TBigIniFile::DroppedBytes
     bool HeldNul = false;
+    // The copy of the file's old content that an interrupted in-place save left in the cache
+    // folder (InterruptedSaveCopy); empty when there is none.
+    std::string InterruptedSaveCopy;
     // The file is not empty yet has neither a Content nor a Properties section, or holds bytes the
     // load dropped or that no text holds: a save would rewrite rather than update it.
     bool NotARepository() const {
@@ -53,6 +57,14 @@ struct TDocumentEnvironment {
 };
 
 extern const char *const RecentFilesSection; // "ZELFiles"
+
+// The warning a load gives when LoadFindings.NotARepository(): "This file does not look like a ZEL
+// repository. Saving it will rewrite it."
+extern const char *const NotARepositoryWarning;
+
+// What a load tells when it finds the copy an interrupted save left: that the save of FileName was
+// interrupted, and where the file as it was before that save is kept.
+std::string InterruptedSaveMessage(const std::string &FileName, const std::string &Copy);
 constexpr int RecentFilesMax = 35;
 
 class TRepositoryDocument {
@@ -87,8 +99,15 @@ public:
     bool LoadRepository(const std::string &FileName);
 
     // Writes the document into FileName with one write. An I/O error raises std::system_error and
-    // leaves the document, FModified and the file as they were.
+    // leaves the document, FModified and the file as they were. Over the document's own file (the
+    // same file as FFileName, by any path) the sections of the entries deleted since the last load
+    // or save go and every section it never loaded as an entry stays; any other file is replaced,
+    // nothing of it merged.
     void SaveRepository(const std::string &FileName);
+
+    // Puts back the copy LoadFindings names over FFileName with a safe save, removes the copy and
+    // loads the file again. Raises std::system_error as a save does, leaving the copy.
+    bool RestoreInterruptedSave();
 
     std::string LoginName() const;
     // The environment's clock, or the system's when none is set.
@@ -102,8 +121,16 @@ private:
     void ReadFile();
     void ReadProperties(TBigIniFile &Ini);
     void WriteFile(const std::string &FileName) const;
+    // Erases from Ini, the document's own file as it stands on disk, the sections of the entries
+    // deleted since FSavedGUIDs was taken.
+    void EraseDeletedSections(TBigIniFile &Ini) const;
+    // Takes FSavedGUIDs from the entries.
+    void RememberSavedEntries();
     // AddRecentFile on Env.ConfigFile; a failure goes to Warning and never stops the caller.
     void RecordRecentFile(const std::string &FileName);
+
+    // The folded hashes of the GUIDs of the entries as last loaded or saved, sorted.
+    std::vector<std::uint64_t> FSavedGUIDs;
 };
 
 // Puts FileName at the top of the numbered list Section of ConfigFile, keeping at most MaxCount

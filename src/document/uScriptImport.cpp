@@ -215,12 +215,6 @@ bool AddScriptFile(const TRepositoryDocument &Document, const TOptions &Options,
     return true;
 }
 
-std::string DropComparisonPath(const TOptions &Options, const std::string &Path) {
-    if (!Options.CopyToRepository) return Path;
-    const std::string Folder = Path.substr(0, FileNameStart(Path));
-    return ShellHelpers::ReplaceAllText(Path, Folder, ShellHelpers::AddBackslash(Options.LocalRepository));
-}
-
 namespace {
 bool Listed(const std::string &Compared, const std::vector<RepositoryEntry> &Entries) {
     for (const RepositoryEntry &Entry : Entries)
@@ -245,8 +239,12 @@ int ImportDroppedFiles(const TRepositoryDocument &Document, const TOptions &Opti
         Add(std::move(Entry));
     };
     for (const std::string &Path : Paths) {
-        const std::string Compared = DropComparisonPath(Options, Path);
-        if (Listed(Compared, Document.Entries) || Listed(Compared, Made)) {
+        // The file itself, or with copying on the copy it would get: its cleaned name in the local
+        // repository folder.
+        const std::string Copy =
+            Options.CopyToRepository ? LocalRepositoryTarget(Options.LocalRepository, Path) : Path;
+        if (Listed(Path, Document.Entries) || Listed(Path, Made) || Listed(Copy, Document.Entries) ||
+            Listed(Copy, Made)) {
             if (Skipped) Skipped(Path, TDropSkip::Listed);
         } else if (!AddScriptFile(Document, Options, Path, Warn, Keep) && Skipped) {
             Skipped(Path, FileExists(Path) ? TDropSkip::KindNotRead : TDropSkip::Missing);

@@ -87,18 +87,16 @@ TEntrySink AppendingTo(TRepositoryDocument &Document);
 bool AddScriptFile(const TRepositoryDocument &Document, const TOptions &Options, const std::string &Path,
                    const TWarningSink &Warn, const TEntrySink &Add);
 
-// The path a dropped file is compared with: with copying on, its folder replaced by the local
-// repository folder (no cleaning); with copying off, the path itself.
-std::string DropComparisonPath(const TOptions &Options, const std::string &Path);
-
 // Why a dropped file made no entry: it is no file, an entry lists it already, or the drop does
 // not read its kind.
 enum class TDropSkip { Missing, Listed, KindNotRead };
 using TSkipSink = std::function<void(const std::string &Path, TDropSkip Why)>;
 
 // The import of dropped files, with the duplicate test against the document's LocalFiles and those
-// of the entries made so far. Returns the number of entries handed to Add; those handed over before
-// an error stay with Add. Each file that makes no entry is told to Skipped, when given.
+// of the entries made so far: a file is listed when a LocalFile names it, or with copying on its
+// copy in the local repository folder (LocalRepositoryTarget), without regard to case. Returns the number of
+// entries handed to Add; those handed over before an error stay with Add. Each file that makes no entry is
+// told to Skipped, when given.
 int ImportDroppedFiles(const TRepositoryDocument &Document, const TOptions &Options,
                        const std::vector<std::string> &Paths, const TWarningSink &Warn, const TEntrySink &Add,
                        const TSkipSink &Skipped = nullptr);

@@ -68,6 +68,10 @@ TBigIniFile::TBigIniFile(const std::string &FileName)
     FModified = false;
 }
 
+TBigIniFile::TBigIniFile(const std::string &FileName, TStart)
+    : FFileName(FileName), FSections(std::make_unique<TSectionList>()),
+      FTexts(std::make_unique<IniText::TTextStore>()) {}
+
 TBigIniFile::~TBigIniFile() {
     try {
         UpdateFile();

@@ -53,6 +53,10 @@ public:
     // Reads FileName when it names a regular file; a missing file, a folder or an empty name give
     // an empty document.
     explicit TBigIniFile(const std::string &FileName);
+    // An empty document that UpdateFile writes to FileName, replacing whatever the file holds
+    // (nothing of it is read or merged).
+    enum class TStart { Empty };
+    TBigIniFile(const std::string &FileName, TStart);
     // Writes pending changes as a last resort and swallows a failure: call UpdateFile first.
     virtual ~TBigIniFile();
     TBigIniFile(const TBigIniFile &) = delete;

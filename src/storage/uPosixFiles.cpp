@@ -1,15 +1,18 @@
 #include "uPosixFiles.h"
 
 #include "uSafeFile.h"
+#include "uSafeFilePaths.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -82,33 +85,72 @@ void CopyExtendedAttributes(const std::string &From, int To) {
     }
 }
 
+// Flushes the folder Folder, so that the names it holds survive a power cut; 0 or the error.
+int SyncFolder(const std::string &Folder) {
+    const int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Fd < 0) return errno;
+    // A file system without fsync on folders (EINVAL) keeps its names as it can.
+    const int Error = ::fsync(Fd) != 0 && errno != EINVAL ? errno : 0;
+    ::close(Fd);
+    if (Synced) Synced(Folder);
+    return Error;
+}
+
+std::function<void(const std::string &Path)> Synced;
+
 std::string KeepBackup(const std::string &Source, const std::string &DisplayName) {
     const std::string Folder = BackupFolder();
-    auto Fail = [&](int Error) {
-        throw std::system_error(Error, std::generic_category(),
-                                "Cannot keep a copy of \"" + DisplayName + "\" in \"" + Folder + "\"");
+    auto Fail = [&](int Error, const std::string &Why) {
+        throw TBackupError(Error, std::generic_category(),
+                           "Cannot write \"" + DisplayName +
+                               "\" in place: no copy of it could be kept in the cache folder \"" + Folder +
+                               "\" (" + Why + ")");
     };
-    std::error_code Ignored;
-    fs::create_directories(fs::path(Folder).parent_path().parent_path(), Ignored);
-    if (::mkdir(Folder.c_str(), 0700) != 0 && errno != EEXIST) Fail(errno);
+    // The folders made here, deepest last: each must be flushed in the folder that names it.
+    std::vector<std::string> Made;
+    {
+        std::vector<fs::path> Missing;
+        std::error_code Error;
+        for (fs::path P = fs::path(Folder).parent_path(); !P.empty() && !fs::exists(P, Error);
+             P = P.parent_path()) {
+            Missing.push_back(P);
+            if (P == P.parent_path()) break;
+        }
+        for (auto P = Missing.rbegin(); P != Missing.rend(); ++P) {
+            if (::mkdir(P->c_str(), 0700) != 0 && errno != EEXIST)
+                Fail(errno, "cannot create \"" + P->string() + "\": " + std::strerror(errno));
+            Made.push_back(P->string());
+        }
+    }
     TFd In{::open(Source.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (In.Fd < 0) Fail(errno);
+    if (In.Fd < 0) Fail(errno, std::string("cannot read the file: ") + std::strerror(errno));
     std::random_device Random;
-    const std::string Prefix = Folder + fs::path(Source).filename().string().substr(0, 64) + ".";
+    const std::string Prefix = SafeFilePaths::BackupPrefix(Source);
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
         char Suffix[16];
         std::snprintf(Suffix, sizeof Suffix, "%08x", static_cast<unsigned>(Random()));
-        const std::string Copy = Prefix + Suffix;
-        TFd Out{::open(Copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
+        const std::string Copy = Prefix + Suffix, Partial = Copy + SafeFilePaths::PartialBackupSuffix;
+        if (::access(Copy.c_str(), F_OK) == 0) continue;
+        // Made under another name until it is whole on disk, so that a copy cut short by a kill is
+        // known for what it is.
+        TFd Out{::open(Partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
         if (Out.Fd < 0 && errno == EEXIST) continue;
-        if (Out.Fd < 0) Fail(errno);
+        if (Out.Fd < 0) Fail(errno, std::strerror(errno));
         int Error = CopyAll(In.Fd, Out.Fd);
         if (Error == 0 && ::fsync(Out.Fd) != 0) Error = errno;
+        if (Error == 0 && Synced) Synced(Partial);
+        if (Error == 0 && ::rename(Partial.c_str(), Copy.c_str()) != 0) Error = errno;
+        // The copy's name must be on disk before the target is touched, and so must the name of
+        // every folder made for it, up to the first that was there before.
+        if (Error == 0) Error = SyncFolder(Folder);
+        for (auto P = Made.rbegin(); Error == 0 && P != Made.rend(); ++P)
+            Error = SyncFolder(SafeFilePaths::FolderOf(*P));
         if (Error == 0) return Copy;
+        ::unlink(Partial.c_str());
         ::unlink(Copy.c_str());
-        Fail(Error);
+        Fail(Error, std::strerror(Error));
     }
-    Fail(EEXIST);
+    Fail(EEXIST, std::strerror(EEXIST));
     return {};
 }
 

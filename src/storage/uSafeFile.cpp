@@ -15,17 +15,6 @@ using SafeFilePaths::FolderOf;
 using SafeFilePaths::FollowLinks;
 using SafeFilePaths::TempNameBeside;
 
-namespace {
-
-void SyncFolder(const std::string &Folder) {
-    int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Fd < 0) return;
-    ::fsync(Fd);
-    ::close(Fd);
-}
-
-} // namespace
-
 TFd::~TFd() {
     if (Fd >= 0) ::close(Fd);
 }
@@ -34,6 +23,17 @@ TSafeFile::~TSafeFile() {
     if (FFd >= 0) ::close(FFd);
     if (!FTempPath.empty()) ::unlink(FTempPath.c_str());
     if (!FWriting) DropBackup();
+}
+
+void TSafeFile::AbandonTempFile() {
+    ::close(std::exchange(FFd, -1));
+    if (!FTempPath.empty()) ::unlink(FTempPath.c_str());
+    FTempPath.clear();
+}
+
+void TSafeFile::Cleanup() {
+    SafeFilePaths::RemoveBackupsOf(FTarget);
+    SafeFilePaths::RemoveOwnTempFiles(FTarget);
 }
 
 void TSafeFile::DropBackup() {
@@ -62,7 +62,11 @@ void TSafeFile::Open() {
     if (FReplaces && !S_ISREG(Info.st_mode))
         throw std::system_error(S_ISDIR(Info.st_mode) ? EISDIR : EINVAL, std::generic_category(),
                                 "Cannot write \"" + FFileName + "\", which is not a regular file");
-    // Replacing the file must not get round its own protection: a read-only file stays unwritten.
+    // Replacing the file must not get round its own protection: a read-only file stays unwritten,
+    // whoever runs the program (access() lets root write anything).
+    if (FReplaces && (Info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        throw std::system_error(EACCES, std::generic_category(),
+                                "Cannot write \"" + FFileName + "\", which is read-only");
     if (FReplaces && ::access(FTarget.c_str(), W_OK) != 0) RaiseFileError(errno, "Cannot write", FFileName);
     int Obstacle = 0;
     if (FReplaces && Info.st_nlink > 1 && FFallback == TFallback::InPlace)
@@ -77,6 +81,13 @@ void TSafeFile::Open() {
     if (Info.st_uid != ::geteuid() || Info.st_gid != ::getegid())
         if (::fchown(FFd, Info.st_uid, Info.st_gid) != 0)
             (void)!::fchown(FFd, static_cast<uid_t>(-1), Info.st_gid);
+    // A group the user is no member of cannot be given to a new file; writing in place keeps it.
+    struct stat New;
+    if (FFallback == TFallback::InPlace && ::fstat(FFd, &New) == 0 && New.st_gid != Info.st_gid) {
+        AbandonTempFile();
+        FMode = TWriteMode::InPlace;
+        return OpenInPlace(static_cast<std::uint64_t>(Info.st_size));
+    }
     ::fchmod(FFd, Info.st_mode & 07777);
     // After the mode: an access ACL sets the group bits to its mask.
     PosixFiles::CopyExtendedAttributes(FTarget, FFd);
@@ -132,6 +143,7 @@ void TSafeFile::CommitInPlace() {
     if (::close(std::exchange(FFd, -1)) != 0) RaiseFileError(errno, "Cannot write", FFileName);
     FWriting = false;
     DropBackup();
+    Cleanup();
 }
 
 void TSafeFile::Commit() {
@@ -149,7 +161,8 @@ void TSafeFile::Commit() {
     if (::rename(FTempPath.c_str(), FTarget.c_str()) != 0) RaiseFileError(errno, "Cannot write", FFileName);
     FTempPath.clear();
     ::close(std::exchange(FFd, -1));
-    SyncFolder(FolderOf(FTarget));
+    PosixFiles::SyncFolder(FolderOf(FTarget));
+    Cleanup();
 }
 
 void CopyFileSafely(const std::string &Source, const std::string &Target) {

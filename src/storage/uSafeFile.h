@@ -5,13 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 // How a target is written.
 enum class TWriteMode {
-    Atomic,  // a temporary file beside the target, unnamed until it is flushed to disk and renamed
-             // over it
-    InPlace, // the target itself, rewritten once its old content is kept in BackupFolder(); a
-             // failure after the first write leaves that copy for the user
+    Atomic,  // a temporary file beside the target, flushed to disk and renamed over it; on POSIX it
+             // is unnamed until just before the rename (where the file system allows), on Windows
+             // it has a name beside the target from the start
+    InPlace, // the target itself, on every system: its old content is first copied into
+             // BackupFolder() and flushed to disk with the folders that name it, the new size is
+             // reserved before any byte changes, and the file is cut to length only at the commit;
+             // a failure after the first write leaves that copy for the user and names it
 };
 
 // What a writer does when its target cannot be replaced atomically.
@@ -20,11 +24,18 @@ enum class TFallback {
     InPlace, // it writes the target in place, as it does a file with several hard links
 };
 
-// Writes one file. Symbolic links are followed to the file they name, which need not exist; an
-// existing target keeps its mode, its extended attributes and ACLs and, where the system allows,
-// its owner and group; a read-only target is never replaced, and a target that is no regular file
-// (a folder, a device, a pipe) is refused before anything is opened for writing. No folder of the
-// target is created. Errors are std::system_error naming the file as given and the system's reason.
+// Writes one file. Symbolic links are followed to the file they name, which need not exist. A
+// read-only target (no write bit for anyone on POSIX, the read-only attribute on Windows) is never
+// replaced, whoever runs the program, and a target that is no regular file (a folder, a device, a
+// pipe) is refused before anything is opened for writing. No folder of the target is created.
+// What an existing target keeps:
+// - POSIX: its mode, extended attributes and ACLs, its owner where the user may give it and its
+//   group; when the new file cannot get that group, the fallback writes in place, which keeps it.
+// - Windows: its attributes and ACLs (ReplaceFileW; the hidden, system, archive and not-indexed
+//   attributes by hand where an emulation drops them).
+// Errors are std::system_error naming the file as given and the system's reason; a refused copy for
+// an in-place write is a TBackupError naming the cache folder.
+
 class TSafeFile {
 public:
     TSafeFile(std::string FileName, TFallback Fallback);
@@ -42,7 +53,8 @@ public:
     // Writes all of Data.
     virtual void Write(const char *Data, std::size_t Size);
     // Flushes the file to disk and, in atomic mode, renames it over the target and flushes the
-    // folder that holds it.
+    // folder that holds it. Once the target is whole it removes every copy of it in BackupFolder()
+    // (a completed save leaves none) and the temporary files a killed save left beside it.
     void Commit();
 
     TWriteMode Mode() const { return FMode; }
@@ -59,6 +71,8 @@ protected:
 private:
     friend void CopyFileSafely(const std::string &Source, const std::string &Target);
     TWriteMode ChooseMode(int Obstacle) const;
+    void AbandonTempFile();
+    void Cleanup();
     void OpenInPlace(std::uint64_t OldSize);
     void KeepAttributesOf(const std::string &Target);
     void CommitInPlace();
@@ -85,8 +99,25 @@ struct TFd {
 };
 
 // Where an in-place write keeps the old content of its target: the user's cache folder
-// ($XDG_CACHE_HOME, else ~/.cache) and in it "zel-editor/", with a trailing separator.
+// ($XDG_CACHE_HOME, else ~/.cache; %LOCALAPPDATA% on Windows) and in it "zel-editor/", with a
+// trailing separator.
 std::string BackupFolder();
+
+// An in-place write refused because the copy of the old content could not be made: what() names
+// the file, the cache folder and the reason.
+class TBackupError : public std::system_error {
+public:
+    using std::system_error::system_error;
+};
+
+// The copy of FileName's old content that an interrupted in-place write left in BackupFolder(), or
+// empty when there is none. Partial copies (the process died while copying) and copies that hold
+// what the file holds (it died before writing) are removed on the way.
+std::string InterruptedSaveCopy(const std::string &FileName);
+
+// Puts Copy's bytes back into FileName with a safe save, then removes the copy. Raises as a save
+// does, leaving the copy in place.
+void RestoreInterruptedSave(const std::string &FileName, const std::string &Copy);
 
 // Raises std::system_error for Error with the message: What "FileName".
 [[noreturn]] void RaiseFileError(int Error, const char *What, const std::string &FileName);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace SafeFilePaths {
 
@@ -13,5 +14,23 @@ std::string FolderOf(const std::string &Path);
 
 // A fresh name for a temporary file beside Target: ".NAME.XXXXXXXX.tmp" in its folder.
 std::string TempNameBeside(const std::string &Target);
+
+// Removes the files beside Target whose names TempNameBeside(Target) could have given (left by a
+// process killed between naming its temporary file and renaming it), and nothing else.
+void RemoveOwnTempFiles(const std::string &Target);
+
+// The start of the name of every copy an in-place write of Target keeps: BackupFolder(), the
+// file's name and a hash of its absolute path, so that copies of two files of one name differ.
+// Target is a path with its links followed (FollowLinks).
+std::string BackupPrefix(const std::string &Target);
+
+// What a copy is called while it is being made; renamed to its name once it is whole on disk.
+extern const char *const PartialBackupSuffix; // ".part"
+
+// The copies of Target in BackupFolder(), whole ones and partial ones.
+std::vector<std::string> BackupsOf(const std::string &Target);
+
+// Removes every copy of Target from BackupFolder(): a completed save needs none.
+void RemoveBackupsOf(const std::string &Target);
 
 } // namespace SafeFilePaths

@@ -1,12 +1,15 @@
 // The Windows writer of whole files: a temporary file beside the target, FlushFileBuffers, then
 // ReplaceFileW over an existing file (which keeps its attributes and ACLs) or MoveFileExW for a
-// new one. Names are UTF-8 in the program and wide at every system call.
+// new one. In place, as on POSIX: a copy in the cache folder first, the new size reserved before
+// any byte changes, the file cut to length only at the commit. Names are UTF-8 in the program and
+// wide at every system call.
 #include "uSafeFile.h"
 #include "uSafeFilePaths.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -89,6 +92,47 @@ bool ReplaceKeepingTarget(const std::string &Temp, const std::string &Target) {
     return false;
 }
 
+// Copies Source into BackupFolder() as KeepBackup does on POSIX: under a partial name until it is
+// whole and flushed, then renamed with MOVEFILE_WRITE_THROUGH. Raises TBackupError naming the
+// cache folder.
+std::string KeepBackup(const std::string &Source, const std::string &DisplayName) {
+    const std::string Folder = BackupFolder();
+    auto Fail = [&](DWORD Error, const std::string &Why) {
+        throw TBackupError(ErrnoOf(Error), std::generic_category(),
+                           "Cannot write \"" + DisplayName +
+                               "\" in place: no copy of it could be kept in the cache folder \"" + Folder +
+                               "\" (" + Why + ")");
+    };
+    std::error_code Error;
+    fs::create_directories(fs::u8path(Folder), Error);
+    if (Error) Fail(ERROR_PATH_NOT_FOUND, "cannot create it: " + Error.message());
+    const std::string Prefix = SafeFilePaths::BackupPrefix(Source);
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+        char Suffix[16];
+        std::snprintf(Suffix, sizeof Suffix, "%08x",
+                      static_cast<unsigned>(GetTickCount() * 2654435761u + Attempt));
+        const std::string Copy = Prefix + Suffix, Partial = Copy + SafeFilePaths::PartialBackupSuffix;
+        if (GetFileAttributesW(Wide(Copy).c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        if (!CopyFileW(Wide(Source).c_str(), Wide(Partial).c_str(), TRUE)) {
+            const DWORD Last = GetLastError();
+            if (Last == ERROR_FILE_EXISTS) continue;
+            Fail(Last, "cannot copy the file into it");
+        }
+        // The copy must be on disk before the target is touched.
+        HANDLE Out = CreateFileW(Wide(Partial).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        const bool Flushed = Out != INVALID_HANDLE_VALUE && FlushFileBuffers(Out);
+        const DWORD Last = GetLastError();
+        if (Out != INVALID_HANDLE_VALUE) CloseHandle(Out);
+        if (Flushed && MoveFileExW(Wide(Partial).c_str(), Wide(Copy).c_str(), MOVEFILE_WRITE_THROUGH))
+            return Copy;
+        const DWORD MoveError = Flushed ? GetLastError() : Last;
+        DeleteFileW(Wide(Partial).c_str());
+        Fail(MoveError, "cannot flush the copy to disk");
+    }
+    Fail(ERROR_FILE_EXISTS, "no free name");
+}
+
 } // namespace
 
 TFd::~TFd() {
@@ -98,6 +142,23 @@ TFd::~TFd() {
 TSafeFile::~TSafeFile() {
     if (FFd >= 0) ::_close(FFd);
     if (!FTempPath.empty()) DeleteFileW(Wide(FTempPath).c_str());
+    if (!FWriting) DropBackup();
+}
+
+void TSafeFile::DropBackup() {
+    if (!FBackup.empty()) DeleteFileW(Wide(FBackup).c_str());
+    FBackup.clear();
+}
+
+void TSafeFile::AbandonTempFile() {
+    ::_close(std::exchange(FFd, -1));
+    if (!FTempPath.empty()) DeleteFileW(Wide(FTempPath).c_str());
+    FTempPath.clear();
+}
+
+void TSafeFile::Cleanup() {
+    SafeFilePaths::RemoveBackupsOf(FTarget);
+    SafeFilePaths::RemoveOwnTempFiles(FTarget);
 }
 
 // A folder that refuses new files (EACCES, EPERM, EROFS) is the one obstacle a fallback covers;
@@ -123,18 +184,50 @@ void TSafeFile::Open() {
     int Obstacle = 0;
     if ((FFd = CreateTempFile(FTarget, FTempPath)) < 0) Obstacle = errno, FTempPath.clear();
     FMode = ChooseMode(Obstacle);
-    if (FMode == TWriteMode::InPlace) OpenInPlace(0);
+    if (FMode != TWriteMode::InPlace) return;
+    WIN32_FILE_ATTRIBUTE_DATA Data;
+    std::uint64_t OldSize = 0;
+    if (FReplaces && GetFileAttributesExW(Wide(FTarget).c_str(), GetFileExInfoStandard, &Data))
+        OldSize = (static_cast<std::uint64_t>(Data.nFileSizeHigh) << 32) | Data.nFileSizeLow;
+    OpenInPlace(OldSize);
 }
 
-// In place, Windows writes the target from its start as it always did: no copy is kept and no
-// room is reserved first (see Reserve).
-void TSafeFile::OpenInPlace(std::uint64_t) {
-    FFd = ::_wopen(Wide(FTarget).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+// The target is opened without truncation: until the first Write it holds what it held.
+void TSafeFile::OpenInPlace(std::uint64_t OldSize) {
+    if (FReplaces) FBackup = KeepBackup(FTarget, FFileName);
+    FOldSize = OldSize;
+    FFd = ::_wopen(Wide(FTarget).c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT,
                    _S_IREAD | _S_IWRITE);
-    if (FFd < 0) RaiseFileError(errno, "Cannot write", FFileName);
+    if (FFd < 0) {
+        const int Error = errno;
+        DropBackup();
+        RaiseFileError(Error, "Cannot write", FFileName);
+    }
 }
 
-void TSafeFile::Reserve(std::uint64_t) {}
+// Asks for the room as allocation first, which leaves the file's length and bytes alone; where the
+// file system or its emulation refuses that, the file is extended (its old bytes stay) and cut back
+// should the extension fail.
+void TSafeFile::Reserve(std::uint64_t Size) {
+    if (FMode != TWriteMode::InPlace || FWriting) return;
+    const HANDLE File = reinterpret_cast<HANDLE>(::_get_osfhandle(FFd));
+    FILE_ALLOCATION_INFO Allocation;
+    Allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(Size);
+    if (SetFileInformationByHandle(File, FileAllocationInfo, &Allocation, sizeof Allocation)) return;
+    if (Size <= FOldSize) return;
+    LARGE_INTEGER End, Start;
+    End.QuadPart = static_cast<LONGLONG>(Size);
+    Start.QuadPart = 0;
+    if (SetFilePointerEx(File, End, nullptr, FILE_BEGIN) && SetEndOfFile(File) &&
+        SetFilePointerEx(File, Start, nullptr, FILE_BEGIN))
+        return;
+    const DWORD Error = GetLastError();
+    End.QuadPart = static_cast<LONGLONG>(FOldSize);
+    if (SetFilePointerEx(File, End, nullptr, FILE_BEGIN)) SetEndOfFile(File);
+    SetFilePointerEx(File, Start, nullptr, FILE_BEGIN);
+    DropBackup();
+    RaiseFileError(ErrnoOf(Error), "Cannot write", FFileName);
+}
 
 int TSafeFile::CreateTempFile(const std::string &Target, std::string &TempPath) {
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
@@ -147,19 +240,30 @@ int TSafeFile::CreateTempFile(const std::string &Target, std::string &TempPath) 
 }
 
 void TSafeFile::Write(const char *Data, std::size_t Size) {
+    FWriting = true;
     while (Size > 0) {
         const unsigned Chunk = static_cast<unsigned>(std::min<std::size_t>(Size, INT_MAX / 2));
         const int Done = ::_write(FFd, Data, Chunk);
         if (Done < 0) RaiseFileError(errno, "Cannot write", FFileName);
         Data += Done, Size -= static_cast<std::size_t>(Done);
+        FWritten += static_cast<std::uint64_t>(Done);
     }
 }
 
+void TSafeFile::CommitInPlace() {
+    if (::_chsize_s(FFd, static_cast<long long>(FWritten)) != 0 || ::_commit(FFd) != 0)
+        RaiseFileError(errno, "Cannot write", FFileName);
+    if (::_close(std::exchange(FFd, -1)) != 0) RaiseFileError(errno, "Cannot write", FFileName);
+    FWriting = false;
+    DropBackup();
+    Cleanup();
+}
+
 void TSafeFile::Commit() {
-    // _commit is FlushFileBuffers on the descriptor's handle; both modes write a regular file.
+    if (FMode == TWriteMode::InPlace) return CommitInPlace();
+    // _commit is FlushFileBuffers on the descriptor's handle.
     if (::_commit(FFd) != 0) RaiseFileError(errno, "Cannot write", FFileName);
     if (::_close(std::exchange(FFd, -1)) != 0) RaiseFileError(errno, "Cannot write", FFileName);
-    if (FMode == TWriteMode::InPlace) return;
     if (FReplaces) {
         if (!ReplaceKeepingTarget(FTempPath, FTarget)) RaiseLastError("Cannot write", FFileName);
     } else if (!MoveFileExW(Wide(FTempPath).c_str(), Wide(FTarget).c_str(),
@@ -167,6 +271,7 @@ void TSafeFile::Commit() {
         RaiseLastError("Cannot write", FFileName);
     }
     FTempPath.clear();
+    Cleanup();
 }
 
 void CopyFileSafely(const std::string &Source, const std::string &Target) {

@@ -1,6 +1,8 @@
 // Runs the editor's command-line modes as a separate process, with the configuration home in a
 // temporary folder.
 #include "TestFiles.h"
+#include "uSafeFile.h"
+#include "uSafeFilePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,7 @@ protected:
         fs::create_directories(Path("in"));
     }
     std::string Config() const { return Path("config/Morvan/Morvan.cfg"); }
+    std::string StdoutTo; // where the child's standard output goes instead of a file (POSIX)
 
     void UseSettings(bool Copy) {
         WriteText(Config(), "[ZEL]\r\nLocalRepository=" + Path("repo") +
@@ -121,7 +124,8 @@ protected:
         const std::string OutFile = Path("stdout"), ErrFile = Path("stderr");
         const pid_t Child = fork();
         if (Child == 0) {
-            const int Out = open(OutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int Out = StdoutTo.empty() ? open(OutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                                             : open(StdoutTo.c_str(), O_WRONLY);
             const int Err = open(ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(Out, 1);
             dup2(Err, 2);
@@ -305,4 +309,95 @@ TEST_F(CommandLineTest, addWithRelativeScriptPath_recordsTheFullPath) {
     EXPECT_EQ(0, R.Status) << R.Err;
     EXPECT_NE(std::string::npos, R.Out.find("\t" + Path("in/rel.morvan") + "\t")) << R.Out;
     EXPECT_TRUE(fs::exists(Path("r.zel")));
+}
+
+#ifndef _WIN32
+// An output that cannot be written is no success.
+TEST_F(CommandLineTest, outputThatCannotBeWritten_exitsTwoWithAMessage) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    WriteText(Path("r.zel"), "[{A}]\nTitle=A\nGUID={A}\n[Content]\nCount=1\n1={A}\n");
+    StdoutTo = "/dev/full";
+    for (const std::vector<std::string> &Args :
+         {std::vector<std::string>{"--list", Path("r.zel")}, std::vector<std::string>{"--help"},
+          std::vector<std::string>{"--version"}}) {
+        SCOPED_TRACE(Args.front());
+        const TRun R = Run(Args);
+        EXPECT_EQ(2, R.Status);
+        EXPECT_NE(std::string::npos, R.Err.find("cannot write the output")) << R.Err;
+    }
+}
+
+// The message of a refused in-place save names the cache folder and why no copy could be made.
+TEST_F(CommandLineTest, addThatCannotKeepACopy_namesTheCacheFolder) {
+    UseSettings(false);
+    WriteText(Path("r.zel"), "[Content]\nCount=0\n");
+    fs::create_hard_link(Path("r.zel"), Path("link.zel")); // written in place
+    WriteText(Path("in/a.morvan"), "[Properties]\nTitle=A\n");
+    WriteText(Path("blocker"), "");
+    SetEnvironment("XDG_CACHE_HOME", Path("blocker/cache"));
+    const TRun R = Run({"--add", Path("r.zel"), Path("in/a.morvan")});
+    EXPECT_EQ(2, R.Status);
+    EXPECT_NE(std::string::npos, R.Err.find("\"" + Path("blocker/cache/zel-editor/") + "\"")) << R.Err;
+    EXPECT_NE(std::string::npos, R.Err.find("Not a directory")) << R.Err;
+    EXPECT_EQ("[Content]\nCount=0\n", ReadText(Path("r.zel")));
+}
+#endif
+
+// --add does not save over a file whose load dropped bytes or that is no repository.
+TEST_F(CommandLineTest, addToAFileThatIsNoRepository_writesNothingAndExitsTwo) {
+    UseSettings(false);
+    WriteText(Path("in/a.morvan"), "[Properties]\nTitle=A\n");
+    const struct {
+        int line;
+        std::string Text;
+    } cases[] = {
+        {__LINE__, "; a comment above the first section\n[Content]\nCount=0\n"},
+        {__LINE__, "[Properties]\nTitle=a\n[Properties]\nTitle=b\n"},
+        {__LINE__, std::string("[Content]\nCount=0\n\0\0", 20)},
+        {__LINE__, "[Other]\nKey=1\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteText(Path("r.zel"), c.Text);
+        const TRun R = Run({"--add", Path("r.zel"), Path("in/a.morvan")});
+        EXPECT_EQ(2, R.Status);
+        EXPECT_EQ("", R.Out);
+        EXPECT_NE(std::string::npos, R.Err.find("does not look like a ZEL repository")) << R.Err;
+        EXPECT_EQ(c.Text, ReadText(Path("r.zel")));
+    }
+}
+
+// --add, like a drop, does not add a script that is listed already.
+TEST_F(CommandLineTest, addOfTheSameScriptTwice_addsItOnce) {
+    UseSettings(true);
+    WriteText(Path("in/Hello World.morvan"), "[Properties]\nTitle=Hello\n");
+    EXPECT_EQ(0, Run({"--add", Path("r.zel"), Path("in/Hello World.morvan")}).Status);
+    const TRun R = Run({"--add", Path("r.zel"), Path("in/Hello World.morvan")});
+    EXPECT_EQ(0, R.Status);
+    EXPECT_EQ("", R.Out);
+    EXPECT_NE(std::string::npos, R.Err.find("the repository lists it already")) << R.Err;
+    EXPECT_EQ(1u, Lines(Run({"--list", Path("r.zel")}).Out).size());
+}
+
+// --list and --check warn of the copy an interrupted save left; --add
+// refuses to save over the file and says how to restore it.
+TEST_F(CommandLineTest, interruptedSave_isWarnedOfAndBlocksAdd) {
+    UseSettings(false);
+    const std::string Whole = "[{A}]\nTitle=A\nGUID={A}\n[Content]\nCount=1\n1={A}\n";
+    WriteText(Path("r.zel"), Whole.substr(0, 20));
+    WriteText(Path("in/a.morvan"), "[Properties]\nTitle=A\n");
+    fs::create_directories(fs::u8path(BackupFolder()));
+    const std::string Copy = SafeFilePaths::BackupPrefix(Path("r.zel")) + "0badcafe";
+    WriteText(Copy, Whole);
+    for (const char *Mode : {"--list", "--check"}) {
+        SCOPED_TRACE(Mode);
+        const TRun R = Run({Mode, Path("r.zel")});
+        EXPECT_NE(std::string::npos, R.Err.find("was interrupted")) << R.Err;
+        EXPECT_NE(std::string::npos, R.Err.find(Copy)) << R.Err;
+    }
+    const TRun R = Run({"--add", Path("r.zel"), Path("in/a.morvan")});
+    EXPECT_EQ(2, R.Status);
+    EXPECT_NE(std::string::npos, R.Err.find("Restore it")) << R.Err;
+    EXPECT_EQ(Whole.substr(0, 20), ReadText(Path("r.zel")));
+    EXPECT_TRUE(fs::exists(fs::u8path(Copy)));
 }

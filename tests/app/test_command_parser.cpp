@@ -38,3 +38,33 @@ TEST(CommandParserTest, help_namesEveryOptionExitCodesAndConfigurationFile) {
                              "\n  /home/u/.config/Morvan/Morvan.cfg\n", "*.morvan", "*.vexa", "*.quillet"})
         EXPECT_NE(std::string::npos, Help.find(Text)) << Text;
 }
+
+// Qt decodes the arguments; the names whose bytes are no UTF-8 are put back as written, each from
+// its own argument, also when two decode alike (each name is looked for after the one before).
+TEST(CommandParserTest, undecodableFileNames_areRestoredEachFromItsOwnArgument) {
+    const struct {
+        int line;
+        std::vector<std::string> Args;
+        std::string Repository;
+        std::vector<std::string> Scripts;
+    } cases[] = {
+        {__LINE__, {"--list", "r\xff.zel"}, "r\xff.zel", {}},
+        {__LINE__, {"--add", "a\xff.zel", "a\xfe.zel"}, "a\xff.zel", {"a\xfe.zel"}},
+        {__LINE__,
+         {"--add", "r.zel", "s\xe9.morvan", "s\xe8.morvan", "s\xe9.morvan"},
+         "r.zel",
+         {"s\xe9.morvan", "s\xe8.morvan", "s\xe9.morvan"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> Storage{"zel-editor"};
+        Storage.insert(Storage.end(), c.Args.begin(), c.Args.end());
+        std::vector<char *> Argv;
+        for (std::string &A : Storage)
+            Argv.push_back(A.data());
+        Argv.push_back(nullptr);
+        const TCommandRequest R = ParseCommandLine(static_cast<int>(Storage.size()), Argv.data());
+        EXPECT_EQ(c.Repository, R.Repository);
+        EXPECT_EQ(c.Scripts, R.Scripts);
+    }
+}

@@ -121,8 +121,8 @@ private:
 };
 
 // A fresh folder per test, removed with everything in it afterwards. The configuration home and
-// XDG_CACHE_HOME point to its "config" and "cache" folders (not created), so that no test touches
-// the user's real configuration or cache.
+// the cache folder (XDG_CACHE_HOME, LOCALAPPDATA on Windows) point to its "config" and "cache"
+// folders (not created), so that no test touches the user's real configuration or cache.
 class TTempFolderTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -136,6 +136,9 @@ protected:
         ASSERT_FALSE(Root.empty()) << "no temporary folder in " << BaseFolder().u8string();
         SetEnvironment(ConfigHomeVariable, Path("config"));
         SetEnvironment("XDG_CACHE_HOME", Path("cache"));
+#ifdef _WIN32
+        SetEnvironment("LOCALAPPDATA", Path("cache"));
+#endif
     }
     void TearDown() override {
         namespace fs = std::filesystem;

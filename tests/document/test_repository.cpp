@@ -1,6 +1,8 @@
 #include "DocumentTestSupport.h"
 
 #include "uRepository.h"
+#include "uSafeFile.h"
+#include "uSafeFilePaths.h"
 
 #ifndef _WIN32
 #include <sys/inotify.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include <filesystem>
 #include <system_error>
 
 namespace {
@@ -195,7 +198,7 @@ TEST_F(RepositoryTest, createdOn_readRegionalThenIsoElseKeptVerbatim) {
     }
 }
 
-TEST_F(RepositoryTest, saveOverExistingFile_keepsUnknownTextAndUnlistsDeletedEntries) {
+TEST_F(RepositoryTest, saveOverItsOwnFile_keepsUnknownTextAndRemovesDeletedEntries) {
     WriteText(Path("r.zel"), "[Top]\nmine=1\n[{A}]\nTitle=old\nOwnKey=x\nGUID={A}\n[{C}]\nTitle=c\nGUID={C}\n"
                              "[Content]\nCount=2\n1={A}\n2={C}\n[Properties]\nFancy=yes\nTitle=Mine\n");
     TRepositoryDocument Doc(PinnedEnvironment());
@@ -206,11 +209,12 @@ TEST_F(RepositoryTest, saveOverExistingFile_keepsUnknownTextAndUnlistsDeletedEnt
     Doc.SaveRepository(Path("r.zel"));
     const std::string Saved = ReadText(Path("r.zel"));
     for (const char *Kept :
-         {"[Top]\r\nmine=1\r\n", "Title=a=b\r\nOwnKey=x\r\n", "[{C}]\r\nTitle=c\r\n",
+         {"[Top]\r\nmine=1\r\n", "Title=a=b\r\nOwnKey=x\r\n",
           "[Content]\r\nCount=2\r\n1={A}\r\n2={B}\r\n\r\n", "[Properties]\r\nFancy=yes\r\n"}) {
         SCOPED_TRACE(Kept);
         EXPECT_NE(std::string::npos, Saved.find(Kept)) << Saved;
     }
+    EXPECT_EQ(std::string::npos, Saved.find("{C}")) << Saved; // what the user deleted is gone
     EXPECT_LT(Saved.find("[Content]"), Saved.find("[{B}]"));
 
     TRepositoryDocument Reloaded(PinnedEnvironment());
@@ -218,6 +222,100 @@ TEST_F(RepositoryTest, saveOverExistingFile_keepsUnknownTextAndUnlistsDeletedEnt
     ASSERT_EQ(2u, Reloaded.Entries.size());
     EXPECT_EQ("a=b", Reloaded.Entries[0].Title);
     EXPECT_EQ("{B}", Reloaded.Entries[1].GUID);
+}
+
+// One deleted entry of twenty leaves nineteen GUID lines; an undone delete, a section
+// without a GUID, a repeated GUID's section and an unknown section stay.
+TEST_F(RepositoryTest, saveAfterDeletes_removesTheirSectionsAndOnlyThose) {
+    TRepositoryDocument Doc(PinnedEnvironment());
+    for (int I = 0; I < 20; ++I)
+        Doc.Entries.push_back(MakeEntry("e" + std::to_string(I), "{E" + std::to_string(I) + "}"));
+    Doc.SaveRepository(Path("r.zel"));
+    // Sections a load never makes entries of: no GUID, a GUID repeating {E3}'s, an unknown one.
+    std::string Text = ReadText(Path("r.zel"));
+    const std::string Content = "[Content]\r\nCount=20\r\n";
+    Text.replace(Text.find(Content), Content.size(),
+                 "[NoGUID]\r\nTitle=n\r\n[Again]\r\nTitle=r\r\nGUID={e3}\r\n[Extra]\r\nPrivate=1\r\n"
+                 "[Content]\r\nCount=22\r\n21=NoGUID\r\n22=Again\r\n");
+    WriteText(Path("r.zel"), Text);
+
+    TRepositoryDocument Loaded(PinnedEnvironment());
+    ASSERT_TRUE(Loaded.LoadRepository(Path("r.zel")));
+    ASSERT_EQ(20u, Loaded.Entries.size());
+    const RepositoryEntry Undone = Loaded.Entries[3]; // deleted, then put back
+    Loaded.Entries.erase(Loaded.Entries.begin() + 3);
+    Loaded.Entries.erase(Loaded.Entries.begin() + 5); // {E6}
+    Loaded.Entries.insert(Loaded.Entries.begin() + 3, Undone);
+    Loaded.SaveRepository(Path("r.zel"));
+
+    const std::string Saved = ReadText(Path("r.zel"));
+    std::size_t GUIDLines = 0;
+    for (std::size_t At = Saved.find("GUID="); At != std::string::npos; At = Saved.find("GUID=", At + 1))
+        ++GUIDLines;
+    EXPECT_EQ(20u, GUIDLines); // 19 entries and [Again]
+    EXPECT_EQ(std::string::npos, Saved.find("{E6}")) << Saved;
+    for (const char *Kept : {"[{E3}]", "[NoGUID]", "[Again]", "[Extra]\r\nPrivate=1", "Count=19"}) {
+        SCOPED_TRACE(Kept);
+        EXPECT_NE(std::string::npos, Saved.find(Kept));
+    }
+    // Saved again with nothing deleted since, nothing more goes.
+    Loaded.SaveRepository(Path("r.zel"));
+    EXPECT_EQ(Saved.size(), ReadText(Path("r.zel")).size());
+}
+
+// Save As onto another existing file replaces it; onto the own file through another
+// path it updates it.
+TEST_F(RepositoryTest, saveAsOntoAnotherFile_replacesItWhole) {
+    WriteText(Path("other.zel"),
+              "[Extra]\nPrivate=secret\n[{X}]\nTitle=x\nGUID={X}\n[Content]\nCount=1\n1={X}\n"
+              "[Properties]\nPrivate=yes\n");
+    WriteText(Path("mine.zel"), "[Mine]\nKept=1\n[Content]\nCount=0\n");
+    TRepositoryDocument Doc(PinnedEnvironment());
+    ASSERT_TRUE(Doc.LoadRepository(Path("mine.zel")));
+    Doc.Entries.push_back(MakeEntry("a", "{A}"));
+    Doc.SaveRepository(Path("other.zel"));
+    const std::string Saved = ReadText(Path("other.zel"));
+    for (const char *Gone : {"Extra", "Private", "{X}", "Mine"}) {
+        SCOPED_TRACE(Gone);
+        EXPECT_EQ(std::string::npos, Saved.find(Gone)) << Saved;
+    }
+    EXPECT_NE(std::string::npos, Saved.find("[{A}]"));
+
+    // The own file, by a link to it: updated, so its unknown sections stay.
+    TRepositoryDocument Own(PinnedEnvironment());
+    ASSERT_TRUE(Own.LoadRepository(Path("other.zel")));
+    WriteText(Path("other.zel"), ReadText(Path("other.zel")) + "[Later]\r\nKept=1\r\n");
+    std::error_code NoLinks;
+    std::filesystem::create_symlink(Path("other.zel"), Path("link.zel"), NoLinks);
+    Own.SaveRepository(NoLinks ? Path("other.zel") : Path("link.zel"));
+    EXPECT_NE(std::string::npos, ReadText(Path("other.zel")).find("[Later]"));
+}
+
+// The copy an interrupted in-place save left is found by the next load and restored.
+TEST_F(RepositoryTest, loadAfterAnInterruptedSave_namesTheCopyAndRestoresIt) {
+#ifdef _WIN32
+    SetEnvironment("LOCALAPPDATA", Path("cache"));
+#endif
+    TRepositoryDocument Doc(PinnedEnvironment());
+    Doc.Entries.push_back(MakeEntry("a", "{A}"));
+    Doc.SaveRepository(Path("r.zel"));
+    const std::string Whole = ReadText(Path("r.zel"));
+    // What a kill during the in-place write leaves: a cut file and the old one in the cache.
+    std::filesystem::create_directories(std::filesystem::u8path(BackupFolder()));
+    const std::string Copy = SafeFilePaths::BackupPrefix(Path("r.zel")) + "0badcafe";
+    WriteText(Copy, Whole);
+    WriteText(Path("r.zel"), Whole.substr(0, Whole.size() / 2));
+
+    TRepositoryDocument Loaded(PinnedEnvironment());
+    ASSERT_TRUE(Loaded.LoadRepository(Path("r.zel")));
+    EXPECT_EQ(Copy, Loaded.LoadFindings.InterruptedSaveCopy);
+    EXPECT_NE(std::string::npos, InterruptedSaveMessage(Path("r.zel"), Copy).find(Copy));
+    ASSERT_TRUE(Loaded.RestoreInterruptedSave());
+    EXPECT_EQ(Whole, ReadText(Path("r.zel")));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(Copy)));
+    EXPECT_EQ("", Loaded.LoadFindings.InterruptedSaveCopy);
+    ASSERT_EQ(1u, Loaded.Entries.size());
+    EXPECT_EQ("{A}", Loaded.Entries[0].GUID);
 }
 
 TEST_F(RepositoryTest, entriesReadHook_receivesTheEntriesOnceTheReadIsDone) {

@@ -217,15 +217,47 @@ TEST_F(ScriptImportTest, drop_skipsFilesAlreadyListedIncludingEarlierOnesOfSameD
 
     EXPECT_EQ(1, ImportDroppedFiles(Doc, Options, {Path("in/demo.morvan"), Path("in/My Demo.morvan")}, Warn,
                                     AppendingTo(Doc)));
-    EXPECT_EQ(1, ImportDroppedFiles(Doc, Options, {Path("in/My Demo.morvan")}, Warn,
-                                    AppendingTo(Doc))); // compared uncleaned
-    EXPECT_EQ(3u, Doc.Entries.size());
+    // Its copy "my-demo.morvan" is listed now, compared by its cleaned name.
+    EXPECT_EQ(0, ImportDroppedFiles(Doc, Options, {Path("in/My Demo.morvan")}, Warn, AppendingTo(Doc)));
+    EXPECT_EQ(2u, Doc.Entries.size());
 
     Options.CopyToRepository = false;
     EXPECT_EQ(1, ImportDroppedFiles(Doc, Options, {Path("in/other.morvan"), Path("in/other.morvan")}, Warn,
                                     AppendingTo(Doc)));
-    EXPECT_EQ(4u, Doc.Entries.size());
+    EXPECT_EQ(3u, Doc.Entries.size());
     EXPECT_NE(Doc.Entries[1].GUID, Doc.Entries[2].GUID);
+}
+
+// A file dropped again is not added again, with copying on (its cleaned copy is listed)
+// or off (the file itself is), whatever the letter case of the listed name.
+TEST_F(ScriptImportTest, dropOfTheSameFileTwice_addsOneEntry) {
+    WriteText(Path("in/Hello World.morvan"), "[Properties]\nTitle=x\n");
+    const struct {
+        int line;
+        bool Copying;
+        std::string Listed; // a LocalFile already in the list, or empty
+    } cases[] = {
+        {__LINE__, true, ""},
+        {__LINE__, false, ""},
+        {__LINE__, true, Path("REPO/HELLO-WORLD.MORVAN")},
+        {__LINE__, false, Path("IN/hello world.MORVAN")},
+    };
+    for (const auto &C : cases) {
+        SCOPED_TRACE(C.line);
+        Doc.Entries.clear();
+        Options.CopyToRepository = C.Copying;
+        if (!C.Listed.empty()) {
+            RepositoryEntry Listed;
+            Listed.LocalFile = C.Listed;
+            Doc.Entries.push_back(Listed);
+        } else {
+            EXPECT_EQ(
+                1, ImportDroppedFiles(Doc, Options, {Path("in/Hello World.morvan")}, Warn, AppendingTo(Doc)));
+        }
+        EXPECT_EQ(0,
+                  ImportDroppedFiles(Doc, Options, {Path("in/Hello World.morvan")}, Warn, AppendingTo(Doc)));
+        EXPECT_EQ(1u, Doc.Entries.size());
+    }
 }
 
 TEST_F(ScriptImportTest, drop_tellsEachFileThatMadeNoEntryAndWhy) {

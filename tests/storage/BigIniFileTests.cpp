@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 #include "uBigIni.h"
 #include "uSafeFile.h"
+#include "uSafeFilePaths.h"
 
 #include <cerrno>
 #include <memory>
@@ -345,6 +346,72 @@ TEST_F(IniFile, copyFileSafelyThatCannotWork_raisesAndChangesNothing) {
         EXPECT_EQ("kept", ReadText(Path("read-only.morvan")));
     }
     EXPECT_EQ(3u, FilesInFolder());
+}
+
+} // namespace
+
+namespace {
+
+// On every system, a write that fails after it began leaves the old file in the cache folder,
+// named in the error; the next load finds that copy, and restoring it is a safe save that removes
+// the copy after it.
+TEST_F(IniFile, interruptedInPlaceSave_leavesACopyThatIsFoundAndRestored) {
+    const std::string FileName = Path("a.ini");
+    const std::string Old = "[S]\r\nk=" + std::string(5000, 'o') + "\r\n";
+    WriteText(FileName, Old);
+    FaultyIni Ini(FileName);
+    Ini.NoTempFile = true;
+    Ini.FailAfter = 100;
+    Ini.WriteString("S", "k", std::string(3000, 'n'));
+    std::string Message;
+    try {
+        Ini.UpdateFile();
+    } catch (const std::system_error &Error) {
+        Message = Error.what();
+    }
+    const std::string Copy = InterruptedSaveCopy(FileName);
+    ASSERT_FALSE(Copy.empty()) << "no copy kept";
+    EXPECT_NE(std::string::npos, Message.find(Copy)) << Message;
+    EXPECT_EQ(Old, ReadText(Copy));
+    EXPECT_NE(Old, ReadText(FileName)); // cut by the failure
+
+    RestoreInterruptedSave(FileName, Copy);
+    EXPECT_EQ(Old, ReadText(FileName));
+    EXPECT_EQ(0u, RegularFilesIn(BackupFolder()));
+    EXPECT_EQ("", InterruptedSaveCopy(FileName));
+}
+
+// A copy cut short by a kill, or one that holds what the file holds (the kill came before the
+// write), is no copy to offer: it is removed. Copies of other files stay.
+TEST_F(IniFile, partialOrUnneededCopies_areRemovedAndNotOffered) {
+    const std::string FileName = Path("a.ini");
+    WriteText(FileName, "whole");
+    fs::create_directories(fs::u8path(BackupFolder()));
+    const std::string Prefix = SafeFilePaths::BackupPrefix(SafeFilePaths::FollowLinks(FileName));
+    WriteText(Prefix + "00000001" + SafeFilePaths::PartialBackupSuffix, "wh");
+    WriteText(Prefix + "00000002", "whole");
+    const std::string OtherFile = SafeFilePaths::BackupPrefix(Path("b.ini")) + "00000003";
+    WriteText(OtherFile, "other");
+    EXPECT_EQ("", InterruptedSaveCopy(FileName));
+    EXPECT_EQ(1u, RegularFilesIn(BackupFolder()));
+    EXPECT_EQ("other", ReadText(OtherFile));
+}
+
+// A completed save, in place or not, leaves no copy of its file behind.
+TEST_F(IniFile, completedSave_leavesNoCopyOfItsFile) {
+    const std::string FileName = Path("a.ini");
+    WriteText(FileName, "[S]\r\nk=1\r\n");
+    fs::create_directories(fs::u8path(BackupFolder()));
+    WriteText(SafeFilePaths::BackupPrefix(SafeFilePaths::FollowLinks(FileName)) + "00000004", "old");
+    for (bool InPlace : {true, false}) {
+        SCOPED_TRACE(InPlace);
+        FaultyIni Ini(FileName);
+        Ini.NoTempFile = InPlace;
+        Ini.WriteString("S", "k", InPlace ? "2" : "3");
+        Ini.UpdateFile();
+        EXPECT_EQ(0u, RegularFilesIn(BackupFolder()));
+    }
+    EXPECT_EQ("[S]\r\nk=3\r\n\r\n", ReadText(FileName));
 }
 
 } // namespace

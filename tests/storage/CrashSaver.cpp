@@ -2,10 +2,12 @@
 //
 //   zel_crash_saver make FILE TAG            writes the repository whose texts carry TAG
 //   zel_crash_saver atomic|inplace FILE TAG  loads FILE, gives every entry texts carrying TAG,
-//                                            prints "saving" and saves, atomically or in place
+//                                            prints "saving" and saves, atomically or in place,
+//                                            printing "writing" before the first byte it writes
 #include "FaultyFiles.h"
 #include "uBigIni.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -50,6 +52,7 @@ int main(int Argc, char **Argv) {
         return 2;
     }
     const std::string Mode = Argv[1], File = Argv[2], Tag = Argv[3];
+    std::signal(SIGPIPE, SIG_IGN); // the test may stop listening after "saving"
     try {
         FaultyIni Ini(Mode == "make" ? std::string() : File);
         Ini.NoTempFile = Mode == "inplace";
@@ -61,6 +64,10 @@ int main(int Argc, char **Argv) {
                 return 1;
             return 0;
         }
+        Ini.OnFirstWrite = [] {
+            std::printf("writing\n");
+            std::fflush(stdout);
+        };
         std::printf("saving\n");
         std::fflush(stdout);
         Ini.UpdateFile();

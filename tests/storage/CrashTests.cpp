@@ -3,6 +3,7 @@
 #include "FaultyFiles.h"
 #include "TestFiles.h"
 #include "uBigIni.h"
+#include "uSafeFile.h"
 
 #include <chrono>
 #include <csignal>
@@ -28,8 +29,8 @@ protected:
         return access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : TTempFolderTest::BaseFolder();
     }
 
-    // Starts the saver; returns its process id once it says it is saving (or has ended).
-    pid_t StartSaver(const char *Mode, const std::string &File, const char *Tag) {
+    // Starts the saver; returns its process id once it has printed Word (or has ended).
+    pid_t StartSaver(const char *Mode, const std::string &File, const char *Tag, const char *Word = "saving") {
         int Pipe[2];
         if (pipe(Pipe) != 0) return -1;
         const pid_t Pid = fork();
@@ -40,8 +41,10 @@ protected:
             _exit(127);
         }
         close(Pipe[1]);
-        char Line[16];
-        (void)!read(Pipe[0], Line, sizeof Line); // "saving", or nothing when it ended
+        std::string Said;
+        char Piece[64];
+        for (ssize_t Got; Said.find(Word) == std::string::npos && (Got = read(Pipe[0], Piece, sizeof Piece)) > 0;)
+            Said.append(Piece, static_cast<std::size_t>(Got));
         close(Pipe[0]);
         return Pid;
     }
@@ -56,9 +59,10 @@ protected:
         ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
     }
 
-    // Kills a save of the repository made with tag "new" over the one made with "old" a hundred
-    // times at random moments of the save; Check judges what each kill left.
-    template <class TCheck> void KillSaves(const char *Mode, TCheck Check) {
+    // Kills a save of the repository made with tag "new" over the one made with "old" Trials
+    // times at random moments after the saver printed Word; Check judges what each kill left.
+    template <class TCheck>
+    void KillSaves(const char *Mode, TCheck Check, int Trials = 100, const char *Word = "saving") {
         fs::create_directory(Path("refs"));
         fs::create_directory(Path("repo"));
         const std::string Old = Path("refs/old.zel"), New = Path("refs/new.zel"), File = Path("repo/r.zel");
@@ -69,17 +73,17 @@ protected:
 
         // One whole save sets the span over which the kills fall.
         fs::copy_file(Old, File, fs::copy_options::overwrite_existing);
-        const pid_t First = StartSaver(Mode, File, "new");
+        const pid_t First = StartSaver(Mode, File, "new", Word);
         const auto Start = Clock::now();
         ASSERT_EQ(0, Wait(First));
         const auto Span = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - Start);
         ASSERT_EQ(NewText, ReadText(File));
 
         std::mt19937 Random(20241214);
-        for (int Trial = 0; Trial < 100; ++Trial) {
+        for (int Trial = 0; Trial < Trials; ++Trial) {
             SCOPED_TRACE(Trial);
             fs::copy_file(Old, File, fs::copy_options::overwrite_existing);
-            const pid_t Pid = StartSaver(Mode, File, "new");
+            const pid_t Pid = StartSaver(Mode, File, "new", Word);
             std::this_thread::sleep_for(std::chrono::microseconds(Random() % (Span.count() * 6 / 5 + 1)));
             kill(Pid, SIGKILL);
             Wait(Pid);
@@ -123,6 +127,31 @@ TEST_F(CrashTest, killedInPlaceSave_leavesAWholeFileOrTheOldOneInTheCache) {
         ++Recovered;
     });
     std::printf("%d of 100 kills needed the copy in the cache\n", Recovered);
+}
+
+// Fifty kills aimed at the write of an in-place save each leave the file whole or the
+// old one offered for restoring at the next load (InterruptedSaveCopy), never a silent cut file;
+// a partial copy is never offered.
+TEST_F(CrashTest, killedInPlaceWrite_leavesAWholeFileOrARestoreOffered) {
+    int Whole = 0, Offered = 0, Cut = 0;
+    KillSaves(
+        "inplace",
+        [&](const std::string &Text) {
+            const std::string Copy = InterruptedSaveCopy(Path("repo/r.zel"));
+            if (Copy.empty()) {
+                EXPECT_TRUE(Text == OldText || Text == NewText) << "a cut file (" << Text.size() << " bytes), no copy";
+                ++Whole;
+                return;
+            }
+            EXPECT_EQ(std::string::npos, Copy.find(".part")) << Copy;
+            EXPECT_TRUE(ReadText(Copy) == OldText) << Copy << " is not the old file";
+            ++Offered;
+            Cut += Text != OldText && Text != NewText;
+        },
+        50, "writing");
+    std::printf("of 50 kills during the write: %d left a whole file and no copy, %d a restore offered "
+                "(%d of them a cut file)\n",
+                Whole, Offered, Cut);
 }
 
 // A file system of 1 MiB, mounted over a folder of the test; skipped where the test may not mount.

@@ -6,6 +6,8 @@
 #include "uSafeFile.h"
 
 #include <cerrno>
+#include <functional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -14,6 +16,7 @@ struct Faults {
     long FailAfter = -1;     // bytes written before the sink fails; -1 never fails
     bool NoTempFile = false; // the folder refuses new files
     int TempAttempts = 0;
+    std::function<void()> OnFirstWrite; // run before the first byte is written, when set
 };
 
 class FaultyFile : public TSafeFile {
@@ -21,6 +24,7 @@ public:
     FaultyFile(const std::string &FileName, Faults &F, TFallback Fallback = TFallback::InPlace)
         : TSafeFile(FileName, Fallback), F(F) {}
     void Write(const char *Data, std::size_t Size) override {
+        if (F.OnFirstWrite) std::exchange(F.OnFirstWrite, nullptr)();
         if (F.FailAfter >= 0 && static_cast<long>(Size) > F.FailAfter) {
             TSafeFile::Write(Data, static_cast<std::size_t>(F.FailAfter));
             F.FailAfter = 0;

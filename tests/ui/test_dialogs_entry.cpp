@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -315,6 +316,9 @@ TEST_F(EntryDialog, opensOnTitle_withTheReadOnlyFileNameOutOfTheTabChain) {
     TfrmDLGEntry D(nullptr, Options, LoginName);
     QWidget *Focused = nullptr;
     ModalAnswer<TfrmDLGEntry> Answer([&](TfrmDLGEntry *E) {
+        // The focus goes to the dialog's first field when it becomes active, which under load may
+        // come well after it is the modal widget.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(E, 5000));
         Focused = QApplication::focusWidget();
         E->reject();
     });

@@ -224,3 +224,27 @@ TEST(EntryListModelOwner, takeAndInsertRows_roundTripAndRowsOfFallsBackToGUIDs) 
 }
 
 } // namespace
+
+// Undo of Edit puts the entry back at its row, as undo of Delete does: among rows of equal sort
+// texts, sorting again would put it after its equals and change the saved order.
+TEST_F(UndoTest, undoOfEditAmongEqualSortTexts_putsTheEntryBackAtItsRow) {
+    WriteZel(Path("r.zel"),
+             {{"same", "/x/1.morvan"}, {"same", "/x/2.morvan"}, {"same", "/x/3.morvan"}, {"x", ""}});
+    auto W = Start({QPath("r.zel")});
+    const std::vector<std::string> Loaded = Snapshot(*W);
+    SelectRows(*W, {0});
+    ModalAnswer<TfrmDLGEntry> Dialog([](TfrmDLGEntry *D) {
+        Child<QLineEdit>(D, "txtTitle")->setText("zz");
+        D->accept();
+    });
+    Action(*W, "actContentEdit")->trigger();
+    ASSERT_TRUE(Dialog.Ran());
+    EXPECT_EQ("zz", W->Document().Entries.back().Title);
+    Undo(*W);
+    EXPECT_EQ(Loaded, Snapshot(*W));
+    EXPECT_FALSE(W->Document().FModified);
+    Redo(*W);
+    EXPECT_EQ("zz", W->Document().Entries.back().Title);
+    Undo(*W);
+    EXPECT_EQ(Loaded, Snapshot(*W));
+}

@@ -35,11 +35,26 @@ TEditEntryCommand::TEditEntryCommand(TEntryListModel &Model, int Row, Repository
     : QUndoCommand(QStringLiteral("Edit entry")), FModel(Model), FRow(Row), FBefore(std::move(Before)),
       FAfter(std::move(After)) {}
 
-void TEditEntryCommand::Show(const RepositoryEntry &Entry) {
+void TEditEntryCommand::redo() {
+    FSortColumn = FModel.SortColumn();
+    FSortOrder = FModel.SortOrder();
     const std::vector<int> Rows = FModel.RowsOf({FBefore.GUID}, {FRow});
     if (Rows.empty()) return;
-    FModel.ReplaceEntry(Rows.front(), Entry);
+    FRow = Rows.front();
+    FModel.ReplaceEntry(FRow, FAfter);
     FModel.Resort();
+}
+
+void TEditEntryCommand::undo() {
+    const std::vector<int> Rows = FModel.RowsOf({FAfter.GUID}, {});
+    if (Rows.empty()) return;
+    FModel.ReplaceEntry(Rows.front(), FBefore);
+    // The sort is stable, so the other rows kept their order around the edited one: moving it back
+    // to its row restores the list as it was, where sorting again could pick another of equal texts.
+    if (FModel.SortColumn() == FSortColumn && FModel.SortOrder() == FSortOrder && FRow < FModel.rowCount())
+        FModel.MoveRow(Rows.front(), FRow);
+    else
+        FModel.Resort();
 }
 
 TDeleteEntriesCommand::TDeleteEntriesCommand(TEntryListModel &Model, std::vector<int> Rows)

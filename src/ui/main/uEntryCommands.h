@@ -26,18 +26,19 @@ private:
     bool FSkipRedo;
 };
 
+// Edits the entry at Row; undo puts it back at the row it came from, as undo of Delete does.
 class TEditEntryCommand : public QUndoCommand {
 public:
     TEditEntryCommand(TEntryListModel &Model, int Row, RepositoryEntry Before, RepositoryEntry After);
-    void undo() override { Show(FBefore); }
-    void redo() override { Show(FAfter); }
+    void undo() override;
+    void redo() override;
 
 private:
-    void Show(const RepositoryEntry &Entry);
-
     TEntryListModel &FModel;
-    int FRow;
+    int FRow; // before the edit
     RepositoryEntry FBefore, FAfter;
+    int FSortColumn = 0;
+    Qt::SortOrder FSortOrder = Qt::AscendingOrder;
 };
 
 // Deletes the rows (ascending); undo puts the entries back at those rows.

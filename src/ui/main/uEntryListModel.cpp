@@ -85,6 +85,16 @@ void TEntryListModel::Resort() {
     ApplyOrder(SortedOrder(), true);
 }
 
+void TEntryListModel::MoveRow(int From, int To) {
+    if (From == To) return;
+    std::vector<int> Order;
+    Order.reserve(FEntries.size());
+    for (int Row = 0; Row < rowCount(); ++Row)
+        if (Row != From) Order.push_back(Row);
+    Order.insert(Order.begin() + To, From);
+    ApplyOrder(Order, true);
+}
+
 template <typename F> void TEntryListModel::Reset(F Change) {
     beginResetModel();
     Change();

@@ -56,6 +56,8 @@ public:
     void InsertRows(const std::vector<int> &Rows, std::vector<RepositoryEntry> Entries);
     // Sorts again by the current sort column and order, after an append or a replaced entry.
     void Resort();
+    // Moves the entry at row From to row To, the others keeping their order; the selection follows.
+    void MoveRow(int From, int To);
 
     // The row of each GUID, ascending: Hints[I] when that row holds GUIDs[I], else the first row
     // with that GUID; a GUID no row holds is left out.

@@ -34,6 +34,17 @@ private:
     F FFunction;
 };
 
+// A copy left by an interrupted save is named and offered; restoring is a safe save that
+// removes the copy only after it, and then the restored file is loaded.
+void OfferRestore(QWidget *Parent, TRepositoryDocument &Document) {
+    const TLoadFindings &Found = Document.LoadFindings;
+    if (Found.InterruptedSaveCopy.empty()) return;
+    const QString Question = Q(InterruptedSaveMessage(Document.FFileName, Found.InterruptedSaveCopy)) +
+                             QStringLiteral("\n\nRestore the file from that copy?");
+    if (AskYesNo(Parent, Question) != mrYes) return;
+    RunGuarded(Parent, [&Document]() { Document.RestoreInterruptedSave(); });
+}
+
 } // namespace
 
 bool TfrmMain::SaveIfModified() {
@@ -72,8 +83,9 @@ bool TfrmMain::LoadDocument(const QString &FileName) {
         Loaded = FDocument.LoadRepository(S(FileName));
     });
     if (!Completed || !Loaded) return false;
-    if (FDocument.LoadFindings.NotARepository())
-        Warn(QStringLiteral("This file does not look like a ZEL repository. Saving it will rewrite it."));
+    // A restored file is loaded again, and its findings replace those of the cut one.
+    OfferRestore(this, FDocument);
+    if (FDocument.LoadFindings.NotARepository()) Warn(QString::fromLatin1(NotARepositoryWarning));
     return true;
 }
 
