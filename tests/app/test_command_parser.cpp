@@ -42,6 +42,9 @@ TEST(CommandParserTest, help_namesEveryOptionExitCodesAndConfigurationFile) {
 // Qt decodes the arguments; the names whose bytes are no UTF-8 are put back as written, each from
 // its own argument, also when two decode alike (each name is looked for after the one before).
 TEST(CommandParserTest, undecodableFileNames_areRestoredEachFromItsOwnArgument) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Qt reads the wide command line on Windows; argv holds the ANSI code page there";
+#endif
     const struct {
         int line;
         std::vector<std::string> Args;
