@@ -72,16 +72,17 @@ void CheckOthersSurvive(const std::string &Original, const std::string &Saved,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, std::size_t Size) {
     const std::string In = Folder.Path("in.zel"), First = Folder.Path("first.zel"),
                       Second = Folder.Path("second.zel");
-    // Each save goes over a copy of the file it came from, as a user's save does.
+    // Each save goes over the file its document came from, as a user's Save does (Save As onto
+    // another file replaces that file); In keeps the bytes as they were for the comparison.
     TFuzzWorkFolder::Write(In, reinterpret_cast<const char *>(Data), Size);
     TFuzzWorkFolder::Write(First, reinterpret_cast<const char *>(Data), Size);
 
     TRepositoryDocument Loaded(Pinned()), Reloaded(Pinned());
-    FUZZ_CHECK(Loaded.LoadRepository(In));
+    FUZZ_CHECK(Loaded.LoadRepository(First));
     Loaded.SaveRepository(First);
     const std::string Saved = TFuzzWorkFolder::Read(First);
     TFuzzWorkFolder::Write(Second, Saved.data(), Saved.size());
-    FUZZ_CHECK(Reloaded.LoadRepository(First));
+    FUZZ_CHECK(Reloaded.LoadRepository(Second));
     Reloaded.SaveRepository(Second);
 
     FUZZ_CHECK(TFuzzWorkFolder::Read(Second) == Saved);
