@@ -154,10 +154,14 @@ protected:
     }
 
     // Where the folder is made.
-    virtual std::filesystem::path BaseFolder() const { return std::filesystem::temp_directory_path(); }
+    virtual std::filesystem::path BaseFolder() const {
+        return std::filesystem::temp_directory_path();
+    }
 
     // Name ("a/b.ini") in the folder, with the platform's separators.
-    std::string Path(const std::string &Name) const { return Root + Native("/" + Name); }
+    std::string Path(const std::string &Name) const {
+        return Root + Native("/" + Name);
+    }
 
     std::string Root;
 };

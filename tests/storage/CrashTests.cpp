@@ -30,7 +30,8 @@ protected:
     }
 
     // Starts the saver; returns its process id once it has printed Word (or has ended).
-    pid_t StartSaver(const char *Mode, const std::string &File, const char *Tag, const char *Word = "saving") {
+    pid_t StartSaver(const char *Mode, const std::string &File, const char *Tag,
+                     const char *Word = "saving") {
         int Pipe[2];
         if (pipe(Pipe) != 0) return -1;
         const pid_t Pid = fork();
@@ -43,7 +44,8 @@ protected:
         close(Pipe[1]);
         std::string Said;
         char Piece[64];
-        for (ssize_t Got; Said.find(Word) == std::string::npos && (Got = read(Pipe[0], Piece, sizeof Piece)) > 0;)
+        for (ssize_t Got;
+             Said.find(Word) == std::string::npos && (Got = read(Pipe[0], Piece, sizeof Piece)) > 0;)
             Said.append(Piece, static_cast<std::size_t>(Got));
         close(Pipe[0]);
         return Pid;
@@ -139,7 +141,8 @@ TEST_F(CrashTest, killedInPlaceWrite_leavesAWholeFileOrARestoreOffered) {
         [&](const std::string &Text) {
             const std::string Copy = InterruptedSaveCopy(Path("repo/r.zel"));
             if (Copy.empty()) {
-                EXPECT_TRUE(Text == OldText || Text == NewText) << "a cut file (" << Text.size() << " bytes), no copy";
+                EXPECT_TRUE(Text == OldText || Text == NewText)
+                    << "a cut file (" << Text.size() << " bytes), no copy";
                 ++Whole;
                 return;
             }

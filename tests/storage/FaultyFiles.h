@@ -7,10 +7,10 @@
 
 #include <cerrno>
 #include <functional>
-#include <utility>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 
 struct Faults {
     long FailAfter = -1;     // bytes written before the sink fails; -1 never fails
