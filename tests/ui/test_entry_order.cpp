@@ -1,6 +1,5 @@
 // The entry list's order on its own: the stable sort by one text per row, with texts that repeat
 // (one key per distinct text) and texts that do not, and the in-place reordering.
-#include "uAsciiText.h"
 #include "uEntryOrder.h"
 
 #include <QCollator>
@@ -24,12 +23,9 @@ std::vector<const std::string *> Pointers(const std::vector<std::string> &Texts)
 
 // The order a plain stable sort gives under the default locale, for comparison.
 std::vector<int> StableOrder(const std::vector<std::string> &Texts, bool Descending) {
-    QCollator Collator;
-    Collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const bool C = Collator.locale().language() == QLocale::C;
+    const QCollator Collator = EntryOrder::ListCollator();
     auto Compare = [&](int A, int B) {
-        return C ? AsciiText::CompareFolded(Texts[A], Texts[B])
-                 : Collator.compare(QString::fromStdString(Texts[A]), QString::fromStdString(Texts[B]));
+        return Collator.compare(QString::fromStdString(Texts[A]), QString::fromStdString(Texts[B]));
     };
     std::vector<int> Order(Texts.size());
     std::iota(Order.begin(), Order.end(), 0);
@@ -70,53 +66,6 @@ TEST(EntryOrder, repeatedAndDistinctTexts_sortStablyAsAPlainStableSort) {
                           EntryOrder::SortedOrder(Pointers(Texts), Descending))
                     << (Descending ? "descending" : "ascending");
         }
-    }
-    QLocale::setDefault(Previous);
-}
-
-// Under the C locale texts are ranked eight folded bytes at a time: long shared beginnings, texts
-// shorter than eight bytes, zero bytes that pad alike, bytes from 0x80 and spellings that tie.
-TEST(EntryOrder, textsRankedEightBytesAtATime_sortAsAPlainStableSort) {
-    const std::string Long(40, 'x');
-    const std::vector<std::string> Words = {"",
-                                            "a",
-                                            "A",
-                                            std::string("a\0", 2),
-                                            std::string("a\0b", 3),
-                                            "ab",
-                                            "abcdefgh",
-                                            "ABCDEFGH",
-                                            "abcdefghi",
-                                            "abcdefgh\x80",
-                                            "abcdefgH!",
-                                            "abcdefg",
-                                            "\x80",
-                                            "\xC3\xA4",
-                                            "\xC3\x84"
-                                            "b",
-                                            "Z",
-                                            "[",
-                                            "`",
-                                            Long,
-                                            Long + "a",
-                                            Long + "B",
-                                            Long + "b",
-                                            "x" + Long,
-                                            Long + "\xFF",
-                                            "Read Kra",
-                                            "read kr",
-                                            "READ KRAK",
-                                            "Read Kraków"};
-    const QLocale Previous;
-    QLocale::setDefault(QLocale::c());
-    for (const int Rows : {static_cast<int>(Words.size()), 600}) { // one key per row, and repeats
-        SCOPED_TRACE(testing::Message() << Rows << " rows");
-        std::vector<std::string> Texts;
-        for (int Row = 0; Row < Rows; ++Row)
-            Texts.push_back(Words[(Row * 7919u) % Words.size()]);
-        for (bool Descending : {false, true})
-            EXPECT_EQ(StableOrder(Texts, Descending), EntryOrder::SortedOrder(Pointers(Texts), Descending))
-                << (Descending ? "descending" : "ascending");
     }
     QLocale::setDefault(Previous);
 }

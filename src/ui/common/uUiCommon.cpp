@@ -1,8 +1,10 @@
 #include "uUiCommon.h"
 
 #include "ShellHelpers.h"
+#include "uAsciiText.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPalette>
 
 #include <cstdint>
 #include <limits>
@@ -31,6 +34,36 @@ QIcon BundledIcon(const QString &BundledName) {
     for (const int Size : BundledIconSizes)
         Rendered.addFile(QStringLiteral(":/icons/%1/%2.png").arg(Size).arg(BundledName), QSize(Size, Size));
     return Rendered;
+}
+
+std::string FindFolded(std::string_view Text) {
+    std::string Folded(Text);
+    for (char &C : Folded) {
+        if (static_cast<unsigned char>(C) >= 0x80) {
+            // Qt folds one letter to one; ß (and capital ẞ, which folds to it) is the one fold to
+            // two letters that users type either way.
+            QString Unicode =
+                QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())).toCaseFolded();
+            Unicode.replace(QChar(0x00DF), QLatin1String("ss"));
+            return Unicode.toStdString();
+        }
+        C = AsciiText::LowerChar(C);
+    }
+    return Folded;
+}
+
+TBusyCursor::TBusyCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+TBusyCursor::~TBusyCursor() {
+    QApplication::restoreOverrideCursor();
+}
+
+TPlainCursor::TPlainCursor() {
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+}
+TPlainCursor::~TPlainCursor() {
+    QApplication::restoreOverrideCursor();
 }
 
 QString GroupedNumber(long long Count) {
@@ -92,6 +125,9 @@ void SetFixedColours(QWidget *Widget, int Role, const QColor &Colour) {
     QPalette Palette = Widget->palette();
     Palette.setColor(Background, Colour);
     Palette.setColor(Text, Qt::black);
+    // The desktop's placeholder colour suits the desktop's base colour, not this one: a dark
+    // palette's is as light as the fixed face.
+    if (Background == QPalette::Base) Palette.setColor(QPalette::PlaceholderText, QColor(0x6d, 0x6d, 0x6d));
     Widget->setPalette(Palette);
 }
 

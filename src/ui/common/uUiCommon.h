@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class QColor;
 class QFileDialog;
@@ -26,6 +27,10 @@ inline QString Q(const std::string &Text) {
 inline std::string S(const QString &Text) {
     return Text.toStdString();
 }
+
+// Text as find compares it: Unicode case folding (full folding for ß, which is "ss"), UTF-8 in and
+// out. A text that folds equal to a part of another's fold is found in it, in any script.
+std::string FindFolded(std::string_view Text);
 
 // A count with its thousands grouped by commas ("12,345"), whatever the locale.
 QString GroupedNumber(long long Count);
@@ -55,6 +60,25 @@ void SetFixedColours(QWidget *Widget, int Role, const QColor &Colour);
 
 // Sets Edit's placeholder and shows the same text as its tooltip, for where the field is too narrow.
 void SetHint(QLineEdit *Edit, const QString &Hint);
+
+// The busy cursor over the whole program while it lives, for work the user waits for (a large file
+// read or written).
+class TBusyCursor {
+public:
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
+// The ordinary arrow while it lives, over a busy cursor: for a question or warning asked mid-work.
+class TPlainCursor {
+public:
+    TPlainCursor();
+    ~TPlainCursor();
+    TPlainCursor(const TPlainCursor &) = delete;
+    TPlainCursor &operator=(const TPlainCursor &) = delete;
+};
 
 // Whether the program's file dialogs are the desktop's own (the default). Tests switch them to Qt's,
 // which they can fill in.

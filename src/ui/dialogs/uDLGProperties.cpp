@@ -1,5 +1,6 @@
 #include "uDLGProperties.h"
 
+#include "uAsk.h"
 #include "uNotesPage.h"
 #include "uUiCommon.h"
 
@@ -262,6 +263,13 @@ bool EditRepositoryProperties(QWidget *Owner, TRepositoryProperties &Properties)
     if (Dialog.exec() != QDialog::Accepted) return false;
     Dialog.GetProperties(Properties);
     return true;
+}
+
+void TfrmDLGProperties::reject() {
+    if (pgNotes->Notes() != FPlaced.Notes &&
+        AskYesNo(this, QStringLiteral("The notes were changed. Discard the changes?")) != mrYes)
+        return;
+    QDialog::reject();
 }
 
 void TfrmDLGProperties::showEvent(QShowEvent *Event) {

@@ -1,6 +1,7 @@
 #include "uEntryListModel.h"
 
 #include "uContentCommands.h"
+#include "uDocumentFiles.h"
 #include "uEntryOrder.h"
 #include "uPictures.h"
 #include "uUiCommon.h"
@@ -29,6 +30,7 @@ TEntryListModel::TEntryListModel(std::vector<RepositoryEntry> &Entries, QObject 
     : QAbstractTableModel(Parent), FEntries(Entries) {
     for (TEntryIcon Kind : {TEntryIcon::MorvanScript, TEntryIcon::VexaProject, TEntryIcon::ZipArchive})
         FKindPictures[static_cast<int>(Kind)] = EntryKindPicture(Kind);
+    FMissingPicture = MissingFilePicture();
     QPixmap Blank(16, 16);
     Blank.fill(Qt::transparent);
     FNoPicture = QIcon(Blank);
@@ -58,6 +60,10 @@ QVariant TEntryListModel::data(const QModelIndex &Index, int Role) const {
     if (!Index.isValid()) return {};
     const RepositoryEntry &E = FEntries[Index.row()];
     if (Role == Qt::DisplayRole) return Q(ColumnText(E, Index.column()));
+    if (Missing(Index.row())) {
+        if (Role == Qt::DecorationRole && Index.column() == colTitle) return FMissingPicture;
+        if (Role == Qt::ToolTipRole) return QStringLiteral("Local file missing: ") + Q(E.LocalFile);
+    }
     if (Role == Qt::DecorationRole && Index.column() == colTitle)
         return E.EntryIcon == TEntryIcon::None ? FNoPicture : FKindPictures[static_cast<int>(E.EntryIcon)];
     return {};
@@ -104,6 +110,12 @@ template <typename F> void TEntryListModel::Reset(F Change) {
 void TEntryListModel::ReplaceEntries(std::vector<RepositoryEntry> Entries) {
     Reset([&]() {
         FEntries = std::move(Entries);
+        FFolded.clear();
+        FFolding = false;
+        FMissing.clear();
+        FChecked = false;
+        FMissingCount = 0;
+        FArrived.clear();
         ApplyOrder(SortedOrder(), false);
     });
 }
@@ -120,6 +132,8 @@ void TEntryListModel::ApplyOrder(const std::vector<int> &Order, bool Announce) {
     if (EntryOrder::KeepsEveryRow(Order)) return;
     if (Announce) emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     EntryOrder::Reorder(FEntries, Order);
+    if (FFolding) EntryOrder::Reorder(FFolded, Order);
+    if (FChecked) EntryOrder::Reorder(FMissing, Order);
     if (!Announce) return;
     const std::vector<int> NewRow = EntryOrder::NewRows(Order);
     const int Count = static_cast<int>(Order.size());
@@ -135,13 +149,88 @@ void TEntryListModel::ApplyOrder(const std::vector<int> &Order, bool Announce) {
 void TEntryListModel::AppendEntry(RepositoryEntry Entry) {
     const int Row = rowCount();
     beginInsertRows({}, Row, Row);
+    Arrived(Entry);
     FEntries.push_back(std::move(Entry));
+    if (FFolding) FFolded.emplace_back();
+    if (FChecked) FMissing.push_back(0);
+    Track(Row, Row);
     endInsertRows();
 }
 
 void TEntryListModel::ReplaceEntry(int Row, RepositoryEntry Entry) {
+    const bool WasMissing = Missing(Row);
     FEntries[Row] = std::move(Entry);
+    Track(Row, Row);
     emit dataChanged(index(Row, 0), index(Row, ColumnCount - 1));
+    if (WasMissing && !Missing(Row)) emit FileFound(Row);
+}
+
+void TEntryListModel::Arrived(const RepositoryEntry &Entry) {
+    FArrived.push_back(Entry.GUID);
+}
+
+std::vector<std::string> TEntryListModel::TakeArrived() {
+    std::vector<std::string> Taken;
+    Taken.swap(FArrived);
+    return Taken;
+}
+
+void TEntryListModel::Track(int First, int Last) {
+    for (int Row = First; Row <= Last; ++Row) {
+        const RepositoryEntry &E = FEntries[Row];
+        if (FFolding) FFolded[Row] = FindFolded(JoinedTexts(E));
+        if (!FChecked) continue;
+        const char Gone = DocumentFiles::FileExists(E.LocalFile) ? 0 : 1;
+        FMissingCount += Gone - FMissing[Row];
+        FMissing[Row] = Gone;
+    }
+}
+
+std::string TEntryListModel::JoinedTexts(const RepositoryEntry &Entry) {
+    std::string Joined;
+    for (int Column = 0; Column < ColumnCount; ++Column) {
+        Joined += ColumnText(Entry, Column);
+        Joined += '\n';
+    }
+    return Joined;
+}
+
+const std::string &TEntryListModel::FoldedText(int Row) {
+    FoldTexts();
+    return FFolded[Row];
+}
+
+void TEntryListModel::FoldTexts() {
+    if (FFolding) return;
+    FFolded.assign(FEntries.size(), std::string());
+    FFolding = true;
+    for (size_t Row = 0; Row < FEntries.size(); ++Row)
+        FFolded[Row] = FindFolded(JoinedTexts(FEntries[Row]));
+}
+
+void TEntryListModel::CheckFiles() {
+    FMissing.assign(FEntries.size(), 0);
+    FChecked = true;
+    FMissingCount = 0;
+    for (const auto &[First, Last] : MissingFileRanges(FEntries)) {
+        std::fill(FMissing.begin() + First, FMissing.begin() + Last + 1, 1);
+        FMissingCount += Last - First + 1;
+    }
+    // One signal rather than a change of every row, which the filter and the view would each walk.
+    emit MarksChanged();
+}
+
+std::vector<std::pair<int, int>> TEntryListModel::MissingRanges() const {
+    std::vector<std::pair<int, int>> Ranges;
+    if (!FChecked) return Ranges;
+    for (int Row = 0; Row < rowCount(); ++Row) {
+        if (!FMissing[Row]) continue;
+        if (!Ranges.empty() && Ranges.back().second == Row - 1)
+            Ranges.back().second = Row;
+        else
+            Ranges.emplace_back(Row, Row);
+    }
+    return Ranges;
 }
 
 // Many scattered rows are told as one reset: removing or inserting them range by range costs the
@@ -150,23 +239,32 @@ std::vector<RepositoryEntry> TEntryListModel::TakeRows(const std::vector<int> &R
     std::vector<RepositoryEntry> Taken;
     Taken.reserve(Rows.size());
     Reset([&]() {
-        for (int Row : Rows)
+        for (int Row : Rows) {
             Taken.push_back(std::move(FEntries[Row]));
-        DeleteEntries(FEntries, Rows);
+            if (FChecked) FMissingCount -= FMissing[Row];
+        }
+        EntryOrder::EraseRows(FEntries, Rows);
+        if (FFolding) EntryOrder::EraseRows(FFolded, Rows);
+        if (FChecked) EntryOrder::EraseRows(FMissing, Rows);
     });
     return Taken;
 }
 
 void TEntryListModel::InsertRows(const std::vector<int> &Rows, std::vector<RepositoryEntry> Entries) {
-    std::vector<RepositoryEntry> Merged;
-    Merged.reserve(FEntries.size() + Entries.size());
-    size_t Old = 0, New = 0;
-    while (Old < FEntries.size() || New < Entries.size()) {
-        const bool TakeNew = New < Entries.size() &&
-                             (Old == FEntries.size() || static_cast<size_t>(Rows[New]) <= Merged.size());
-        Merged.push_back(std::move(TakeNew ? Entries[New++] : FEntries[Old++]));
-    }
-    Reset([&]() { FEntries.swap(Merged); });
+    for (const RepositoryEntry &E : Entries)
+        Arrived(E);
+    const size_t Count = Entries.size();
+    Reset([&]() {
+        EntryOrder::MergeRows(FEntries, Rows, std::move(Entries));
+        if (FFolding) EntryOrder::MergeRows(FFolded, Rows, std::vector<std::string>(Count));
+        if (FChecked) EntryOrder::MergeRows(FMissing, Rows, std::vector<char>(Count, 0));
+        // The rows put back are where Rows says, or appended past the end.
+        const int Total = rowCount();
+        for (size_t I = 0; I < Count; ++I) {
+            const int Row = std::min(Rows[I], Total - static_cast<int>(Count - I));
+            Track(Row, Row);
+        }
+    });
 }
 
 std::vector<int> TEntryListModel::RowsOf(const std::vector<std::string> &GUIDs,

@@ -64,7 +64,39 @@ public:
     std::vector<int> RowsOf(const std::vector<std::string> &GUIDs, const std::vector<int> &Hints) const;
     const RepositoryEntry &Entry(int Row) const { return FEntries[Row]; }
 
+    // Row's column texts as find compares them (FindFolded), joined by line breaks. Made for every
+    // row at the first call after a load or New and kept in step with the entries from then on.
+    const std::string &FoldedText(int Row);
+    // Makes the folded texts now, so that the first keystroke of a find need not.
+    void FoldTexts();
+
+    // Check Files: tests every row's local file and marks the rows whose file is missing. The
+    // marks stay in step with the entries: an added or changed row is tested again, a deleted one
+    // takes its mark with it; a load or New clears them.
+    void CheckFiles();
+    bool Checked() const { return FChecked; }
+    bool Missing(int Row) const { return FChecked && FMissing[Row]; }
+    // How many rows are marked missing; 0 before Check Files.
+    int MissingCount() const { return FMissingCount; }
+    // The marked rows as ranges [first, last], ascending.
+    std::vector<std::pair<int, int>> MissingRanges() const;
+
+    // The GUIDs of the entries added or put back since the last call (Add, a drop, an undo of a
+    // Delete, a redo of an Add), for the window to select them; a load or New forgets them.
+    std::vector<std::string> TakeArrived();
+
+signals:
+    // Row, marked missing, was changed to name a file that exists.
+    void FileFound(int Row);
+    // Check Files marked the rows anew.
+    void MarksChanged();
+
 private:
+    // Keeps the folded texts and the marks of Rows (each valid) in step with their entries.
+    void Track(int First, int Last);
+    void Arrived(const RepositoryEntry &Entry);
+    // Entry's column texts joined by line breaks, which no text holds.
+    static std::string JoinedTexts(const RepositoryEntry &Entry);
     std::vector<int> SortedOrder() const;
     // Order[new row] = old row; Announce: tell the views (outside a reset).
     void ApplyOrder(const std::vector<int> &Order, bool Announce);
@@ -74,6 +106,13 @@ private:
     std::vector<RepositoryEntry> &FEntries;
     int FSortColumn = colTitle;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
+    std::vector<std::string> FFolded; // by row, while FFolding
+    bool FFolding = false;
+    std::vector<char> FMissing; // by row, while FChecked
+    bool FChecked = false;
+    int FMissingCount = 0;
+    std::vector<std::string> FArrived;
+    QIcon FMissingPicture;
     QIcon FKindPictures[3]; // indexed by TEntryIcon
     QIcon FNoPicture;       // transparent, so titles without a picture line up with the others
 };
