@@ -31,6 +31,8 @@ inline std::string S(const QString &Text) {
 // Text as find compares it: Unicode case folding (full folding for ß, which is "ss"), UTF-8 in and
 // out. A text that folds equal to a part of another's fold is found in it, in any script.
 std::string FindFolded(std::string_view Text);
+// Appends FindFolded(Text) to Out. Bytes that are no UTF-8 are kept as they are.
+void AppendFindFolded(std::string &Out, std::string_view Text);
 
 // A count with its thousands grouped by commas ("12,345"), whatever the locale.
 QString GroupedNumber(long long Count);

@@ -84,8 +84,12 @@ bool TEntryFilterModel::MatchRow(int Row) const {
 // Narrow: only the rows that matched a shorter text contained in this one can match it.
 void TEntryFilterModel::Match(bool Narrow) const {
     const int Count = FSource->rowCount();
-    if (!Narrow) FMatches.assign(Count, 1);
-    for (int Row = 0; Row < Count; ++Row)
-        if (FMatches[Row]) FMatches[Row] = MatchRow(Row);
+    if (Narrow) {
+        for (int Row = 0; Row < Count; ++Row)
+            if (FMatches[Row]) FMatches[Row] = MatchRow(Row);
+    } else {
+        FMatches.assign(Count, 0);
+        FSource->ForEachContaining(FNeedle, [this](int Row) { FMatches[Row] = 1; });
+    }
     FStale = false;
 }

@@ -110,12 +110,13 @@ template <typename F> void TEntryListModel::Reset(F Change) {
 void TEntryListModel::ReplaceEntries(std::vector<RepositoryEntry> Entries) {
     Reset([&]() {
         FEntries = std::move(Entries);
-        FFolded.clear();
+        FFolded.Clear();
         FFolding = false;
         FMissing.clear();
         FChecked = false;
         FMissingCount = 0;
         FArrived.clear();
+        FArrivedRows.clear();
         ApplyOrder(SortedOrder(), false);
     });
 }
@@ -132,11 +133,14 @@ void TEntryListModel::ApplyOrder(const std::vector<int> &Order, bool Announce) {
     if (EntryOrder::KeepsEveryRow(Order)) return;
     if (Announce) emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     EntryOrder::Reorder(FEntries, Order);
-    if (FFolding) EntryOrder::Reorder(FFolded, Order);
+    if (FFolding) FFolded.Reorder(Order);
     if (FChecked) EntryOrder::Reorder(FMissing, Order);
-    if (!Announce) return;
+    if (!Announce && FArrivedRows.empty()) return;
     const std::vector<int> NewRow = EntryOrder::NewRows(Order);
     const int Count = static_cast<int>(Order.size());
+    for (int &Row : FArrivedRows)
+        if (Row < Count) Row = NewRow[Row];
+    if (!Announce) return;
     const QModelIndexList From = persistentIndexList();
     QModelIndexList To;
     To.reserve(From.size());
@@ -149,68 +153,76 @@ void TEntryListModel::ApplyOrder(const std::vector<int> &Order, bool Announce) {
 void TEntryListModel::AppendEntry(RepositoryEntry Entry) {
     const int Row = rowCount();
     beginInsertRows({}, Row, Row);
-    Arrived(Entry);
+    Arrived(Entry, Row);
     FEntries.push_back(std::move(Entry));
-    if (FFolding) FFolded.emplace_back();
+    if (FFolding) FFolded.Append(FoldedTexts(FEntries.back()));
     if (FChecked) FMissing.push_back(0);
-    Track(Row, Row);
+    TrackFile(Row);
     endInsertRows();
 }
 
 void TEntryListModel::ReplaceEntry(int Row, RepositoryEntry Entry) {
     const bool WasMissing = Missing(Row);
     FEntries[Row] = std::move(Entry);
-    Track(Row, Row);
+    if (FFolding) FFolded.Replace(Row, FoldedTexts(FEntries[Row]));
+    TrackFile(Row);
     emit dataChanged(index(Row, 0), index(Row, ColumnCount - 1));
     if (WasMissing && !Missing(Row)) emit FileFound(Row);
 }
 
-void TEntryListModel::Arrived(const RepositoryEntry &Entry) {
+void TEntryListModel::Arrived(const RepositoryEntry &Entry, int Row) {
     FArrived.push_back(Entry.GUID);
+    FArrivedRows.push_back(Row);
 }
 
-std::vector<std::string> TEntryListModel::TakeArrived() {
-    std::vector<std::string> Taken;
-    Taken.swap(FArrived);
-    return Taken;
+std::vector<int> TEntryListModel::TakeArrived() {
+    std::vector<int> Rows = RowsOf(FArrived, FArrivedRows);
+    FArrived.clear();
+    FArrivedRows.clear();
+    return Rows;
 }
 
-void TEntryListModel::Track(int First, int Last) {
-    for (int Row = First; Row <= Last; ++Row) {
-        const RepositoryEntry &E = FEntries[Row];
-        if (FFolding) FFolded[Row] = FindFolded(JoinedTexts(E));
-        if (!FChecked) continue;
-        const char Gone = DocumentFiles::FileExists(E.LocalFile) ? 0 : 1;
-        FMissingCount += Gone - FMissing[Row];
-        FMissing[Row] = Gone;
-    }
+void TEntryListModel::TrackFile(int Row) {
+    if (!FChecked) return;
+    const char Gone = DocumentFiles::FileExists(FEntries[Row].LocalFile) ? 0 : 1;
+    FMissingCount += Gone - FMissing[Row];
+    FMissing[Row] = Gone;
 }
 
-std::string TEntryListModel::JoinedTexts(const RepositoryEntry &Entry) {
-    std::string Joined;
+void TEntryListModel::AppendFoldedTexts(std::string &Out, const RepositoryEntry &Entry) {
     for (int Column = 0; Column < ColumnCount; ++Column) {
-        Joined += ColumnText(Entry, Column);
-        Joined += '\n';
+        AppendFindFolded(Out, ColumnText(Entry, Column));
+        Out += '\n';
     }
-    return Joined;
 }
 
-const std::string &TEntryListModel::FoldedText(int Row) {
+std::string TEntryListModel::FoldedTexts(const RepositoryEntry &Entry) {
+    std::string Folded;
+    AppendFoldedTexts(Folded, Entry);
+    return Folded;
+}
+
+std::string_view TEntryListModel::FoldedText(int Row) {
     FoldTexts();
-    return FFolded[Row];
+    return FFolded.Text(Row);
 }
 
 void TEntryListModel::FoldTexts() {
     if (FFolding) return;
-    FFolded.assign(FEntries.size(), std::string());
+    FFolded.Clear();
     FFolding = true;
-    for (size_t Row = 0; Row < FEntries.size(); ++Row)
-        FFolded[Row] = FindFolded(JoinedTexts(FEntries[Row]));
+    std::string Folded;
+    for (const RepositoryEntry &E : FEntries) {
+        Folded.clear();
+        AppendFoldedTexts(Folded, E);
+        FFolded.Append(Folded);
+    }
 }
 
 void TEntryListModel::CheckFiles() {
     FMissing.assign(FEntries.size(), 0);
     FChecked = true;
+    ++FCheckRound;
     FMissingCount = 0;
     for (const auto &[First, Last] : MissingFileRanges(FEntries)) {
         std::fill(FMissing.begin() + First, FMissing.begin() + Last + 1, 1);
@@ -235,35 +247,52 @@ std::vector<std::pair<int, int>> TEntryListModel::MissingRanges() const {
 
 // Many scattered rows are told as one reset: removing or inserting them range by range costs the
 // views far more.
-std::vector<RepositoryEntry> TEntryListModel::TakeRows(const std::vector<int> &Rows) {
-    std::vector<RepositoryEntry> Taken;
-    Taken.reserve(Rows.size());
+TEntryListModel::TTakenRows TEntryListModel::TakeRows(const std::vector<int> &Rows) {
+    TTakenRows Taken;
+    Taken.Entries.reserve(Rows.size());
+    if (FChecked) {
+        Taken.Missing.reserve(Rows.size());
+        Taken.CheckRound = FCheckRound;
+    }
     Reset([&]() {
         for (int Row : Rows) {
-            Taken.push_back(std::move(FEntries[Row]));
-            if (FChecked) FMissingCount -= FMissing[Row];
+            Taken.Entries.push_back(std::move(FEntries[Row]));
+            if (FChecked) {
+                Taken.Missing.push_back(FMissing[Row]);
+                FMissingCount -= FMissing[Row];
+            }
         }
         EntryOrder::EraseRows(FEntries, Rows);
-        if (FFolding) EntryOrder::EraseRows(FFolded, Rows);
+        if (FFolding) Taken.Folded = FFolded.Take(Rows);
         if (FChecked) EntryOrder::EraseRows(FMissing, Rows);
     });
     return Taken;
 }
 
-void TEntryListModel::InsertRows(const std::vector<int> &Rows, std::vector<RepositoryEntry> Entries) {
-    for (const RepositoryEntry &E : Entries)
-        Arrived(E);
-    const size_t Count = Entries.size();
+void TEntryListModel::InsertRows(const std::vector<int> &Rows, TTakenRows Taken) {
+    const size_t Count = Taken.Entries.size();
+    // The rows put back are where Rows says, or appended past the end.
+    const int Total = rowCount() + static_cast<int>(Count);
+    auto RowOf = [&](size_t I) { return std::min(Rows[I], Total - static_cast<int>(Count - I)); };
+    for (size_t I = 0; I < Count; ++I)
+        Arrived(Taken.Entries[I], RowOf(I));
+    const bool KnowMarks = FChecked && Taken.CheckRound == FCheckRound && Taken.Missing.size() == Count;
+    if (FFolding && Taken.Folded.size() != Count) {
+        Taken.Folded.clear();
+        for (const RepositoryEntry &E : Taken.Entries)
+            Taken.Folded.push_back(FoldedTexts(E));
+    }
     Reset([&]() {
-        EntryOrder::MergeRows(FEntries, Rows, std::move(Entries));
-        if (FFolding) EntryOrder::MergeRows(FFolded, Rows, std::vector<std::string>(Count));
-        if (FChecked) EntryOrder::MergeRows(FMissing, Rows, std::vector<char>(Count, 0));
-        // The rows put back are where Rows says, or appended past the end.
-        const int Total = rowCount();
-        for (size_t I = 0; I < Count; ++I) {
-            const int Row = std::min(Rows[I], Total - static_cast<int>(Count - I));
-            Track(Row, Row);
+        EntryOrder::MergeRows(FEntries, Rows, std::move(Taken.Entries));
+        if (FFolding) FFolded.Merge(Rows, Taken.Folded);
+        if (FChecked) {
+            for (char Gone : Taken.Missing)
+                FMissingCount += KnowMarks ? Gone : 0;
+            EntryOrder::MergeRows(FMissing, Rows, KnowMarks ? std::move(Taken.Missing) : std::vector<char>(Count, 0));
         }
+        if (!FChecked || KnowMarks) return;
+        for (size_t I = 0; I < Count; ++I)
+            TrackFile(RowOf(I));
     });
 }
 

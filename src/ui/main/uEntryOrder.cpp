@@ -84,10 +84,10 @@ std::vector<int> RankTexts(const std::vector<const std::string *> &Texts, TMakeK
 
 std::vector<int> TextRanks(const std::vector<const std::string *> &Texts) {
     QCollator Collator = ListCollator();
-    const auto Compare = [](const QCollatorSortKey &A, const QCollatorSortKey &B) { return A.compare(B); };
-    return RankTexts<QCollatorSortKey>(
-        Texts, [&Collator](const std::string &Text) { return Collator.sortKey(Q(Text)); }, Compare,
-        [&Compare](const std::vector<QCollatorSortKey> &Keys) { return RankBySort(Keys, Compare); });
+    const auto Compare = [&Collator](const QString &A, const QString &B) { return Collator.compare(A, B); };
+    return RankTexts<QString>(
+        Texts, [](const std::string &Text) { return Q(Text); }, Compare,
+        [&Compare](const std::vector<QString> &Keys) { return RankBySort(Keys, Compare); });
 }
 
 } // namespace

@@ -132,7 +132,7 @@ void TfrmMain::CreateListKeys() {
 }
 
 void TfrmMain::CreateEntryList() {
-    lvScripts = new QTreeView(this);
+    lvScripts = new TEntryListView(this);
     lvScripts->setObjectName(QStringLiteral("lvScripts"));
     FModel = new TEntryListModel(FDocument.Entries, this);
     FModel->setObjectName(QStringLiteral("FModel"));

@@ -150,10 +150,10 @@ void TfrmMain::SelectDocumentRows(const std::vector<std::pair<int, int>> &Ranges
 }
 
 void TfrmMain::SelectArrived() {
-    const std::vector<std::string> GUIDs = FModel->TakeArrived();
-    if (GUIDs.empty()) return;
+    const std::vector<int> Rows = FModel->TakeArrived();
+    if (Rows.empty()) return;
     std::vector<std::pair<int, int>> Ranges;
-    for (int Row : FModel->RowsOf(GUIDs, {})) {
+    for (int Row : Rows) {
         if (!Ranges.empty() && Ranges.back().second == Row - 1)
             Ranges.back().second = Row;
         else
