@@ -1,6 +1,8 @@
 // The entry list's order on its own: the stable sort by one text per row, with texts that repeat
-// (one key per distinct text) and texts that do not, and the in-place reordering.
+// (one key per distinct text) and texts that do not, the in-place reordering, and the folded texts
+// find searches, which follow the rows.
 #include "uEntryOrder.h"
+#include "uFoldedTexts.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -84,4 +87,75 @@ TEST(EntryOrder, reorder_movesEveryEntryToItsNewRowAndNewRowsInvertsTheOrder) {
     EXPECT_FALSE(EntryOrder::KeepsEveryRow(Order));
     EXPECT_TRUE(EntryOrder::KeepsEveryRow({0, 1, 2}));
     EXPECT_TRUE(EntryOrder::KeepsEveryRow({}));
+}
+
+// Random row changes of every kind, checked against a plain vector of texts; long texts make the
+// block compact itself on the way.
+TEST(FoldedTexts, everyRowChangeKeepsEachRowsTextAndSearchFindsExactlyTheRowsContainingIt) {
+    TFoldedTexts Folded;
+    std::vector<std::string> Plain;
+    std::mt19937 Random(7);
+    auto Text = [&]() {
+        std::string T(static_cast<size_t>(Random() % 3 == 0 ? 200000 : 8), 'x');
+        T += "row" + std::to_string(Random() % 50);
+        return T;
+    };
+    auto SomeRows = [&]() {
+        std::vector<int> Rows;
+        for (int Row = 0; Row < static_cast<int>(Plain.size()); ++Row)
+            if (Random() % 3 == 0) Rows.push_back(Row);
+        return Rows;
+    };
+    for (int Step = 0; Step < 300; ++Step) {
+        switch (Random() % 5) {
+        case 0:
+        case 1: {
+            const std::string T = Text();
+            Folded.Append(T);
+            Plain.push_back(T);
+            break;
+        }
+        case 2:
+            if (!Plain.empty()) {
+                const int Row = static_cast<int>(Random() % Plain.size());
+                Plain[Row] = Text();
+                Folded.Replace(Row, Plain[Row]);
+            }
+            break;
+        case 3: {
+            std::vector<int> Order(Plain.size());
+            std::iota(Order.begin(), Order.end(), 0);
+            std::shuffle(Order.begin(), Order.end(), Random);
+            Folded.Reorder(Order);
+            EntryOrder::Reorder(Plain, Order);
+            break;
+        }
+        case 4: { // taken out and put back elsewhere, as a delete and its undo at another sort
+            const std::vector<int> Rows = SomeRows();
+            std::vector<std::string> Taken = Folded.Take(Rows);
+            std::vector<std::string> Expected;
+            for (int Row : Rows)
+                Expected.push_back(Plain[Row]);
+            ASSERT_EQ(Expected, Taken);
+            EntryOrder::EraseRows(Plain, Rows);
+            std::vector<int> Back = Rows;
+            for (int &Row : Back)
+                Row += static_cast<int>(Random() % 3);
+            std::sort(Back.begin(), Back.end());
+            Folded.Merge(Back, Taken);
+            EntryOrder::MergeRows(Plain, Back, Taken);
+            break;
+        }
+        }
+        ASSERT_EQ(static_cast<int>(Plain.size()), Folded.RowCount());
+        for (int Row = 0; Row < Folded.RowCount(); ++Row)
+            ASSERT_EQ(Plain[Row], Folded.Text(Row)) << "step " << Step << ", row " << Row;
+        const std::string Needle = "row" + std::to_string(Random() % 50);
+        std::vector<int> Found, Containing;
+        Folded.ForEachContaining(Needle, [&](int Row) { Found.push_back(Row); });
+        for (int Row = 0; Row < static_cast<int>(Plain.size()); ++Row)
+            if (Plain[Row].find(Needle) != std::string::npos) Containing.push_back(Row);
+        std::sort(Found.begin(), Found.end());
+        ASSERT_EQ(Containing, Found) << "step " << Step << ", " << Needle;
+    }
 }

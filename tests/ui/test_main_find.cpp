@@ -333,3 +333,39 @@ TEST_F(MainWindowTest, checkFiles_scrollsTheFirstMissingRowIntoView) {
     EXPECT_TRUE(List(*W)->viewport()->rect().intersects(List(*W)->visualRect(Missing)));
     EXPECT_EQ(QStringLiteral("2 files missing"), LabelText(*W, "lblMissing"));
 }
+
+// The list paints the selection from its own table of rows: after a sort, a filter and an undo
+// moved the selected rows, exactly the rows the selection model holds are painted selected.
+TEST_F(MainWindowTest, list_paintsExactlyTheSelectedRowsAfterTheyMove) {
+    auto W = Start();
+    W->resize(900, 700);
+    W->show();
+    for (const char *T : {"a1", "b2", "c1", "d2", "e1", "f2"})
+        Model(*W).AppendEntry(Entry(T));
+    Model(*W).Resort();
+    QTreeView *View = List(*W);
+    const QColor Highlight = View->palette().color(QPalette::Active, QPalette::Highlight);
+    auto Check = [&](const char *Step) {
+        Settle();
+        const QImage Shot = View->viewport()->grab().toImage();
+        for (int Row = 0; Row < View->model()->rowCount(); ++Row) {
+            const QModelIndex Cell = View->model()->index(Row, 1); // Author: empty, all background
+            const QRect R = View->visualRect(Cell);
+            const bool Painted = Shot.pixelColor(R.center()) == Highlight;
+            EXPECT_EQ(View->selectionModel()->isSelected(Cell), Painted)
+                << Step << ": row " << Row << " " << S(Cell.siblingAtColumn(0).data().toString());
+        }
+    };
+    SelectRows(*W, {1, 3});
+    Check("selected");
+    View->sortByColumn(TEntryListModel::colTitle, Qt::DescendingOrder);
+    Check("sorted descending");
+    Find(*W, "2");
+    Check("filtered");
+    ModalAnswer<TfrmAsk> Yes([](TfrmAsk *D) { Answer(D, TAnswer::Yes); });
+    Action(*W, "actContentDelete")->trigger();
+    Check("deleted");
+    Action(*W, "actEditUndo")->trigger();
+    Check("undone");
+    EXPECT_EQ(2u, W->SelectedRows().size());
+}

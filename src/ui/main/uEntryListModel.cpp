@@ -288,7 +288,8 @@ void TEntryListModel::InsertRows(const std::vector<int> &Rows, TTakenRows Taken)
         if (FChecked) {
             for (char Gone : Taken.Missing)
                 FMissingCount += KnowMarks ? Gone : 0;
-            EntryOrder::MergeRows(FMissing, Rows, KnowMarks ? std::move(Taken.Missing) : std::vector<char>(Count, 0));
+            EntryOrder::MergeRows(FMissing, Rows,
+                                  KnowMarks ? std::move(Taken.Missing) : std::vector<char>(Count, 0));
         }
         if (!FChecked || KnowMarks) return;
         for (size_t I = 0; I < Count; ++I)

@@ -2,12 +2,12 @@
 
 #include "uEntryListModel.h"
 
+#include <QCursor>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
-#include <QStyledItemDelegate>
-#include <QCursor>
 #include <QStyleOptionFocusRect>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -87,8 +87,8 @@ void TEntryListView::drawRow(QPainter *Painter, const QStyleOptionViewItem &Opti
     const bool HasFocus = hasFocus();
     const bool RowHasFocus = allColumnsShowFocus() && HasFocus && Current.isValid() && Current.row() == Row &&
                              !Current.parent().isValid();
-    const bool Hovered = viewport()->underMouse() &&
-                         indexAt(viewport()->mapFromGlobal(QCursor::pos())).row() == Row;
+    const bool Hovered =
+        viewport()->underMouse() && indexAt(viewport()->mapFromGlobal(QCursor::pos())).row() == Row;
 
     std::vector<int> Columns; // shown, in the order shown
     for (int Visual = 0; Visual < Header->count(); ++Visual) {
@@ -101,8 +101,8 @@ void TEntryListView::drawRow(QPainter *Painter, const QStyleOptionViewItem &Opti
         if (!Cell.isValid()) continue;
         QStyleOptionViewItem Opt = Option;
         Opt.showDecorationSelected = true; // whole rows are selected
-        Opt.viewItemPosition = Columns.size() == 1 ? QStyleOptionViewItem::OnlyOne
-                               : I == 0            ? QStyleOptionViewItem::Beginning
+        Opt.viewItemPosition = Columns.size() == 1       ? QStyleOptionViewItem::OnlyOne
+                               : I == 0                  ? QStyleOptionViewItem::Beginning
                                : I + 1 == Columns.size() ? QStyleOptionViewItem::End
                                                          : QStyleOptionViewItem::Middle;
         Opt.state.setFlag(QStyle::State_Selected, Selected);
@@ -133,7 +133,8 @@ void TEntryListView::drawRow(QPainter *Painter, const QStyleOptionViewItem &Opti
         Focus.state |= QStyle::State_KeyboardFocusChange;
         const QPalette::ColorGroup Group =
             (Option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-        Focus.backgroundColor = Option.palette.color(Group, Selected ? QPalette::Highlight : QPalette::Window);
+        Focus.backgroundColor =
+            Option.palette.color(Group, Selected ? QPalette::Highlight : QPalette::Window);
         const int X = Option.showDecorationSelected ? 0 : Header->sectionPosition(0);
         Focus.rect = style()->visualRect(layoutDirection(), viewport()->rect(),
                                          QRect(X - Header->offset(), Y, Header->length() - X, Height));

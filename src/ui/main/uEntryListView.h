@@ -19,7 +19,8 @@ public:
     void setSelectionModel(QItemSelectionModel *Selection) override;
 
 protected:
-    void drawRow(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override;
+    void drawRow(QPainter *Painter, const QStyleOptionViewItem &Option,
+                 const QModelIndex &Index) const override;
 
 private:
     void Forget() { FRowsStale = true; }
