@@ -1,6 +1,7 @@
 // What every window and dialog of the program shares: its pictures and its error display.
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QString>
 
@@ -9,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-class QColor;
 class QFileDialog;
 class QLineEdit;
 class QWidget;
@@ -59,6 +59,8 @@ void SetProgramFolderForTests(const QString &Folder);
 // the text drawn on that role, so that it looks as designed and stays readable under any desktop
 // palette. Role is a QPalette::ColorRole.
 void SetFixedColours(QWidget *Widget, int Role, const QColor &Colour);
+// The grey face of the main window and the dialogs.
+inline const QColor Silver(0xC0, 0xC0, 0xC0);
 
 // Sets Edit's placeholder and shows the same text as its tooltip, for where the field is too narrow.
 void SetHint(QLineEdit *Edit, const QString &Hint);

@@ -18,7 +18,6 @@
 #include <QValidator>
 
 namespace {
-const QColor Silver(0xC0, 0xC0, 0xC0);
 constexpr int LabelWidth = 121;
 
 // Shows and keeps everything typed or placed in upper case, the cursor where it was.

@@ -98,6 +98,11 @@ void TNotesPage::CreateEditor() {
     tbFormat = new QToolBar(tsEditor);
     tbFormat->setObjectName(QStringLiteral("tbFormat"));
     tbFormat->setIconSize(QSize(16, 16));
+    // The dialog's own face behind the bundled pictures, whatever the desktop's palette: on a dark
+    // toolbar they would lose their contrast.
+    SetFixedColours(tbFormat, QPalette::Window, Silver);
+    SetFixedColours(tbFormat, QPalette::Button, Silver);
+    tbFormat->setAutoFillBackground(true);
     auto *Layout = new QVBoxLayout(tsEditor);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(0);

@@ -35,7 +35,6 @@ const QString DesignCaption = QStringLiteral("Morvan :: ZEL :: Editor");
 const QString NewCaption = QStringLiteral("Morvan :: ZEL :: Untitiled");
 const QString ZelFilter = QStringLiteral("ZEL Files (*.zel)");
 const QSize NormalClientSize(1081, 723);
-const QColor Silver(192, 192, 192);
 
 // Menus show their pictures at 22 pixels.
 class TMenuStyle : public QProxyStyle {
