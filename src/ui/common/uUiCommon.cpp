@@ -107,17 +107,10 @@ std::string FindFolded(std::string_view Text) {
     return Folded;
 }
 
-TBusyCursor::TBusyCursor() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+TProgramCursor::TProgramCursor(Qt::CursorShape Shape) {
+    QApplication::setOverrideCursor(Shape);
 }
-TBusyCursor::~TBusyCursor() {
-    QApplication::restoreOverrideCursor();
-}
-
-TPlainCursor::TPlainCursor() {
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
-}
-TPlainCursor::~TPlainCursor() {
+TProgramCursor::~TProgramCursor() {
     QApplication::restoreOverrideCursor();
 }
 

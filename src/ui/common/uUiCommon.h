@@ -65,23 +65,14 @@ inline const QColor Silver(0xC0, 0xC0, 0xC0);
 // Sets Edit's placeholder and shows the same text as its tooltip, for where the field is too narrow.
 void SetHint(QLineEdit *Edit, const QString &Hint);
 
-// The busy cursor over the whole program while it lives, for work the user waits for (a large file
-// read or written).
-class TBusyCursor {
+// Shape over the whole program while it lives: Qt::WaitCursor for work the user waits for (a
+// large file read or written), Qt::ArrowCursor over it for a question asked mid-work.
+class TProgramCursor {
 public:
-    TBusyCursor();
-    ~TBusyCursor();
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
-
-// The ordinary arrow while it lives, over a busy cursor: for a question or warning asked mid-work.
-class TPlainCursor {
-public:
-    TPlainCursor();
-    ~TPlainCursor();
-    TPlainCursor(const TPlainCursor &) = delete;
-    TPlainCursor &operator=(const TPlainCursor &) = delete;
+    explicit TProgramCursor(Qt::CursorShape Shape);
+    ~TProgramCursor();
+    TProgramCursor(const TProgramCursor &) = delete;
+    TProgramCursor &operator=(const TProgramCursor &) = delete;
 };
 
 // Whether the program's file dialogs are the desktop's own (the default). Tests switch them to Qt's,

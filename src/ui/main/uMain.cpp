@@ -440,7 +440,7 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::Warn(const QString &Message) {
-    const TPlainCursor Plain;
+    const TProgramCursor Plain(Qt::ArrowCursor);
     ShowWarning(this, WarningCaption, Message);
 }
 

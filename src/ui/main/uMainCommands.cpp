@@ -50,7 +50,7 @@ void OfferRestore(QWidget *Parent, TRepositoryDocument &Document) {
 bool TfrmMain::SaveIfModified() {
     if (!FDocument.FModified) return true;
     const int Answer = [this]() {
-        const TPlainCursor Plain; // asked from inside a load, too
+        const TProgramCursor Plain(Qt::ArrowCursor); // asked from inside a load, too
         return AskYesNoCancel(this, QStringLiteral("File is modified, save first?"));
     }();
     if (Answer == mrNo) return true;
@@ -82,7 +82,7 @@ bool TfrmMain::LoadDocument(const QString &FileName) {
         TOnExit Caption([this, &Loaded]() {
             if (!Loaded && FDocument.FFileName.empty()) ShowNewCaption();
         });
-        const TBusyCursor Busy;
+        const TProgramCursor Busy(Qt::WaitCursor);
         Loaded = FDocument.LoadRepository(S(FileName));
     });
     if (!Completed || !Loaded) return false;
@@ -100,7 +100,7 @@ void TfrmMain::actFileOpenExecute() {
 
 bool TfrmMain::SaveDocument() {
     if (FDocument.FFileName.empty()) return SaveDocumentAs();
-    const TBusyCursor Busy;
+    const TProgramCursor Busy(Qt::WaitCursor);
     FDocument.SaveRepository(FDocument.FFileName);
     FUndo->setClean();
     return true;
@@ -108,7 +108,7 @@ bool TfrmMain::SaveDocument() {
 
 bool TfrmMain::SaveDocumentAs() {
     if (ExecFileDialog(dlgSave) != QDialog::Accepted || dlgSave->selectedFiles().isEmpty()) return false;
-    const TBusyCursor Busy;
+    const TProgramCursor Busy(Qt::WaitCursor);
     FDocument.SaveRepository(S(dlgSave->selectedFiles().first()));
     FUndo->setClean();
     return true;
