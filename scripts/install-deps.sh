@@ -15,7 +15,7 @@ packages=(
   fonts-dejavu-core
 )
 if [ "${ZEL_WITH_X:-0}" = 1 ]; then
-  packages+=(xvfb xauth imagemagick x11-utils xdotool openbox)
+  packages+=(xvfb xauth imagemagick x11-utils xdotool openbox xclip qt6-gtk-platformtheme gnome-themes-extra)
 fi
 # The Windows cross build and Wine, for scripts/test-windows.sh (wine holds the loader wine64 needs);
 # Qt's host tools and dpkg-dev to cross-build Qt from Debian's sources (scripts/build-windows-qt.sh),

@@ -46,6 +46,6 @@ int RunWindow(int argc, char **argv, const std::string &File) {
     Options.Environment.Format = TDateTimeFormat::FromLocale();
     if (!File.empty()) Options.Arguments = QStringList{QString::fromStdString(File)};
     TfrmMain Main(Options);
-    Main.showMaximized();
+    Main.ShowAsLeft();
     return App.exec();
 }

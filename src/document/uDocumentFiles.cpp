@@ -24,14 +24,27 @@ void EnsureParentFolder(const std::string &Path) {
     if (Error) throw std::system_error(Error, "Cannot create the folder \"" + Folder.u8string() + "\"");
 }
 
+namespace {
+// A system error whose text is one whole sentence: the system's own reason would only repeat it.
+class TFileKindError : public std::system_error {
+public:
+    TFileKindError(std::errc Code, std::string Text)
+        : std::system_error(std::make_error_code(Code)), FText(std::move(Text)) {}
+    const char *what() const noexcept override { return FText.c_str(); }
+
+private:
+    std::string FText;
+};
+} // namespace
+
 void RequireRegularFile(const std::string &Path) {
     std::error_code Error;
     const fs::file_status Status = fs::status(fs::u8path(Path), Error);
     if (!fs::exists(Status) || fs::is_regular_file(Status)) return;
-    const bool Folder = fs::is_directory(Status);
-    throw std::system_error(
-        std::make_error_code(Folder ? std::errc::is_a_directory : std::errc::invalid_argument),
-        "Cannot open \"" + Path + "\": it is " + (Folder ? "a folder" : "not a regular file"));
+    if (fs::is_directory(Status))
+        throw TFileKindError(std::errc::is_a_directory, Path + " is a folder, not a repository file");
+    throw TFileKindError(std::errc::invalid_argument,
+                         "Cannot open \"" + Path + "\": it is not a regular file");
 }
 
 size_t FileNameStart(std::string_view Path) {

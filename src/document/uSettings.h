@@ -2,6 +2,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+// The main window as the user left it. Zero sizes and an empty width list mean the design's.
+struct TWindowLayout {
+    int Width = 0, Height = 0; // the normal (not maximised) size
+    bool Maximized = true;
+    int SortColumn = 0;
+    bool SortDescending = false;
+    std::vector<int> ColumnWidths;
+};
 
 struct TOptions {
     std::string ConfigFile;      // full path of the configuration file, fixed at start-up
@@ -10,6 +20,7 @@ struct TOptions {
     std::string LocalRepository; // folder that receives copies of added script files
     std::string URLRoot;         // prefix of the entries' download URLs
     bool CopyToRepository = true;
+    TWindowLayout Window; // section "Window"
 };
 
 extern const char *const ConfigFileName; // "Morvan.cfg"
@@ -27,6 +38,6 @@ TOptions DefaultSettings(const std::string &ProgramFolder);
 // gives the defaults; an unreadable one raises std::system_error.
 TOptions ReadSettings(const std::string &ProgramFolder);
 
-// Writes the five settings into Options.ConfigFile (creating its folder when missing) and calls
-// UpdateFile, so the file changes only when a value differs. Raises std::system_error on failure.
+// Writes the five settings and the window layout into Options.ConfigFile (creating its folder when missing)
+// and calls UpdateFile, so the file changes only when a value differs. Raises std::system_error on failure.
 void WriteSettings(const TOptions &Options);

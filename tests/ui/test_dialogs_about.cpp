@@ -5,6 +5,7 @@
 #include "uDLGAbout.h"
 
 #include <QEnterEvent>
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -54,8 +55,9 @@ TEST(AboutDialog, hover_stylesOnlyThatLinkAndLeavingRestoresIt) {
     EXPECT_TRUE(Donate->font().underline());
 }
 
-TEST(AboutDialog, okIsTheDefaultButton) {
+TEST(AboutDialog, okIsTheDefaultButtonAndTheVersionIsShown) {
     ModalAnswer<TfrmDLGAbout> Answer([](TfrmDLGAbout *D) {
+        EXPECT_EQ(QStringLiteral("Version " ZEL_VERSION), Child<QLabel>(D, "lblVersion")->text());
         EXPECT_TRUE(Child<QPushButton>(D, "btnOK")->isDefault());
         Child<QPushButton>(D, "btnOK")->click();
     });

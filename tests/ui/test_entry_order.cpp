@@ -1,7 +1,8 @@
 // The entry list's order on its own: the stable sort by one text per row, with texts that repeat
-// (one key per distinct text) and texts that do not, and the in-place reordering.
-#include "uAsciiText.h"
+// (one key per distinct text) and texts that do not, the in-place reordering, and the folded texts
+// find searches, which follow the rows.
 #include "uEntryOrder.h"
+#include "uFoldedTexts.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,12 +26,9 @@ std::vector<const std::string *> Pointers(const std::vector<std::string> &Texts)
 
 // The order a plain stable sort gives under the default locale, for comparison.
 std::vector<int> StableOrder(const std::vector<std::string> &Texts, bool Descending) {
-    QCollator Collator;
-    Collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const bool C = Collator.locale().language() == QLocale::C;
+    const QCollator Collator = EntryOrder::ListCollator();
     auto Compare = [&](int A, int B) {
-        return C ? AsciiText::CompareFolded(Texts[A], Texts[B])
-                 : Collator.compare(QString::fromStdString(Texts[A]), QString::fromStdString(Texts[B]));
+        return Collator.compare(QString::fromStdString(Texts[A]), QString::fromStdString(Texts[B]));
     };
     std::vector<int> Order(Texts.size());
     std::iota(Order.begin(), Order.end(), 0);
@@ -74,53 +73,6 @@ TEST(EntryOrder, repeatedAndDistinctTexts_sortStablyAsAPlainStableSort) {
     QLocale::setDefault(Previous);
 }
 
-// Under the C locale texts are ranked eight folded bytes at a time: long shared beginnings, texts
-// shorter than eight bytes, zero bytes that pad alike, bytes from 0x80 and spellings that tie.
-TEST(EntryOrder, textsRankedEightBytesAtATime_sortAsAPlainStableSort) {
-    const std::string Long(40, 'x');
-    const std::vector<std::string> Words = {"",
-                                            "a",
-                                            "A",
-                                            std::string("a\0", 2),
-                                            std::string("a\0b", 3),
-                                            "ab",
-                                            "abcdefgh",
-                                            "ABCDEFGH",
-                                            "abcdefghi",
-                                            "abcdefgh\x80",
-                                            "abcdefgH!",
-                                            "abcdefg",
-                                            "\x80",
-                                            "\xC3\xA4",
-                                            "\xC3\x84"
-                                            "b",
-                                            "Z",
-                                            "[",
-                                            "`",
-                                            Long,
-                                            Long + "a",
-                                            Long + "B",
-                                            Long + "b",
-                                            "x" + Long,
-                                            Long + "\xFF",
-                                            "Read Kra",
-                                            "read kr",
-                                            "READ KRAK",
-                                            "Read Kraków"};
-    const QLocale Previous;
-    QLocale::setDefault(QLocale::c());
-    for (const int Rows : {static_cast<int>(Words.size()), 600}) { // one key per row, and repeats
-        SCOPED_TRACE(testing::Message() << Rows << " rows");
-        std::vector<std::string> Texts;
-        for (int Row = 0; Row < Rows; ++Row)
-            Texts.push_back(Words[(Row * 7919u) % Words.size()]);
-        for (bool Descending : {false, true})
-            EXPECT_EQ(StableOrder(Texts, Descending), EntryOrder::SortedOrder(Pointers(Texts), Descending))
-                << (Descending ? "descending" : "ascending");
-    }
-    QLocale::setDefault(Previous);
-}
-
 TEST(EntryOrder, reorder_movesEveryEntryToItsNewRowAndNewRowsInvertsTheOrder) {
     const std::vector<int> Order = {3, 0, 2, 5, 1, 4, 6}; // cycles of several rows and rows that stay
     std::vector<RepositoryEntry> Entries(Order.size());
@@ -135,4 +87,75 @@ TEST(EntryOrder, reorder_movesEveryEntryToItsNewRowAndNewRowsInvertsTheOrder) {
     EXPECT_FALSE(EntryOrder::KeepsEveryRow(Order));
     EXPECT_TRUE(EntryOrder::KeepsEveryRow({0, 1, 2}));
     EXPECT_TRUE(EntryOrder::KeepsEveryRow({}));
+}
+
+// Random row changes of every kind, checked against a plain vector of texts; long texts make the
+// block compact itself on the way.
+TEST(FoldedTexts, everyRowChangeKeepsEachRowsTextAndSearchFindsExactlyTheRowsContainingIt) {
+    TFoldedTexts Folded;
+    std::vector<std::string> Plain;
+    std::mt19937 Random(7);
+    auto Text = [&]() {
+        std::string T(static_cast<size_t>(Random() % 3 == 0 ? 200000 : 8), 'x');
+        T += "row" + std::to_string(Random() % 50);
+        return T;
+    };
+    auto SomeRows = [&]() {
+        std::vector<int> Rows;
+        for (int Row = 0; Row < static_cast<int>(Plain.size()); ++Row)
+            if (Random() % 3 == 0) Rows.push_back(Row);
+        return Rows;
+    };
+    for (int Step = 0; Step < 300; ++Step) {
+        switch (Random() % 5) {
+        case 0:
+        case 1: {
+            const std::string T = Text();
+            Folded.Append(T);
+            Plain.push_back(T);
+            break;
+        }
+        case 2:
+            if (!Plain.empty()) {
+                const int Row = static_cast<int>(Random() % Plain.size());
+                Plain[Row] = Text();
+                Folded.Replace(Row, Plain[Row]);
+            }
+            break;
+        case 3: {
+            std::vector<int> Order(Plain.size());
+            std::iota(Order.begin(), Order.end(), 0);
+            std::shuffle(Order.begin(), Order.end(), Random);
+            Folded.Reorder(Order);
+            EntryOrder::Reorder(Plain, Order);
+            break;
+        }
+        case 4: { // taken out and put back elsewhere, as a delete and its undo at another sort
+            const std::vector<int> Rows = SomeRows();
+            std::vector<std::string> Taken = Folded.Take(Rows);
+            std::vector<std::string> Expected;
+            for (int Row : Rows)
+                Expected.push_back(Plain[Row]);
+            ASSERT_EQ(Expected, Taken);
+            EntryOrder::EraseRows(Plain, Rows);
+            std::vector<int> Back = Rows;
+            for (int &Row : Back)
+                Row += static_cast<int>(Random() % 3);
+            std::sort(Back.begin(), Back.end());
+            Folded.Merge(Back, Taken);
+            EntryOrder::MergeRows(Plain, Back, Taken);
+            break;
+        }
+        }
+        ASSERT_EQ(static_cast<int>(Plain.size()), Folded.RowCount());
+        for (int Row = 0; Row < Folded.RowCount(); ++Row)
+            ASSERT_EQ(Plain[Row], Folded.Text(Row)) << "step " << Step << ", row " << Row;
+        const std::string Needle = "row" + std::to_string(Random() % 50);
+        std::vector<int> Found, Containing;
+        Folded.ForEachContaining(Needle, [&](int Row) { Found.push_back(Row); });
+        for (int Row = 0; Row < static_cast<int>(Plain.size()); ++Row)
+            if (Plain[Row].find(Needle) != std::string::npos) Containing.push_back(Row);
+        std::sort(Found.begin(), Found.end());
+        ASSERT_EQ(Containing, Found) << "step " << Step << ", " << Needle;
+    }
 }

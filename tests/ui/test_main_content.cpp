@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
 
 namespace {
@@ -233,6 +234,99 @@ TEST_F(MainWindowTest, checkFiles_selectsExactlyTheRowsWithoutAFile) {
     EXPECT_EQ((std::vector<int>{0, 3, 4}), W->SelectedRows());
 }
 
+// The marks and the count of Check Files follow every change of the entries; a row whose file
+// is back leaves the selection Delete would act on.
+TEST_F(MainWindowTest, checkFilesState_staysTrueThroughEditDeleteUndoAndNew) {
+    WriteText(Path("repo/a.morvan"), "");
+    auto W = Start();
+    Model(*W).AppendEntry(Entry("a", Path("repo/a.morvan")));
+    Model(*W).AppendEntry(Entry("b", Path("repo/b.morvan")));
+    Model(*W).AppendEntry(Entry("c", Path("repo/c.morvan")));
+    auto Missing = [&W]() { return S(Child<QLabel>(*W, "lblMissing")->text()); };
+    auto Marked = [&W]() {
+        std::vector<int> Rows;
+        for (int Row = 0; Row < Model(*W).rowCount(); ++Row)
+            if (Model(*W).Missing(Row)) Rows.push_back(Row);
+        return Rows;
+    };
+    EXPECT_EQ("", Missing());
+
+    // Edit "a" to name a missing file, Check Files, then undo the edit: "a" has its file again.
+    SelectRows(*W, {0});
+    ModalAnswer<TfrmDLGEntry> Edit([&](TfrmDLGEntry *D) {
+        Child<QLineEdit>(D, "txtFile")->setText(QPath("in/gone.morvan"));
+        D->accept();
+    });
+    Action(*W, "actContentEdit")->trigger();
+    ASSERT_TRUE(Edit.Ran());
+    Action(*W, "actToolsCheckFiles")->trigger();
+    EXPECT_EQ("3 files missing", Missing());
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), W->SelectedRows());
+    EXPECT_FALSE(Model(*W).data(Model(*W).index(0, 0), Qt::DecorationRole).value<QIcon>().isNull());
+    Action(*W, "actEditUndo")->trigger();
+    EXPECT_EQ("2 files missing", Missing());
+    EXPECT_EQ((std::vector<int>{1, 2}), Marked());
+    EXPECT_EQ((std::vector<int>{1, 2}), W->SelectedRows());
+
+    ModalAnswer<TfrmAsk> Yes([](TfrmAsk *D) { Answer(D, TAnswer::Yes); });
+    Action(*W, "actContentDelete")->trigger();
+    EXPECT_EQ(std::vector<std::string>{"a"}, Titles(*W));
+    EXPECT_EQ("No files missing", Missing());
+    Action(*W, "actEditUndo")->trigger();
+    EXPECT_EQ("2 files missing", Missing());
+    EXPECT_EQ((std::vector<int>{1, 2}), Marked());
+
+    WriteText(Path("repo/b.morvan"), ""); // a file that appears is seen at the next change or check
+    Action(*W, "actToolsCheckFiles")->trigger();
+    EXPECT_EQ("1 file missing", Missing());
+    EXPECT_EQ(std::vector<int>{2}, W->SelectedRows());
+
+    W->Document().FModified = false;
+    Action(*W, "actFileNew")->trigger();
+    EXPECT_EQ("", Missing());
+}
+
+// Rows that Add, an undone Delete or a drop put into the list end selected and in view.
+TEST_F(MainWindowTest, arrivingRows_endSelectedAndScrolledIntoView) {
+    WriteText(Path("in/zz drop.morvan"), "[Properties]\r\nTitle=zz dropped\r\n");
+    auto W = Start();
+    for (int I = 0; I < 150; ++I)
+        Model(*W).AppendEntry(Entry("e" + std::to_string(1000 + I)));
+    Model(*W).TakeArrived();
+    auto InView = [&W](int Row) {
+        return List(*W)->viewport()->rect().intersects(
+            List(*W)->visualRect(List(*W)->model()->index(Row, 0)));
+    };
+    ModalAnswer<TfrmDLGEntry> Add([](TfrmDLGEntry *D) {
+        Child<QLineEdit>(D, "txtTitle")->setText("zz added");
+        D->accept();
+    });
+    Action(*W, "actContentAdd")->trigger();
+    Settle();
+    EXPECT_EQ(std::vector<int>{150}, W->SelectedRows());
+    EXPECT_EQ(150, List(*W)->currentIndex().row());
+    EXPECT_TRUE(InView(150));
+
+    SelectRows(*W, {3, 140});
+    ModalAnswer<TfrmAsk> Yes([](TfrmAsk *D) { Answer(D, TAnswer::Yes); });
+    Action(*W, "actContentDelete")->trigger();
+    List(*W)->scrollToTop();
+    Action(*W, "actEditUndo")->trigger();
+    Settle();
+    EXPECT_EQ((std::vector<int>{3, 140}), W->SelectedRows());
+    EXPECT_TRUE(InView(3));
+    Action(*W, "actEditUndo")->trigger(); // the Add
+    Action(*W, "actEditRedo")->trigger();
+    Settle();
+    EXPECT_EQ(std::vector<int>{150}, W->SelectedRows());
+
+    List(*W)->scrollToTop();
+    Drop(*W, {QPath("in/zz drop.morvan")});
+    Settle();
+    EXPECT_EQ(std::vector<int>{151}, W->SelectedRows());
+    EXPECT_TRUE(InView(151));
+}
+
 TEST_F(MainWindowTest, headerClick_sortsTheEntriesStablyAndCaseInsensitively) {
     auto W = Start();
     const struct {
@@ -260,13 +354,37 @@ TEST_F(MainWindowTest, headerClick_sortsTheEntriesStablyAndCaseInsensitively) {
 
 namespace {
 
+// Letters of every script in the order of the language, numbers by value, not by bytes.
+TEST(EntryListSort, mixedScriptsAndNumbers_sortByTheUsersCollation) {
+    const std::vector<std::string> Expected = {
+        "\u00C5ngstr\u00F6m",  "apple",       "Banana",         "item 9",         "item 10",
+        "\u0141\u00F3d\u017A", "\u00D8rsted", "\u00DCbersicht", "Zip Everything", "\u65E5\u672C\u8A9E"};
+    const QLocale Previous;
+    for (const char *Locale : {"C", "en_GB", "de_DE"}) {
+        SCOPED_TRACE(Locale);
+        QLocale::setDefault(QLocale(QLatin1String(Locale)));
+        std::vector<RepositoryEntry> Entries;
+        for (size_t I = 0; I < Expected.size(); ++I) {
+            Entries.emplace_back();
+            Entries.back().Title = Expected[(I * 7) % Expected.size()];
+        }
+        TEntryListModel Model(Entries);
+        Model.Resort();
+        std::vector<std::string> Sorted;
+        for (const RepositoryEntry &E : Entries)
+            Sorted.push_back(E.Title);
+        EXPECT_EQ(Expected, Sorted);
+    }
+    QLocale::setDefault(Previous);
+}
+
 TEST(EntryListSort, titles_orderedCaseInsensitivelyByTheLocaleKeepingTies) {
     const struct {
         int line;
         const char *Locale;
         std::vector<std::string> Expected;
     } cases[] = {
-        {__LINE__, "C", {"a", "b", "B", "zz", "Äb"}},     // letters A to Z folded, then bytes
+        {__LINE__, "C", {"a", "Äb", "b", "B", "zz"}},     // Unicode's root order, as in English
         {__LINE__, "en_US", {"a", "Äb", "b", "B", "zz"}}, // the user's collation
         {__LINE__, "de_DE", {"a", "Äb", "b", "B", "zz"}},
     };

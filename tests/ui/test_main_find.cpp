@@ -3,6 +3,7 @@
 
 #include "uEntryFilter.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -81,6 +82,48 @@ TEST_F(MainWindowTest, find_matchesEveryColumnIgnoringLetterCase) {
     }
 }
 
+// Letter case is folded in every script, and ß matches "ss" either way.
+TEST_F(MainWindowTest, find_foldsLetterCaseOfEveryScript) {
+    auto W = Start();
+    for (const char *T :
+         {"\u00DCbersicht drucken", "\u0141\u00F3d\u017A Weather", "\u00FCn\u00EFc\u00F6d\u00E9",
+          "Stra\u00DFe bauen", "Grosse Liste", "\u039C\u038E\u0398\u039F\u03A3 \u03C4\u03BF\u03C5",
+          "\u041C\u041E\u0421\u041A\u0412\u0410 guide"})
+        Model(*W).AppendEntry(Entry(T));
+    const struct {
+        int line;
+        const char *Text;
+        std::vector<std::string> Shown; // as a set: the order is the list's collation
+    } cases[] = {
+        {__LINE__, "\u00FCbersicht", {"\u00DCbersicht drucken"}},
+        {__LINE__, "\u00DCN\u00CFC\u00D6D\u00C9", {"\u00FCn\u00EFc\u00F6d\u00E9"}},
+        {__LINE__, "\u0142\u00F3d\u017A", {"\u0141\u00F3d\u017A Weather"}},
+        {__LINE__, "\u0141\u00D3D\u0179 WEATHER", {"\u0141\u00F3d\u017A Weather"}},
+        {__LINE__, "\u00FC", {"\u00DCbersicht drucken", "\u00FCn\u00EFc\u00F6d\u00E9"}},
+        {__LINE__, "STRASSE", {"Stra\u00DFe bauen"}},
+        {__LINE__, "stra\u00DFe", {"Stra\u00DFe bauen"}},
+        {__LINE__, "\u00DF", {"Stra\u00DFe bauen", "Grosse Liste"}},
+        {__LINE__, "\u1E9E", {"Stra\u00DFe bauen", "Grosse Liste"}},
+        {__LINE__,
+         "\u03BC\u03CD\u03B8\u03BF\u03C2",
+         {"\u039C\u038E\u0398\u039F\u03A3 \u03C4\u03BF\u03C5"}}, // final sigma
+        {__LINE__, "\u03A4\u039F\u03A5", {"\u039C\u038E\u0398\u039F\u03A3 \u03C4\u03BF\u03C5"}},
+        {__LINE__, "\u043C\u043E\u0441\u043A\u0432\u0430", {"\u041C\u041E\u0421\u041A\u0412\u0410 guide"}},
+        {__LINE__,
+         "\u041C\u041E\u0421\u041A\u0412\u0410 GUIDE",
+         {"\u041C\u041E\u0421\u041A\u0412\u0410 guide"}},
+        {__LINE__, "ubersicht", {}}, // folding keeps the accents
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        Find(*W, QString::fromUtf8(c.Text));
+        std::vector<std::string> Shown = ShownTitles(*W), Expected = c.Shown;
+        std::sort(Shown.begin(), Shown.end());
+        std::sort(Expected.begin(), Expected.end());
+        EXPECT_EQ(Expected, Shown);
+    }
+}
+
 TEST_F(MainWindowTest, find_narrowsAndWidensAsTheTextChangesAndFollowsNewEntries) {
     auto W = Start();
     for (const char *T : {"car", "cart", "scar", "dog"})
@@ -113,6 +156,11 @@ TEST_F(MainWindowTest, findBar_opensWithCtrlFEscRestoresEnterStepsDownSelects) {
 
     for (const char *Expected : {"apple", "grape", "pineapple", "apple"}) { // Enter wraps
         Press(FindText(*W), Qt::Key_Return);
+        EXPECT_EQ(Expected, CurrentTitle(*W));
+    }
+    for (const char *Expected : {"pineapple", "grape", "apple", "pineapple"}) { // Shift+Enter goes back
+        QKeyEvent Back(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(FindText(*W), &Back);
         EXPECT_EQ(Expected, CurrentTitle(*W));
     }
     Press(FindText(*W), Qt::Key_Down);
@@ -189,17 +237,31 @@ TEST_F(MainWindowTest, editWhileFinding_takesTheSelectedShownRow) {
     EXPECT_EQ(QStringLiteral("gamma"), Shown);
 }
 
-TEST_F(MainWindowTest, checkFilesWhileFinding_clearsTheFindFirst) {
-    WriteText(Path("repo/a.morvan"), "");
+TEST_F(MainWindowTest, checkFilesWhileFinding_keepsTheFilterAndOnlyMissingShowsTheMarkedRows) {
+    WriteText(Path("repo/1.morvan"), "");
     auto W = Start();
-    Model(*W).AppendEntry(Entry("a", Path("repo/a.morvan")));
-    Model(*W).AppendEntry(Entry("b", Path("repo/b.morvan")));
-    Model(*W).AppendEntry(Entry("c", Path("repo/c.morvan")));
-    Find(*W, "a");
+    Model(*W).AppendEntry(Entry("alpha", Path("repo/1.morvan")));
+    Model(*W).AppendEntry(Entry("bravo", Path("repo/2.morvan")));
+    Model(*W).AppendEntry(Entry("charlie", Path("repo/3.morvan")));
+    Find(*W, "bravo");
     Action(*W, "actToolsCheckFiles")->trigger();
-    EXPECT_TRUE(FindBar(*W)->isHidden());
+    EXPECT_FALSE(FindBar(*W)->isHidden());
+    EXPECT_EQ(QStringLiteral("bravo"), FindText(*W)->text());
+    EXPECT_EQ((std::vector<std::string>{"bravo"}), ShownTitles(*W));
+    EXPECT_EQ((std::vector<int>{1}), W->SelectedRows());
+    EXPECT_EQ(QStringLiteral("2 files missing"), LabelText(*W, "lblMissing"));
+
+    FindText(*W)->clear();
+    Child<QCheckBox>(*W, "chkOnlyMissing")->setChecked(true);
+    EXPECT_EQ((std::vector<std::string>{"bravo", "charlie"}), ShownTitles(*W));
+    EXPECT_EQ(QStringLiteral("2 of 3"), LabelText(*W, "lblFindCount"));
+    FindText(*W)->setText("CHAR");
+    EXPECT_EQ((std::vector<std::string>{"charlie"}), ShownTitles(*W));
+    // Typing hides rows but not their mark: Check Files' state outlives the selection.
+    EXPECT_TRUE(Model(*W).Missing(1));
+    Press(FindText(*W), Qt::Key_Escape);
+    EXPECT_FALSE(Child<QCheckBox>(*W, "chkOnlyMissing")->isChecked());
     EXPECT_EQ(3u, ShownTitles(*W).size());
-    EXPECT_EQ((std::vector<int>{1, 2}), W->SelectedRows());
 }
 
 TEST_F(MainWindowTest, saveWhileFinding_writesEveryEntryInTheDocumentsOrder) {
@@ -239,7 +301,7 @@ TEST_F(MainWindowTest, statusLine_countsEntriesSelectionModifiedAndMissingFiles)
 
     ModalAnswer<TfrmAsk> Ask([&](TfrmAsk *D) { Answer(D, TAnswer::Yes); });
     Action(*W, "actContentDelete")->trigger();
-    EXPECT_EQ(QStringList({"2 entries", "0 selected", "Modified", "1 file missing"}), Status());
+    EXPECT_EQ(QStringList({"2 entries", "0 selected", "Modified", "No files missing"}), Status());
     Action(*W, "actToolsCheckFiles")->trigger();
     EXPECT_EQ(QStringList({"2 entries", "0 selected", "Modified", "No files missing"}), Status());
     EXPECT_EQ(Caption, W->windowTitle());
@@ -270,4 +332,40 @@ TEST_F(MainWindowTest, checkFiles_scrollsTheFirstMissingRowIntoView) {
     Settle();
     EXPECT_TRUE(List(*W)->viewport()->rect().intersects(List(*W)->visualRect(Missing)));
     EXPECT_EQ(QStringLiteral("2 files missing"), LabelText(*W, "lblMissing"));
+}
+
+// The list paints the selection from its own table of rows: after a sort, a filter and an undo
+// moved the selected rows, exactly the rows the selection model holds are painted selected.
+TEST_F(MainWindowTest, list_paintsExactlyTheSelectedRowsAfterTheyMove) {
+    auto W = Start();
+    W->resize(900, 700);
+    W->show();
+    for (const char *T : {"a1", "b2", "c1", "d2", "e1", "f2"})
+        Model(*W).AppendEntry(Entry(T));
+    Model(*W).Resort();
+    QTreeView *View = List(*W);
+    const QColor Highlight = View->palette().color(QPalette::Active, QPalette::Highlight);
+    auto Check = [&](const char *Step) {
+        Settle();
+        const QImage Shot = View->viewport()->grab().toImage();
+        for (int Row = 0; Row < View->model()->rowCount(); ++Row) {
+            const QModelIndex Cell = View->model()->index(Row, 1); // Author: empty, all background
+            const QRect R = View->visualRect(Cell);
+            const bool Painted = Shot.pixelColor(R.center()) == Highlight;
+            EXPECT_EQ(View->selectionModel()->isSelected(Cell), Painted)
+                << Step << ": row " << Row << " " << S(Cell.siblingAtColumn(0).data().toString());
+        }
+    };
+    SelectRows(*W, {1, 3});
+    Check("selected");
+    View->sortByColumn(TEntryListModel::colTitle, Qt::DescendingOrder);
+    Check("sorted descending");
+    Find(*W, "2");
+    Check("filtered");
+    ModalAnswer<TfrmAsk> Yes([](TfrmAsk *D) { Answer(D, TAnswer::Yes); });
+    Action(*W, "actContentDelete")->trigger();
+    Check("deleted");
+    Action(*W, "actEditUndo")->trigger();
+    Check("undone");
+    EXPECT_EQ(2u, W->SelectedRows().size());
 }

@@ -2,11 +2,15 @@
 // leave no popup behind, and the entry list's pictures.
 #include "test_main_support.h"
 #include "test_properties_support.h"
+#include "uDLGProperties.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
+
+#include <cstdlib>
 
 namespace {
 
@@ -69,6 +73,85 @@ TEST_F(MainWindowTest, windowOpensWithTheKeysOnTheList_soDownSelectsARowAndF2Edi
     Settle();
     EXPECT_TRUE(Edit.Ran());
     EXPECT_EQ(1, List(*W)->selectionModel()->selectedRows().size());
+}
+
+// In the find bar F3 and Shift+F3 step through the matches; elsewhere F3 stays Properties.
+TEST_F(MainWindowTest, f3InTheFindBar_stepsThroughTheMatchesAndElsewhereOpensProperties) {
+    auto W = Start();
+    for (const char *T : {"ant", "bee", "cant", "dog"})
+        Model(*W).AppendEntry(Entry(T));
+    ShowActive(W.get());
+    Action(*W, "actEditFind")->trigger();
+    Child<QLineEdit>(*W, "txtFind")->setText("ant");
+    auto Current = [&W]() { return S(List(*W)->currentIndex().siblingAtColumn(0).data().toString()); };
+    const struct {
+        int line;
+        Qt::KeyboardModifiers Modifiers;
+        const char *Current;
+    } cases[] = {
+        {__LINE__, Qt::NoModifier, "ant"},    {__LINE__, Qt::NoModifier, "cant"},
+        {__LINE__, Qt::NoModifier, "ant"},    {__LINE__, Qt::ShiftModifier, "cant"},
+        {__LINE__, Qt::ShiftModifier, "ant"},
+    };
+    {
+        ModalAnswer<TfrmDLGProperties> Unwanted([](TfrmDLGProperties *D) { D->reject(); }, 300);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.line);
+            ASSERT_EQ(Child<QLineEdit>(*W, "txtFind"), QApplication::focusWidget());
+            PressKey(Qt::Key_F3, c.Modifiers);
+            Settle();
+            EXPECT_EQ(c.Current, Current());
+        }
+        EXPECT_FALSE(Unwanted.Ran());
+    }
+    List(*W)->setFocus();
+    ModalAnswer<TfrmDLGProperties> Properties([](TfrmDLGProperties *D) { D->reject(); });
+    PressKey(Qt::Key_F3);
+    Settle();
+    EXPECT_TRUE(Properties.Ran());
+}
+
+// Shift+F10 and the Menu key open the list's menu at the current row, not at the list's middle.
+TEST_F(MainWindowTest, menuKeys_openTheListMenuAtTheCurrentRow) {
+    auto W = Start();
+    for (int I = 0; I < 40; ++I)
+        Model(*W).AppendEntry(Entry("row " + std::to_string(100 + I)));
+    ShowActive(W.get());
+    QMenu *Menu = Child<QMenu>(*W, "popList");
+    for (const QKeyCombination Key : {Qt::SHIFT | Qt::Key_F10, QKeyCombination(Qt::Key_Menu)}) {
+        SCOPED_TRACE(QKeySequence(Key).toString().toStdString());
+        List(*W)->setFocus();
+        List(*W)->setCurrentIndex(List(*W)->model()->index(2, 0));
+        PressKey(Key.key(), Key.keyboardModifiers());
+        Settle();
+        ASSERT_TRUE(Menu->isVisible());
+        const QRect Row = List(*W)->visualRect(List(*W)->currentIndex());
+        const QPoint RowBottom = List(*W)->viewport()->mapToGlobal(Row.bottomLeft());
+        EXPECT_LE(std::abs(Menu->pos().y() - RowBottom.y()), 2);
+        Menu->hide();
+    }
+}
+
+// Tab leads from the list through the find bar and on to the ribbon's buttons, "Menu" first.
+TEST_F(MainWindowTest, tab_reachesTheRibbonAndItsMenuButton) {
+    auto W = Start();
+    ShowActive(W.get());
+    List(*W)->setFocus();
+    QStringList Reached;
+    for (int I = 0; I < 40 && QApplication::focusWidget(); ++I) {
+        PressKey(Qt::Key_Tab);
+        QWidget *Focus = QApplication::focusWidget();
+        if (auto *Button = qobject_cast<QToolButton *>(Focus))
+            Reached << (Button->defaultAction() ? Button->defaultAction()->objectName()
+                                                : Button->objectName());
+        if (Focus == List(*W)) break;
+    }
+    // In the ribbon's order: Undo and Redo (disabled here) and Find come between Content and Tools.
+    EXPECT_EQ(Reached.indexOf(QStringLiteral("actContentDelete")) + 1,
+              Reached.indexOf(QStringLiteral("actEditFind")));
+    for (const char *Name :
+         {"ribbonMenuButton", "actFileOpen", "actEditFind", "actToolsCheckFiles", "actHelpAbout"})
+        EXPECT_TRUE(Reached.contains(QLatin1String(Name))) << Name << " not in " << S(Reached.join(' '));
 }
 
 TEST_F(MainWindowTest, openButton_tellsTheKeyOfTheRecentFiles) {

@@ -210,7 +210,7 @@ TEST(EntryListModelOwner, takeAndInsertRows_roundTripAndRowsOfFallsBackToGUIDs) 
             T += E.Title;
         return T;
     };
-    std::vector<RepositoryEntry> Taken = Model.TakeRows({0, 2, 4});
+    TEntryListModel::TTakenRows Taken = Model.TakeRows({0, 2, 4});
     EXPECT_EQ("bd", Titles());
     EXPECT_EQ(2, Model.rowCount());
     Model.InsertRows({0, 2, 4}, std::move(Taken));

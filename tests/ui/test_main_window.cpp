@@ -62,7 +62,7 @@ TEST_F(MainWindowTest, commandTable_actionsInTheirGroupsWithCaptionsAndShortcuts
     QStringList Groups;
     for (TRibbonGroup *G : Ribbon->Groups(0))
         Groups << G->Caption();
-    EXPECT_EQ(QStringList({"Application", "File", "Content", "Tools", "Help"}), Groups);
+    EXPECT_EQ(QStringList({"Application", "File", "Content", "Edit", "Tools", "Help"}), Groups);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
         auto *A = W->findChild<QAction *>(QLatin1String(c.Name));
@@ -127,6 +127,9 @@ TEST_F(MainWindowTest, failedLoad_showsErrorAndLeavesNewUntitledDocument) {
         auto W = Start({Name});
         ASSERT_TRUE(Box.Ran());
         EXPECT_TRUE(Error.contains(Name)) << Error.toStdString();
+        if (Name == QPath("folder.zel")) {
+            EXPECT_EQ(Name + " is a folder, not a repository file", Error);
+        }
         EXPECT_EQ("", W->Document().FFileName);
         EXPECT_EQ(NewCaption, W->windowTitle());
         EXPECT_EQ(0, Model(*W).rowCount());
@@ -420,6 +423,42 @@ TEST_F(MainWindowTest, close_writesSettingsIntoANewConfigurationFile) {
     const std::string Text = ReadText(UserConfig);
     EXPECT_NE(std::string::npos, Text.find("[ZEL]")) << Text;
     EXPECT_NE(std::string::npos, Text.find("CopyToRepository=1")) << Text;
+}
+
+// Column widths, the sort and the window's size and state come back at the next start.
+TEST_F(MainWindowTest, layout_isKeptInTheConfigurationAndRestored) {
+    {
+        auto W = Start();
+        for (const char *T : {"b", "a"})
+            Model(*W).AppendEntry(Entry(T));
+        W->showNormal();
+        W->resize(1000, 640);
+        Settle();
+        List(*W)->header()->resizeSection(TEntryListModel::colAuthor, 321);
+        List(*W)->sortByColumn(TEntryListModel::colTitle, Qt::DescendingOrder);
+        W->Document().FModified = false;
+        EXPECT_TRUE(W->close());
+    }
+    const std::string Text = ReadText(ConfigFile());
+    EXPECT_NE(std::string::npos, Text.find("[Window]")) << Text;
+    auto W = std::make_unique<TfrmMain>(WindowOptions());
+    W->ShowAsLeft();
+    Settle();
+    EXPECT_FALSE(W->isMaximized());
+    EXPECT_EQ(QSize(1000, 640), W->size());
+    EXPECT_EQ(321, List(*W)->header()->sectionSize(TEntryListModel::colAuthor));
+    EXPECT_EQ(200, List(*W)->header()->sectionSize(TEntryListModel::colTitle));
+    EXPECT_EQ(Qt::DescendingOrder, List(*W)->header()->sortIndicatorOrder());
+    for (const char *T : {"a", "c", "b"})
+        Model(*W).AppendEntry(Entry(T));
+    Model(*W).Resort();
+    EXPECT_EQ((std::vector<std::string>{"c", "b", "a"}), Titles(*W));
+}
+
+TEST_F(MainWindowTest, fileDialogs_haveTitles) {
+    auto W = Start();
+    EXPECT_EQ(QStringLiteral("Open"), Child<QFileDialog>(*W, "dlgOpen")->windowTitle());
+    EXPECT_EQ(QStringLiteral("Save As"), Child<QFileDialog>(*W, "dlgSave")->windowTitle());
 }
 
 TEST_F(MainWindowTest, unreadableConfiguration_startsWithDefaultsAndStillCloses) {

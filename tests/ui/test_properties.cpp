@@ -1,5 +1,6 @@
 #include "ModalHelper.h"
 #include "test_properties_support.h"
+#include "uAsk.h"
 #include "uDLGProperties.h"
 #include "uNotesPage.h"
 #include "uUiCommon.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -160,7 +162,9 @@ TEST(PropertiesExchange, cancelEscapeOrCloseBox_changeNothing) {
             Child<QLineEdit>(D, "txtTitle")->setText("edited");
             Child<QLineEdit>(D, "txtTags")->setText("edited");
             Child<QsciScintilla>(D, "memNotes")->setText("edited");
+            ModalAnswer<TfrmAsk> Discard([](TfrmAsk *Ask) { Child<QPushButton>(Ask, "btnYes")->click(); });
             c.Close(D);
+            EXPECT_TRUE(Discard.Ran());
             StillOpen = D->isVisible();
             if (StillOpen) D->reject();
         });
@@ -169,6 +173,42 @@ TEST(PropertiesExchange, cancelEscapeOrCloseBox_changeNothing) {
         EXPECT_FALSE(StillOpen);
         ExpectSame(SampleProperties(), P);
     }
+}
+
+// Notes take long to write: leaving with edited notes asks first, and No keeps the dialog open.
+TEST(PropertiesExchange, leavingWithEditedNotes_asksAndNoKeepsThem) {
+    TRepositoryProperties P = SampleProperties();
+    bool Asked = false;
+    ModalAnswer<TfrmDLGProperties> Unchanged([&](TfrmDLGProperties *D) {
+        ModalAnswer<TfrmAsk> None(
+            [&](TfrmAsk *Ask) {
+                Asked = true;
+                Child<QPushButton>(Ask, "btnYes")->click();
+            },
+            300);
+        Child<QLineEdit>(D, "txtTitle")->setText("edited");
+        EscapeFrom(Child<QLineEdit>(D, "txtTitle"));
+    });
+    EXPECT_FALSE(EditRepositoryProperties(nullptr, P));
+    EXPECT_FALSE(Asked); // only the notes are worth a question
+
+    QString Question;
+    bool StillOpen = false;
+    ModalAnswer<TfrmDLGProperties> Edited([&](TfrmDLGProperties *D) {
+        Child<QsciScintilla>(D, "memNotes")->setText("kept\nlines");
+        ModalAnswer<TfrmAsk> Keep([&](TfrmAsk *Ask) {
+            Question = Child<QPlainTextEdit>(Ask, "Memo1")->toPlainText();
+            Child<QPushButton>(Ask, "btnNo")->click();
+        });
+        EscapeFrom(Child<QLineEdit>(D, "txtTitle"));
+        EXPECT_TRUE(Keep.Ran());
+        StillOpen = D->isVisible();
+        Child<QPushButton>(D, "btnOK")->click();
+    });
+    EXPECT_TRUE(EditRepositoryProperties(nullptr, P));
+    EXPECT_TRUE(StillOpen);
+    EXPECT_EQ(QStringLiteral("The notes were changed. Discard the changes?"), Question);
+    EXPECT_EQ((std::vector<std::string>{"kept", "lines"}), P.Notes);
 }
 
 TEST(PropertiesDialog, frame_hasItsCaptionSizeTreeAndHints) {

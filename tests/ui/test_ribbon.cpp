@@ -48,7 +48,8 @@ const TCommandPicture EveryCommandPicture[] = {
     TCommandPicture::Open,       TCommandPicture::Save,       TCommandPicture::SaveAs,
     TCommandPicture::Add,        TCommandPicture::Edit,       TCommandPicture::Delete,
     TCommandPicture::CheckFiles, TCommandPicture::RecentFile, TCommandPicture::Properties,
-    TCommandPicture::About,
+    TCommandPicture::About,      TCommandPicture::Undo,       TCommandPicture::Redo,
+    TCommandPicture::Find,
 };
 
 QStringList Texts(const QList<QToolButton *> &Buttons) {
@@ -171,7 +172,7 @@ TEST(Pictures, everyCommandPicture_loadsAtMenuAndButtonSize) {
 }
 
 TEST(Pictures, numbersWithoutPicture_giveNullIcons) {
-    for (int Number : {-1, 10, 11, 15})
+    for (int Number : {-1, 10, 11, 18})
         EXPECT_TRUE(CommandPicture(static_cast<TCommandPicture>(Number)).isNull()) << Number;
     for (int Kind : {-1, 3})
         EXPECT_TRUE(EntryKindPicture(static_cast<TEntryIcon>(Kind)).isNull()) << Kind;

@@ -1,14 +1,15 @@
 // What every window and dialog of the program shares: its pictures and its error display.
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QString>
 
 #include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
 
-class QColor;
 class QFileDialog;
 class QLineEdit;
 class QWidget;
@@ -26,6 +27,12 @@ inline QString Q(const std::string &Text) {
 inline std::string S(const QString &Text) {
     return Text.toStdString();
 }
+
+// Text as find compares it: Unicode case folding (full folding for ß, which is "ss"), UTF-8 in and
+// out. A text that folds equal to a part of another's fold is found in it, in any script.
+std::string FindFolded(std::string_view Text);
+// Appends FindFolded(Text) to Out. Bytes that are no UTF-8 are kept as they are.
+void AppendFindFolded(std::string &Out, std::string_view Text);
 
 // A count with its thousands grouped by commas ("12,345"), whatever the locale.
 QString GroupedNumber(long long Count);
@@ -52,9 +59,21 @@ void SetProgramFolderForTests(const QString &Folder);
 // the text drawn on that role, so that it looks as designed and stays readable under any desktop
 // palette. Role is a QPalette::ColorRole.
 void SetFixedColours(QWidget *Widget, int Role, const QColor &Colour);
+// The grey face of the main window and the dialogs.
+inline const QColor Silver(0xC0, 0xC0, 0xC0);
 
 // Sets Edit's placeholder and shows the same text as its tooltip, for where the field is too narrow.
 void SetHint(QLineEdit *Edit, const QString &Hint);
+
+// Shape over the whole program while it lives: Qt::WaitCursor for work the user waits for (a
+// large file read or written), Qt::ArrowCursor over it for a question asked mid-work.
+class TProgramCursor {
+public:
+    explicit TProgramCursor(Qt::CursorShape Shape);
+    ~TProgramCursor();
+    TProgramCursor(const TProgramCursor &) = delete;
+    TProgramCursor &operator=(const TProgramCursor &) = delete;
+};
 
 // Whether the program's file dialogs are the desktop's own (the default). Tests switch them to Qt's,
 // which they can fill in.

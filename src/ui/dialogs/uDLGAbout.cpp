@@ -88,6 +88,9 @@ TfrmDLGAbout::TfrmDLGAbout(QWidget *Owner) : QDialog(Owner) {
     lblName->setObjectName(QStringLiteral("lblName"));
     SetPixelFont(lblName, 24, true);
     SetTextColour(lblName, QPalette::WindowText, Navy);
+    lblVersion = new QLabel(QStringLiteral("Version " ZEL_VERSION), this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    SetTextColour(lblVersion, QPalette::WindowText, Navy);
     lblMaker = NewLink("lblMaker", QStringLiteral("The ZEL Editor developers"),
                        QStringLiteral("https://example.org/zel-editor"));
     lblNotice = new QLabel(QStringLiteral("\u00A9 2026 The ZEL Editor developers"), this);
@@ -116,9 +119,10 @@ TfrmDLGAbout::TfrmDLGAbout(QWidget *Owner) : QDialog(Owner) {
 
     auto *Side = new QVBoxLayout;
     Side->setSpacing(2);
-    for (QWidget *Widget : {static_cast<QWidget *>(lblName), static_cast<QWidget *>(lblMaker),
-                            static_cast<QWidget *>(lblNotice), static_cast<QWidget *>(lblOnline),
-                            static_cast<QWidget *>(lblDonate), static_cast<QWidget *>(lblSponsor)})
+    for (QWidget *Widget : {static_cast<QWidget *>(lblName), static_cast<QWidget *>(lblVersion),
+                            static_cast<QWidget *>(lblMaker), static_cast<QWidget *>(lblNotice),
+                            static_cast<QWidget *>(lblOnline), static_cast<QWidget *>(lblDonate),
+                            static_cast<QWidget *>(lblSponsor)})
         Side->addWidget(Widget, 0, Qt::AlignLeft);
     Side->addStretch(1);
     auto *Top = new QHBoxLayout;

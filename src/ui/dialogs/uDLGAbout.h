@@ -34,6 +34,7 @@ public:
 private:
     QLabel *imgLogo = nullptr;
     QLabel *lblName = nullptr;
+    QLabel *lblVersion = nullptr;
     TLinkLabel *lblMaker = nullptr;
     QLabel *lblNotice = nullptr;
     TLinkLabel *lblOnline = nullptr;

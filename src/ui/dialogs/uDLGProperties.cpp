@@ -1,5 +1,6 @@
 #include "uDLGProperties.h"
 
+#include "uAsk.h"
 #include "uNotesPage.h"
 #include "uUiCommon.h"
 
@@ -17,7 +18,6 @@
 #include <QValidator>
 
 namespace {
-const QColor Silver(0xC0, 0xC0, 0xC0);
 constexpr int LabelWidth = 121;
 
 // Shows and keeps everything typed or placed in upper case, the cursor where it was.
@@ -262,6 +262,13 @@ bool EditRepositoryProperties(QWidget *Owner, TRepositoryProperties &Properties)
     if (Dialog.exec() != QDialog::Accepted) return false;
     Dialog.GetProperties(Properties);
     return true;
+}
+
+void TfrmDLGProperties::reject() {
+    if (pgNotes->Notes() != FPlaced.Notes &&
+        AskYesNo(this, QStringLiteral("The notes were changed. Discard the changes?")) != mrYes)
+        return;
+    QDialog::reject();
 }
 
 void TfrmDLGProperties::showEvent(QShowEvent *Event) {

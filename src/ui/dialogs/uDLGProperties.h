@@ -27,6 +27,9 @@ public:
     // Copies the nine texts and the notes lines back, leaving the other fields alone.
     void GetProperties(TRepositoryProperties &Properties) const;
 
+    // Esc, Cancel or the close box: edited notes are dropped only when the user says so.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *Event) override;
     // Keeps the notes' formatting shortcuts away from the fields of the other pages.

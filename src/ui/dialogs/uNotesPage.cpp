@@ -34,8 +34,10 @@ QFont NotesFont(int LogicalDpi) {
     return Font;
 }
 
+// The bundled pictures only: the page keeps its light face under a dark desktop palette, where the
+// theme's symbolic icons lose their contrast (and some themes draw Bold, Italic and Underline as
+// one and the same letter).
 QIcon CommandIcon(const TNotesCommandInfo &Info) {
-    if (*Info.ThemeIcon) return ZelIcon(QString::fromLatin1(Info.ThemeIcon), QString::fromLatin1(Info.Icon));
     return BundledIcon(QString::fromLatin1(Info.Icon));
 }
 } // namespace
@@ -44,6 +46,7 @@ TNotesPage::TNotesPage(QWidget *Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("pgNotes"));
     lblNotes = new QLabel(QStringLiteral("Notes (When viewed in ZEL, these are rendered as HTML) : "), this);
     lblNotes->setObjectName(QStringLiteral("lblNotes"));
+    lblNotes->setWordWrap(true); // a narrow dialog or a wide font must not cut the text off
     QFont Bold = lblNotes->font();
     Bold.setBold(true);
     lblNotes->setFont(Bold);
@@ -95,6 +98,11 @@ void TNotesPage::CreateEditor() {
     tbFormat = new QToolBar(tsEditor);
     tbFormat->setObjectName(QStringLiteral("tbFormat"));
     tbFormat->setIconSize(QSize(16, 16));
+    // The dialog's own face behind the bundled pictures, whatever the desktop's palette: on a dark
+    // toolbar they would lose their contrast.
+    SetFixedColours(tbFormat, QPalette::Window, Silver);
+    SetFixedColours(tbFormat, QPalette::Button, Silver);
+    tbFormat->setAutoFillBackground(true);
     auto *Layout = new QVBoxLayout(tsEditor);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(0);

@@ -68,15 +68,15 @@ void TDeleteEntriesCommand::redo() {
     FSortColumn = FModel.SortColumn();
     FSortOrder = FModel.SortOrder();
     FRows = FModel.RowsOf(FGUIDs, FRows);
-    FEntries = FModel.TakeRows(FRows);
+    FTaken = FModel.TakeRows(FRows);
     FGUIDs.clear();
-    for (const RepositoryEntry &Entry : FEntries)
+    for (const RepositoryEntry &Entry : FTaken.Entries)
         FGUIDs.push_back(Entry.GUID);
 }
 
 void TDeleteEntriesCommand::undo() {
-    FModel.InsertRows(FRows, std::move(FEntries));
-    FEntries.clear();
+    FModel.InsertRows(FRows, std::move(FTaken));
+    FTaken = {};
     // Under the sort of the deletion every row is back where it was; the steps since have been
     // undone and sorting again could only have swapped equal rows.
     if (FModel.SortColumn() != FSortColumn || FModel.SortOrder() != FSortOrder) FModel.Resort();

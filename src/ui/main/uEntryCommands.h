@@ -2,6 +2,7 @@
 // again by GUID (a row number is only a hint: sorting is no step and may move the rows between).
 #pragma once
 
+#include "uEntryListModel.h"
 #include "uRepository.h"
 
 #include <QUndoCommand>
@@ -52,7 +53,7 @@ private:
     TEntryListModel &FModel;
     std::vector<int> FRows;
     std::vector<std::string> FGUIDs;
-    std::vector<RepositoryEntry> FEntries; // held while the rows are deleted
+    TEntryListModel::TTakenRows FTaken; // held while the rows are deleted
     int FSortColumn = 0;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
 };

@@ -1,6 +1,5 @@
 #include "uEntryFilter.h"
 
-#include "uAsciiText.h"
 #include "uEntryListModel.h"
 #include "uUiCommon.h"
 
@@ -8,14 +7,28 @@
 
 TEntryFilterModel::TEntryFilterModel(TEntryListModel *Source, QObject *Parent)
     : QSortFilterProxyModel(Parent), FSource(Source) {
-    // Connected before the proxy's own handlers, which ask filterAcceptsRow about the new rows.
+    // Connected before the proxy's own handlers, which ask filterAcceptsRow about the rows.
     auto Stale = [this]() { FStale = true; };
-    connect(Source, &QAbstractItemModel::rowsInserted, this, Stale);
     connect(Source, &QAbstractItemModel::rowsRemoved, this, Stale);
     connect(Source, &QAbstractItemModel::rowsMoved, this, Stale);
     connect(Source, &QAbstractItemModel::modelReset, this, Stale);
     connect(Source, &QAbstractItemModel::layoutChanged, this, Stale);
-    connect(Source, &QAbstractItemModel::dataChanged, this, Stale);
+    connect(Source, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int First, int Last) {
+                if (FStale || FNeedle.empty() || First != static_cast<int>(FMatches.size())) {
+                    FStale = true;
+                    return;
+                }
+                for (int Row = First; Row <= Last; ++Row)
+                    FMatches.push_back(MatchRow(Row));
+            });
+    connect(Source, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &TopLeft, const QModelIndex &BottomRight, const QList<int> &Roles) {
+                const bool Texts = Roles.isEmpty() || Roles.contains(Qt::DisplayRole);
+                if (FStale || FNeedle.empty() || !Texts) return;
+                for (int Row = TopLeft.row(); Row <= BottomRight.row(); ++Row)
+                    FMatches[Row] = MatchRow(Row);
+            });
     setSourceModel(Source);
 }
 
@@ -32,21 +45,24 @@ Qt::ItemFlags TEntryFilterModel::flags(const QModelIndex &Index) const {
 }
 
 void TEntryFilterModel::SetFindText(const QString &Text) {
-    std::string Needle = AsciiText::Lower(S(Text));
+    std::string Needle = FindFolded(S(Text));
     if (Needle == FNeedle) return;
     const bool Narrow = !FNeedle.empty() && !FStale && Needle.find(FNeedle) != std::string::npos;
     FNeedle = std::move(Needle);
-    if (!FNeedle.empty()) {
-        if (FStale) Refresh();
-        Match(Narrow);
-    }
+    if (!FNeedle.empty()) Match(Narrow);
     // A layout change rather than a refilter: the view lays out its rows once instead of once for
     // every range of rows that came or went.
     invalidate();
 }
 
+void TEntryFilterModel::SetOnlyMissing(bool Only) {
+    if (Only == FOnlyMissing) return;
+    FOnlyMissing = Only;
+    invalidate();
+}
+
 void TEntryFilterModel::Prepare() {
-    if (FStale) Refresh();
+    FSource->FoldTexts();
 }
 
 int TEntryFilterModel::SourceRow(int Row) const {
@@ -55,50 +71,25 @@ int TEntryFilterModel::SourceRow(int Row) const {
 }
 
 bool TEntryFilterModel::filterAcceptsRow(int SourceRow, const QModelIndex &) const {
+    if (FOnlyMissing && !FSource->Missing(SourceRow)) return false;
     if (FNeedle.empty()) return true;
-    if (FStale) {
-        Refresh();
-        Match(false);
-    }
+    if (FStale) Match(false);
     return SourceRow < static_cast<int>(FMatches.size()) && FMatches[SourceRow];
 }
 
-void TEntryFilterModel::Refresh() const {
-    const int Count = FSource->rowCount();
-    FHaystack.clear();
-    FStarts.assign(1, 0);
-    FStarts.reserve(Count + 1);
-    for (int Row = 0; Row < Count; ++Row) {
-        const RepositoryEntry &Entry = FSource->Entry(Row);
-        for (int Column = 0; Column < TEntryListModel::ColumnCount; ++Column) {
-            FHaystack += TEntryListModel::ColumnText(Entry, Column);
-            FHaystack += '\n';
-        }
-        FStarts.push_back(FHaystack.size());
-    }
-    for (char &C : FHaystack)
-        C = AsciiText::LowerChar(C);
-    FStale = false;
+bool TEntryFilterModel::MatchRow(int Row) const {
+    return FSource->FoldedText(Row).find(FNeedle) != std::string::npos;
 }
 
 // Narrow: only the rows that matched a shorter text contained in this one can match it.
 void TEntryFilterModel::Match(bool Narrow) const {
-    const std::string_view Hay(FHaystack);
-    const size_t Count = FStarts.size() - 1;
+    const int Count = FSource->rowCount();
     if (Narrow) {
-        for (size_t Row = 0; Row < Count; ++Row)
-            if (FMatches[Row])
-                FMatches[Row] = Hay.substr(FStarts[Row], FStarts[Row + 1] - FStarts[Row]).find(FNeedle) !=
-                                std::string_view::npos;
-        return;
+        for (int Row = 0; Row < Count; ++Row)
+            if (FMatches[Row]) FMatches[Row] = MatchRow(Row);
+    } else {
+        FMatches.assign(Count, 0);
+        FSource->ForEachContaining(FNeedle, [this](int Row) { FMatches[Row] = 1; });
     }
-    FMatches.assign(Count, 0);
-    // The needle holds no line break, so a hit never spans two columns or two entries.
-    size_t Row = 0;
-    for (size_t At = Hay.find(FNeedle); At != std::string_view::npos; At = Hay.find(FNeedle, At)) {
-        while (FStarts[Row + 1] <= At)
-            ++Row;
-        FMatches[Row] = 1;
-        At = FStarts[Row + 1];
-    }
+    FStale = false;
 }

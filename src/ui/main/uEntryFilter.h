@@ -1,6 +1,6 @@
 // The entry list's find filter: sits between the entry model and the view, shows the rows whose
-// texts contain the find text with A to Z folded (every other byte, UTF-8 included, as it is), and
-// leaves sorting to the entry model, so the shown order stays the document's order.
+// texts contain the find text with Unicode case folding (and, when asked, only the rows marked
+// missing), and leaves sorting to the entry model, so the shown order stays the document's order.
 #pragma once
 
 #include <QSortFilterProxyModel>
@@ -17,9 +17,12 @@ public:
 
     // Shows the rows that contain Text in any column; an empty text shows every row.
     void SetFindText(const QString &Text);
+    // Shows only the rows Check Files marked missing, or lifts that limit.
+    void SetOnlyMissing(bool Only);
+    bool OnlyMissing() const { return FOnlyMissing; }
     // Gathers the texts a find searches, so that the first keystroke need not.
     void Prepare();
-    bool Filtering() const { return !FNeedle.empty(); }
+    bool Filtering() const { return !FNeedle.empty() || FOnlyMissing; }
     // The document row behind a shown row.
     int SourceRow(int Row) const;
 
@@ -37,15 +40,12 @@ protected:
     bool filterAcceptsRow(int SourceRow, const QModelIndex &SourceParent) const override;
 
 private:
-    void Refresh() const;
     void Match(bool Narrow) const;
+    bool MatchRow(int Row) const;
 
     TEntryListModel *FSource;
-    std::string FNeedle; // the find text, UTF-8 with A to Z folded
-    // Every entry's column texts, folded and joined by line breaks; entry Row is
-    // [FStarts[Row], FStarts[Row + 1]).
-    mutable std::string FHaystack;
-    mutable std::vector<size_t> FStarts;
+    std::string FNeedle; // the find text, folded as FindFolded folds
+    bool FOnlyMissing = false;
     mutable std::vector<char> FMatches; // by document row
-    mutable bool FStale = true;         // the entries changed since the haystack was built
+    mutable bool FStale = true;         // rows came, went or moved since FMatches was made
 };

@@ -1,6 +1,7 @@
 #include "uEntryListModel.h"
 
 #include "uContentCommands.h"
+#include "uDocumentFiles.h"
 #include "uEntryOrder.h"
 #include "uPictures.h"
 #include "uUiCommon.h"
@@ -29,6 +30,7 @@ TEntryListModel::TEntryListModel(std::vector<RepositoryEntry> &Entries, QObject 
     : QAbstractTableModel(Parent), FEntries(Entries) {
     for (TEntryIcon Kind : {TEntryIcon::MorvanScript, TEntryIcon::VexaProject, TEntryIcon::ZipArchive})
         FKindPictures[static_cast<int>(Kind)] = EntryKindPicture(Kind);
+    FMissingPicture = MissingFilePicture();
     QPixmap Blank(16, 16);
     Blank.fill(Qt::transparent);
     FNoPicture = QIcon(Blank);
@@ -58,6 +60,10 @@ QVariant TEntryListModel::data(const QModelIndex &Index, int Role) const {
     if (!Index.isValid()) return {};
     const RepositoryEntry &E = FEntries[Index.row()];
     if (Role == Qt::DisplayRole) return Q(ColumnText(E, Index.column()));
+    if (Missing(Index.row())) {
+        if (Role == Qt::DecorationRole && Index.column() == colTitle) return FMissingPicture;
+        if (Role == Qt::ToolTipRole) return QStringLiteral("Local file missing: ") + Q(E.LocalFile);
+    }
     if (Role == Qt::DecorationRole && Index.column() == colTitle)
         return E.EntryIcon == TEntryIcon::None ? FNoPicture : FKindPictures[static_cast<int>(E.EntryIcon)];
     return {};
@@ -104,6 +110,13 @@ template <typename F> void TEntryListModel::Reset(F Change) {
 void TEntryListModel::ReplaceEntries(std::vector<RepositoryEntry> Entries) {
     Reset([&]() {
         FEntries = std::move(Entries);
+        FFolded.Clear();
+        FFolding = false;
+        FMissing.clear();
+        FChecked = false;
+        FMissingCount = 0;
+        FArrived.clear();
+        FArrivedRows.clear();
         ApplyOrder(SortedOrder(), false);
     });
 }
@@ -120,9 +133,14 @@ void TEntryListModel::ApplyOrder(const std::vector<int> &Order, bool Announce) {
     if (EntryOrder::KeepsEveryRow(Order)) return;
     if (Announce) emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     EntryOrder::Reorder(FEntries, Order);
-    if (!Announce) return;
+    if (FFolding) FFolded.Reorder(Order);
+    if (FChecked) EntryOrder::Reorder(FMissing, Order);
+    if (!Announce && FArrivedRows.empty()) return;
     const std::vector<int> NewRow = EntryOrder::NewRows(Order);
     const int Count = static_cast<int>(Order.size());
+    for (int &Row : FArrivedRows)
+        if (Row < Count) Row = NewRow[Row];
+    if (!Announce) return;
     const QModelIndexList From = persistentIndexList();
     QModelIndexList To;
     To.reserve(From.size());
@@ -135,38 +153,148 @@ void TEntryListModel::ApplyOrder(const std::vector<int> &Order, bool Announce) {
 void TEntryListModel::AppendEntry(RepositoryEntry Entry) {
     const int Row = rowCount();
     beginInsertRows({}, Row, Row);
+    Arrived(Entry, Row);
     FEntries.push_back(std::move(Entry));
+    if (FFolding) FFolded.Append(FoldedTexts(FEntries.back()));
+    if (FChecked) FMissing.push_back(0);
+    TrackFile(Row);
     endInsertRows();
 }
 
 void TEntryListModel::ReplaceEntry(int Row, RepositoryEntry Entry) {
+    const bool WasMissing = Missing(Row);
     FEntries[Row] = std::move(Entry);
+    if (FFolding) FFolded.Replace(Row, FoldedTexts(FEntries[Row]));
+    TrackFile(Row);
     emit dataChanged(index(Row, 0), index(Row, ColumnCount - 1));
+    if (WasMissing && !Missing(Row)) emit FileFound(Row);
+}
+
+void TEntryListModel::Arrived(const RepositoryEntry &Entry, int Row) {
+    FArrived.push_back(Entry.GUID);
+    FArrivedRows.push_back(Row);
+}
+
+std::vector<int> TEntryListModel::TakeArrived() {
+    std::vector<int> Rows = RowsOf(FArrived, FArrivedRows);
+    FArrived.clear();
+    FArrivedRows.clear();
+    return Rows;
+}
+
+void TEntryListModel::TrackFile(int Row) {
+    if (!FChecked) return;
+    const char Gone = DocumentFiles::FileExists(FEntries[Row].LocalFile) ? 0 : 1;
+    FMissingCount += Gone - FMissing[Row];
+    FMissing[Row] = Gone;
+}
+
+void TEntryListModel::AppendFoldedTexts(std::string &Out, const RepositoryEntry &Entry) {
+    for (int Column = 0; Column < ColumnCount; ++Column) {
+        AppendFindFolded(Out, ColumnText(Entry, Column));
+        Out += '\n';
+    }
+}
+
+std::string TEntryListModel::FoldedTexts(const RepositoryEntry &Entry) {
+    std::string Folded;
+    AppendFoldedTexts(Folded, Entry);
+    return Folded;
+}
+
+std::string_view TEntryListModel::FoldedText(int Row) {
+    FoldTexts();
+    return FFolded.Text(Row);
+}
+
+void TEntryListModel::FoldTexts() {
+    if (FFolding) return;
+    FFolded.Clear();
+    FFolding = true;
+    std::string Folded;
+    for (const RepositoryEntry &E : FEntries) {
+        Folded.clear();
+        AppendFoldedTexts(Folded, E);
+        FFolded.Append(Folded);
+    }
+}
+
+void TEntryListModel::CheckFiles() {
+    FMissing.assign(FEntries.size(), 0);
+    FChecked = true;
+    ++FCheckRound;
+    FMissingCount = 0;
+    for (const auto &[First, Last] : MissingFileRanges(FEntries)) {
+        std::fill(FMissing.begin() + First, FMissing.begin() + Last + 1, 1);
+        FMissingCount += Last - First + 1;
+    }
+    // One signal rather than a change of every row, which the filter and the view would each walk.
+    emit MarksChanged();
+}
+
+std::vector<std::pair<int, int>> TEntryListModel::MissingRanges() const {
+    std::vector<std::pair<int, int>> Ranges;
+    if (!FChecked) return Ranges;
+    for (int Row = 0; Row < rowCount(); ++Row) {
+        if (!FMissing[Row]) continue;
+        if (!Ranges.empty() && Ranges.back().second == Row - 1)
+            Ranges.back().second = Row;
+        else
+            Ranges.emplace_back(Row, Row);
+    }
+    return Ranges;
 }
 
 // Many scattered rows are told as one reset: removing or inserting them range by range costs the
 // views far more.
-std::vector<RepositoryEntry> TEntryListModel::TakeRows(const std::vector<int> &Rows) {
-    std::vector<RepositoryEntry> Taken;
-    Taken.reserve(Rows.size());
+TEntryListModel::TTakenRows TEntryListModel::TakeRows(const std::vector<int> &Rows) {
+    TTakenRows Taken;
+    Taken.Entries.reserve(Rows.size());
+    if (FChecked) {
+        Taken.Missing.reserve(Rows.size());
+        Taken.CheckRound = FCheckRound;
+    }
     Reset([&]() {
-        for (int Row : Rows)
-            Taken.push_back(std::move(FEntries[Row]));
-        DeleteEntries(FEntries, Rows);
+        for (int Row : Rows) {
+            Taken.Entries.push_back(std::move(FEntries[Row]));
+            if (FChecked) {
+                Taken.Missing.push_back(FMissing[Row]);
+                FMissingCount -= FMissing[Row];
+            }
+        }
+        EntryOrder::EraseRows(FEntries, Rows);
+        if (FFolding) Taken.Folded = FFolded.Take(Rows);
+        if (FChecked) EntryOrder::EraseRows(FMissing, Rows);
     });
     return Taken;
 }
 
-void TEntryListModel::InsertRows(const std::vector<int> &Rows, std::vector<RepositoryEntry> Entries) {
-    std::vector<RepositoryEntry> Merged;
-    Merged.reserve(FEntries.size() + Entries.size());
-    size_t Old = 0, New = 0;
-    while (Old < FEntries.size() || New < Entries.size()) {
-        const bool TakeNew = New < Entries.size() &&
-                             (Old == FEntries.size() || static_cast<size_t>(Rows[New]) <= Merged.size());
-        Merged.push_back(std::move(TakeNew ? Entries[New++] : FEntries[Old++]));
+void TEntryListModel::InsertRows(const std::vector<int> &Rows, TTakenRows Taken) {
+    const size_t Count = Taken.Entries.size();
+    // The rows put back are where Rows says, or appended past the end.
+    const int Total = rowCount() + static_cast<int>(Count);
+    auto RowOf = [&](size_t I) { return std::min(Rows[I], Total - static_cast<int>(Count - I)); };
+    for (size_t I = 0; I < Count; ++I)
+        Arrived(Taken.Entries[I], RowOf(I));
+    const bool KnowMarks = FChecked && Taken.CheckRound == FCheckRound && Taken.Missing.size() == Count;
+    if (FFolding && Taken.Folded.size() != Count) {
+        Taken.Folded.clear();
+        for (const RepositoryEntry &E : Taken.Entries)
+            Taken.Folded.push_back(FoldedTexts(E));
     }
-    Reset([&]() { FEntries.swap(Merged); });
+    Reset([&]() {
+        EntryOrder::MergeRows(FEntries, Rows, std::move(Taken.Entries));
+        if (FFolding) FFolded.Merge(Rows, Taken.Folded);
+        if (FChecked) {
+            for (char Gone : Taken.Missing)
+                FMissingCount += KnowMarks ? Gone : 0;
+            EntryOrder::MergeRows(FMissing, Rows,
+                                  KnowMarks ? std::move(Taken.Missing) : std::vector<char>(Count, 0));
+        }
+        if (!FChecked || KnowMarks) return;
+        for (size_t I = 0; I < Count; ++I)
+            TrackFile(RowOf(I));
+    });
 }
 
 std::vector<int> TEntryListModel::RowsOf(const std::vector<std::string> &GUIDs,

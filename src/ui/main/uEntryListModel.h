@@ -2,6 +2,7 @@
 // the entries themselves so that the shown order is the saved order.
 #pragma once
 
+#include "uFoldedTexts.h"
 #include "uRepository.h"
 
 #include <QAbstractTableModel>
@@ -50,10 +51,19 @@ public:
     void ReplaceEntries(std::vector<RepositoryEntry> Entries);
     void AppendEntry(RepositoryEntry Entry);
     void ReplaceEntry(int Row, RepositoryEntry Entry);
-    // Removes the rows (ascending, each valid) in one pass and returns their entries in row order.
-    std::vector<RepositoryEntry> TakeRows(const std::vector<int> &Rows);
-    // Puts Entries back so that Entries[I] lands at Rows[I] (ascending); rows past the end append.
-    void InsertRows(const std::vector<int> &Rows, std::vector<RepositoryEntry> Entries);
+    // Rows taken out of the list: their entries in row order, with what the list knew of them, so
+    // that putting them back need not fold their texts or test their files again.
+    struct TTakenRows {
+        std::vector<RepositoryEntry> Entries;
+        std::vector<std::string> Folded; // empty unless the texts were folded
+        std::vector<char> Missing;       // the marks of check CheckRound, or empty
+        int CheckRound = -1;
+    };
+    // Removes the rows (ascending, each valid) in one pass.
+    TTakenRows TakeRows(const std::vector<int> &Rows);
+    // Puts Taken back so that Taken.Entries[I] lands at Rows[I] (ascending); rows past the end
+    // append. Their marks are kept when no Check Files ran since they were taken.
+    void InsertRows(const std::vector<int> &Rows, TTakenRows Taken);
     // Sorts again by the current sort column and order, after an append or a replaced entry.
     void Resort();
     // Moves the entry at row From to row To, the others keeping their order; the selection follows.
@@ -64,7 +74,45 @@ public:
     std::vector<int> RowsOf(const std::vector<std::string> &GUIDs, const std::vector<int> &Hints) const;
     const RepositoryEntry &Entry(int Row) const { return FEntries[Row]; }
 
+    // Row's column texts as find compares them (FindFolded), joined by line breaks. Made for every
+    // row at the first call after a load or New and kept in step with the entries from then on.
+    std::string_view FoldedText(int Row);
+    // Makes the folded texts now, so that the first keystroke of a find need not.
+    void FoldTexts();
+    // Calls Found(row) for each row whose folded texts contain Needle (folded), in no order.
+    template <typename F> void ForEachContaining(std::string_view Needle, F Found) {
+        FoldTexts();
+        FFolded.ForEachContaining(Needle, Found);
+    }
+
+    // Check Files: tests every row's local file and marks the rows whose file is missing. The
+    // marks stay in step with the entries: an added or changed row is tested again, a deleted one
+    // takes its mark with it; a load or New clears them.
+    void CheckFiles();
+    bool Checked() const { return FChecked; }
+    bool Missing(int Row) const { return FChecked && FMissing[Row]; }
+    // How many rows are marked missing; 0 before Check Files.
+    int MissingCount() const { return FMissingCount; }
+    // The marked rows as ranges [first, last], ascending.
+    std::vector<std::pair<int, int>> MissingRanges() const;
+
+    // The rows (ascending) of the entries added or put back since the last call (Add, a drop, an
+    // undo of a Delete, a redo of an Add), for the window to select them; a load or New forgets them.
+    std::vector<int> TakeArrived();
+
+signals:
+    // Row, marked missing, was changed to name a file that exists.
+    void FileFound(int Row);
+    // Check Files marked the rows anew.
+    void MarksChanged();
+
 private:
+    // Tests the file of Row again when the rows are marked.
+    void TrackFile(int Row);
+    void Arrived(const RepositoryEntry &Entry, int Row);
+    // Entry's column texts as find compares them, joined by line breaks, which no text holds.
+    static void AppendFoldedTexts(std::string &Out, const RepositoryEntry &Entry);
+    static std::string FoldedTexts(const RepositoryEntry &Entry);
     std::vector<int> SortedOrder() const;
     // Order[new row] = old row; Announce: tell the views (outside a reset).
     void ApplyOrder(const std::vector<int> &Order, bool Announce);
@@ -74,6 +122,15 @@ private:
     std::vector<RepositoryEntry> &FEntries;
     int FSortColumn = colTitle;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
+    TFoldedTexts FFolded; // while FFolding
+    bool FFolding = false;
+    std::vector<char> FMissing; // by row, while FChecked
+    bool FChecked = false;
+    int FCheckRound = 0; // counts the checks, so that marks taken out can tell theirs from later ones
+    int FMissingCount = 0;
+    std::vector<std::string> FArrived;
+    std::vector<int> FArrivedRows; // where each arrived, which later sorts may have changed
+    QIcon FMissingPicture;
     QIcon FKindPictures[3]; // indexed by TEntryIcon
     QIcon FNoPicture;       // transparent, so titles without a picture line up with the others
 };

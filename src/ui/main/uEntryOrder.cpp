@@ -1,13 +1,11 @@
 #include "uEntryOrder.h"
 
-#include "uAsciiText.h"
 #include "uUiCommon.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
 
 #include <algorithm>
-#include <cstdint>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
@@ -55,64 +53,6 @@ std::vector<int> RankBySort(const std::vector<TKey> &Keys, TCompare Compare) {
     return RankOfKey;
 }
 
-struct FoldedSlot {
-    std::uint64_t Chunk;
-    int Key;
-};
-
-// Eight bytes of Text from Offset with A to Z folded, as a number that orders as the bytes do;
-// bytes past the end count as zero.
-std::uint64_t FoldedChunk(std::string_view Text, size_t Offset) {
-    if (Offset >= Text.size()) return 0;
-    const std::uint64_t Word =
-        AsciiText::FoldWord(AsciiText::LoadWord(Text.data() + Offset, Text.size() - Offset));
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    return Word;
-#else
-    return __builtin_bswap64(Word);
-#endif
-}
-
-// Ranks the keys in [First, Last), which agree in their first Offset folded bytes. CompareFolded
-// orders as the folded bytes padded with zeros would and then by length, so eight bytes at a time
-// are sorted as integers and only runs that agree go on to the next eight.
-void RankFoldedRun(const std::vector<std::string_view> &Keys, FoldedSlot *First, FoldedSlot *Last,
-                   size_t Offset, int &NextRank, std::vector<int> &RankOfKey) {
-    for (FoldedSlot *S = First; S != Last; ++S)
-        S->Chunk = FoldedChunk(Keys[S->Key], Offset);
-    std::sort(First, Last, [](const FoldedSlot &A, const FoldedSlot &B) { return A.Chunk < B.Chunk; });
-    while (First != Last) {
-        FoldedSlot *End = First + 1;
-        bool Longer = Keys[First->Key].size() > Offset + 8;
-        for (; End != Last && End->Chunk == First->Chunk; ++End)
-            Longer = Longer || Keys[End->Key].size() > Offset + 8;
-        if (End - First > 1 && Longer) {
-            RankFoldedRun(Keys, First, End, Offset + 8, NextRank, RankOfKey);
-        } else { // the padded bytes agree throughout: only the length tells the keys apart
-            std::sort(First, End, [&](const FoldedSlot &A, const FoldedSlot &B) {
-                return Keys[A.Key].size() < Keys[B.Key].size();
-            });
-            for (FoldedSlot *S = First; S != End; ++S) {
-                if (S != First && Keys[S->Key].size() != Keys[S[-1].Key].size()) ++NextRank;
-                RankOfKey[S->Key] = NextRank;
-            }
-            ++NextRank;
-        }
-        First = End;
-    }
-}
-
-// The ranks RankBySort gives with AsciiText::CompareFolded, from integer sorts of folded prefixes.
-std::vector<int> RankFolded(const std::vector<std::string_view> &Keys) {
-    std::vector<FoldedSlot> Slots(Keys.size());
-    for (size_t I = 0; I < Keys.size(); ++I)
-        Slots[I].Key = static_cast<int>(I);
-    std::vector<int> RankOfKey(Keys.size(), 0);
-    int NextRank = 0;
-    RankFoldedRun(Keys, Slots.data(), Slots.data() + Slots.size(), 0, NextRank, RankOfKey);
-    return RankOfKey;
-}
-
 // Ranks Texts by their keys: equal keys share a rank, ranks ascend with the keys. RankKeys ranks
 // keys in any order as Compare orders them.
 template <typename TKey, typename TMakeKey, typename TCompare, typename TRankKeys>
@@ -142,22 +82,25 @@ std::vector<int> RankTexts(const std::vector<const std::string *> &Texts, TMakeK
     return Ranks;
 }
 
-// Case-insensitive and locale-aware: the user's collation; under the C locale, which has no
-// collation of its own, byte order with A to Z folded, which needs no key.
 std::vector<int> TextRanks(const std::vector<const std::string *> &Texts) {
-    QCollator Collator;
-    Collator.setCaseSensitivity(Qt::CaseInsensitive);
-    if (Collator.locale().language() == QLocale::C)
-        return RankTexts<std::string_view>(
-            Texts, [](const std::string &Text) { return std::string_view(Text); }, AsciiText::CompareFolded,
-            RankFolded);
-    const auto Compare = [](const QCollatorSortKey &A, const QCollatorSortKey &B) { return A.compare(B); };
-    return RankTexts<QCollatorSortKey>(
-        Texts, [&Collator](const std::string &Text) { return Collator.sortKey(Q(Text)); }, Compare,
-        [&Compare](const std::vector<QCollatorSortKey> &Keys) { return RankBySort(Keys, Compare); });
+    QCollator Collator = ListCollator();
+    const auto Compare = [&Collator](const QString &A, const QString &B) { return Collator.compare(A, B); };
+    return RankTexts<QString>(
+        Texts, [](const std::string &Text) { return Q(Text); }, Compare,
+        [&Compare](const std::vector<QString> &Keys) { return RankBySort(Keys, Compare); });
 }
 
 } // namespace
+
+QCollator ListCollator() {
+    // The C locale has no collation of its own (Qt would compare code points): the root order of
+    // Unicode serves its users instead, as it does in English.
+    const QLocale Locale;
+    QCollator Collator(Locale.language() == QLocale::C ? QLocale(QLocale::English) : Locale);
+    Collator.setCaseSensitivity(Qt::CaseInsensitive);
+    Collator.setNumericMode(true);
+    return Collator;
+}
 
 std::vector<int> SortedOrder(const std::vector<const std::string *> &Texts, bool Descending) {
     const int Count = static_cast<int>(Texts.size());
@@ -185,24 +128,6 @@ bool KeepsEveryRow(const std::vector<int> &Order) {
     for (size_t I = 0; I < Order.size(); ++I)
         if (Order[I] != static_cast<int>(I)) return false;
     return true;
-}
-
-// Cycle by cycle, so that a large document is never held twice.
-void Reorder(std::vector<RepositoryEntry> &Entries, const std::vector<int> &Order) {
-    const int Count = static_cast<int>(Order.size());
-    std::vector<char> Placed(Count, 0);
-    for (int First = 0; First < Count; ++First) {
-        if (Placed[First]) continue;
-        RepositoryEntry Held = std::move(Entries[First]);
-        int Slot = First;
-        while (Order[Slot] != First) {
-            Entries[Slot] = std::move(Entries[Order[Slot]]);
-            Placed[Slot] = 1;
-            Slot = Order[Slot];
-        }
-        Entries[Slot] = std::move(Held);
-        Placed[Slot] = 1;
-    }
 }
 
 std::vector<int> NewRows(const std::vector<int> &Order) {

@@ -17,6 +17,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QProxyStyle>
@@ -34,7 +35,6 @@ const QString DesignCaption = QStringLiteral("Morvan :: ZEL :: Editor");
 const QString NewCaption = QStringLiteral("Morvan :: ZEL :: Untitiled");
 const QString ZelFilter = QStringLiteral("ZEL Files (*.zel)");
 const QSize NormalClientSize(1081, 723);
-const QColor Silver(192, 192, 192);
 
 // Menus show their pictures at 22 pixels.
 class TMenuStyle : public QProxyStyle {
@@ -89,7 +89,9 @@ void TfrmMain::CreateControls() {
     connect(popOpen, &QMenu::aboutToShow, this, [this]() { RunGuarded(this, [this]() { popOpenPopup(); }); });
     SetupApplicationGroup(spkMain->AddGroup(QStringLiteral("Application")));
     SetupFileGroup(spkMain->AddGroup(QStringLiteral("File")));
-    SetupContentGroup(spkMain->AddGroup(QStringLiteral("Content")));
+    TRibbonGroup *ContentGroup = spkMain->AddGroup(QStringLiteral("Content"));
+    SetupContentGroup(ContentGroup);
+    TRibbonGroup *EditGroup = spkMain->AddGroup(QStringLiteral("Edit"));
     SetupToolsGroup(spkMain->AddGroup(QStringLiteral("Tools")));
     SetupHelpGroup(spkMain->AddGroup(QStringLiteral("Help")));
     SetupMainMenu();
@@ -100,6 +102,7 @@ void TfrmMain::CreateControls() {
     CreateUndo();
     Layout->addWidget(lvScripts, 1);
     CreateFindBar();
+    SetupEditGroup(EditGroup, ContentGroup->Buttons().constLast());
     Layout->addWidget(barFind);
     setCentralWidget(Central);
     CreateStatusBar();
@@ -128,7 +131,7 @@ void TfrmMain::CreateListKeys() {
 }
 
 void TfrmMain::CreateEntryList() {
-    lvScripts = new QTreeView(this);
+    lvScripts = new TEntryListView(this);
     lvScripts->setObjectName(QStringLiteral("lvScripts"));
     FModel = new TEntryListModel(FDocument.Entries, this);
     FModel->setObjectName(QStringLiteral("FModel"));
@@ -136,19 +139,33 @@ void TfrmMain::CreateEntryList() {
     FFilter->setObjectName(QStringLiteral("FFilter"));
     ConfigureEntryList(lvScripts, FFilter);
     connect(lvScripts, &QTreeView::doubleClicked, this, [this]() {
+        FModel->TakeArrived();
         RunGuarded(this, [this]() { actContentEditExecute(); });
         ShowStatus();
     });
 }
 
-// The stack's clean state is the document's unmodified one; the undo actions live in the window
-// and the list's context menu, not in the ribbon.
+// The stack's clean state is the document's unmodified one; the undo actions are the window's keys,
+// the ribbon's "Edit" group and the list's context menu.
 void TfrmMain::CreateUndo() {
     FUndo = new QUndoStack(this);
     FUndo->setObjectName(QStringLiteral("FUndo"));
     connect(FUndo, &QUndoStack::cleanChanged, this, [this](bool Clean) {
         FDocument.FModified = !Clean;
         ShowStatus();
+    });
+    connect(FUndo, &QUndoStack::indexChanged, this, &TfrmMain::SelectArrived);
+    connect(FModel, &TEntryListModel::MarksChanged, this, [this]() {
+        if (FFilter->OnlyMissing()) FFilter->invalidate();
+        lvScripts->viewport()->update();
+        ShowStatus();
+    });
+    // A row Check Files marked, now naming a file that exists, leaves the selection Delete reads.
+    connect(FModel, &TEntryListModel::FileFound, this, [this](int Row) {
+        const QModelIndex Shown = FFilter->mapFromSource(FModel->index(Row, 0));
+        if (Shown.isValid())
+            lvScripts->selectionModel()->select(Shown,
+                                                QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     });
     actEditUndo = FUndo->createUndoAction(this, QStringLiteral("Undo"));
     actEditUndo->setObjectName(QStringLiteral("actEditUndo"));
@@ -173,17 +190,30 @@ void TfrmMain::CreateUndo() {
     lvScripts->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lvScripts, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &At) { popList->popup(lvScripts->viewport()->mapToGlobal(At)); });
+    // From the keyboard the menu opens at the current row, not where the mouse or the list's middle is.
+    auto *MenuKeys = new QAction(lvScripts);
+    MenuKeys->setObjectName(QStringLiteral("actListMenu"));
+    MenuKeys->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
+    MenuKeys->setShortcutContext(Qt::WidgetShortcut);
+    connect(MenuKeys, &QAction::triggered, this, [this]() {
+        QRect Row = lvScripts->visualRect(lvScripts->currentIndex());
+        if (!Row.isValid() || !lvScripts->viewport()->rect().intersects(Row)) Row = QRect(0, 0, 1, 1);
+        popList->popup(lvScripts->viewport()->mapToGlobal(Row.bottomLeft()));
+    });
+    lvScripts->addAction(MenuKeys);
 }
 
 void TfrmMain::CreateFileDialogs() {
     dlgOpen = new QFileDialog(this);
     dlgOpen->setObjectName(QStringLiteral("dlgOpen"));
+    dlgOpen->setWindowTitle(QStringLiteral("Open"));
     dlgOpen->setAcceptMode(QFileDialog::AcceptOpen);
     dlgOpen->setFileMode(QFileDialog::ExistingFile);
     dlgOpen->setNameFilter(ZelFilter);
 
     dlgSave = new QFileDialog(this);
     dlgSave->setObjectName(QStringLiteral("dlgSave"));
+    dlgSave->setWindowTitle(QStringLiteral("Save As"));
     dlgSave->setOption(QFileDialog::DontConfirmOverwrite);
     dlgSave->setAcceptMode(QFileDialog::AcceptSave);
     dlgSave->setFileMode(QFileDialog::AnyFile);
@@ -193,11 +223,14 @@ void TfrmMain::CreateFileDialogs() {
 
 QAction *TfrmMain::MakeAction(const char *Name, const QString &Caption, const QList<QKeySequence> &Shortcuts,
                               TCommandPicture Picture, THandler Handler) {
-    auto *Action = new QAction(CommandPicture(Picture), Caption, this);
+    // The ribbon's face is light whatever the desktop's palette: the program's own pictures, drawn for
+    // it, keep one look there and in the menus, where the desktop's would mix families.
+    auto *Action = new QAction(BundledCommandPicture(Picture), Caption, this);
     Action->setObjectName(QLatin1String(Name));
     Action->setShortcuts(Shortcuts);
     Action->setShortcutContext(Qt::WindowShortcut);
     connect(Action, &QAction::triggered, this, [this, Handler]() {
+        FModel->TakeArrived(); // only what this command adds is selected for it
         RunGuarded(this, [this, Handler]() { (this->*Handler)(); });
         ShowStatus();
     });
@@ -259,6 +292,27 @@ void TfrmMain::SetupContentGroup(TRibbonGroup *Group) {
     Group->AddLargeButton(actContentDelete);
 }
 
+// Undo and Redo come from the undo stack, Find from the find bar; the buttons keep short captions
+// while the menus name the step ("Undo Delete 3 entries").
+void TfrmMain::SetupEditGroup(TRibbonGroup *Group, QWidget *TabAfter) {
+    const struct {
+        QAction *Command;
+        const char *Caption;
+        TCommandPicture Picture;
+    } Commands[] = {{actEditUndo, "Undo", TCommandPicture::Undo},
+                    {actEditRedo, "Redo", TCommandPicture::Redo},
+                    {actEditFind, "Find", TCommandPicture::Find}};
+    for (const auto &C : Commands) {
+        C.Command->setIcon(BundledCommandPicture(C.Picture));
+        C.Command->setIconText(QLatin1String(C.Caption));
+        // Made after the list, the buttons would come after it for Tab: they take their place in
+        // the ribbon's row instead.
+        QToolButton *Button = Group->AddLargeButton(C.Command);
+        QWidget::setTabOrder(TabAfter, Button);
+        TabAfter = Button;
+    }
+}
+
 void TfrmMain::SetupToolsGroup(TRibbonGroup *Group) {
     actToolsCheckFiles =
         MakeAction("actToolsCheckFiles", QStringLiteral("Check Files"), {QKeySequence(Qt::Key_F6)},
@@ -299,7 +353,45 @@ void TfrmMain::FormCreate() {
         FModel->ReplaceEntries(std::move(Read));
     };
     FDocument.Warning = [this](const std::string &Message) { Warn(Q(Message)); };
+    RestoreLayout();
     NewDocument();
+}
+
+void TfrmMain::RestoreLayout() {
+    const TWindowLayout &Layout = FOptions.Window;
+    QHeaderView *Header = lvScripts->header();
+    for (size_t Column = 0; Column < Layout.ColumnWidths.size(); ++Column)
+        Header->resizeSection(static_cast<int>(Column), Layout.ColumnWidths[Column]);
+    lvScripts->sortByColumn(Layout.SortColumn,
+                            Layout.SortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (Layout.Width > 0) {
+        resize(Layout.Width, Layout.Height);
+        if (QScreen *Screen = QGuiApplication::primaryScreen())
+            move(Screen->availableGeometry().center() - rect().center());
+    }
+}
+
+void TfrmMain::KeepLayout() {
+    TWindowLayout &Layout = FOptions.Window;
+    const QSize Normal = isMaximized() || isFullScreen() ? normalGeometry().size() : size();
+    if (Normal.isValid()) {
+        Layout.Width = Normal.width();
+        Layout.Height = Normal.height();
+    }
+    Layout.Maximized = isMaximized();
+    QHeaderView *Header = lvScripts->header();
+    Layout.SortColumn = Header->sortIndicatorSection();
+    Layout.SortDescending = Header->sortIndicatorOrder() == Qt::DescendingOrder;
+    Layout.ColumnWidths.clear();
+    for (int Column = 0; Column < TEntryListModel::ColumnCount; ++Column)
+        Layout.ColumnWidths.push_back(Header->sectionSize(Column));
+}
+
+void TfrmMain::ShowAsLeft() {
+    if (FOptions.Window.Maximized)
+        showMaximized();
+    else
+        show();
 }
 
 // An unreadable configuration file must not keep the editor from starting: the error is shown
@@ -339,6 +431,7 @@ void TfrmMain::closeEvent(QCloseEvent *Event) {
 }
 
 void TfrmMain::FormClose() {
+    KeepLayout();
     try {
         WriteSettings(FOptions);
     } catch (const std::exception &) {
@@ -347,6 +440,7 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::Warn(const QString &Message) {
+    const TProgramCursor Plain(Qt::ArrowCursor);
     ShowWarning(this, WarningCaption, Message);
 }
 

@@ -40,6 +40,9 @@ public:
     const TOptions &Options() const { return FOptions; }
     // The text the system shows for the program (on X11 the window's icon name).
     QString ApplicationTitle() const { return FApplicationTitle; }
+    // Shows the window as the last run left it: maximised, or at its normal size (maximised the first
+    // time).
+    void ShowAsLeft();
     // The document rows selected in the entry list, ascending.
     std::vector<int> SelectedRows() const;
 
@@ -118,6 +121,7 @@ private:
     void SetupApplicationGroup(TRibbonGroup *Group);
     void SetupFileGroup(TRibbonGroup *Group);
     void SetupContentGroup(TRibbonGroup *Group);
+    void SetupEditGroup(TRibbonGroup *Group, QWidget *TabAfter);
     void SetupToolsGroup(TRibbonGroup *Group);
     void SetupHelpGroup(TRibbonGroup *Group);
     void SetupMainMenu();
@@ -128,6 +132,9 @@ private:
     // The window's warning box, captioned "Morvan".
     void Warn(const QString &Message);
     void ReadOptions();
+    // Column widths, sort column and order, and the normal size from FOptions.Window, and back.
+    void RestoreLayout();
+    void KeepLayout();
 
     bool NewDocument();
     bool SaveDocument();
@@ -141,12 +148,18 @@ private:
 
     // The find bar's work: filter the list, step to the next shown row, hand the focus to the list.
     void FindTextChanged(const QString &Text);
-    void FindNext();
+    // Makes the shown row Step rows on (back for a negative Step, round the ends) the current one.
+    void FindStep(int Step);
     void FindToList();
     // Shows every row again and hides the find bar.
     void ClearFind();
     // Makes Row (a shown row) the current and only selected row, scrolled into view.
     void SelectShownRow(int Row);
+    // Selects exactly the shown rows behind the document rows Ranges ([first, last], ascending);
+    // the first becomes current and is scrolled into view unless Scroll is false.
+    void SelectDocumentRows(const std::vector<std::pair<int, int>> &Ranges, bool Scroll);
+    // Selects the entries that Add, a drop, an undo or a redo has just put into the list.
+    void SelectArrived();
     // The status line and the find bar's count: entries, selected rows, the modified flag.
     void ShowStatus();
 

@@ -49,7 +49,10 @@ void OfferRestore(QWidget *Parent, TRepositoryDocument &Document) {
 
 bool TfrmMain::SaveIfModified() {
     if (!FDocument.FModified) return true;
-    const int Answer = AskYesNoCancel(this, QStringLiteral("File is modified, save first?"));
+    const int Answer = [this]() {
+        const TProgramCursor Plain(Qt::ArrowCursor); // asked from inside a load, too
+        return AskYesNoCancel(this, QStringLiteral("File is modified, save first?"));
+    }();
     if (Answer == mrNo) return true;
     if (Answer != mrYes) return false;
     bool Saved = false;
@@ -64,7 +67,6 @@ bool TfrmMain::NewDocument() {
     FUndo->clear();
     FModel->ReplaceEntries({});
     FDocument.ResetToNew();
-    lblMissing->clear();
     ShowNewCaption();
     return true;
 }
@@ -80,6 +82,7 @@ bool TfrmMain::LoadDocument(const QString &FileName) {
         TOnExit Caption([this, &Loaded]() {
             if (!Loaded && FDocument.FFileName.empty()) ShowNewCaption();
         });
+        const TProgramCursor Busy(Qt::WaitCursor);
         Loaded = FDocument.LoadRepository(S(FileName));
     });
     if (!Completed || !Loaded) return false;
@@ -97,6 +100,7 @@ void TfrmMain::actFileOpenExecute() {
 
 bool TfrmMain::SaveDocument() {
     if (FDocument.FFileName.empty()) return SaveDocumentAs();
+    const TProgramCursor Busy(Qt::WaitCursor);
     FDocument.SaveRepository(FDocument.FFileName);
     FUndo->setClean();
     return true;
@@ -104,6 +108,7 @@ bool TfrmMain::SaveDocument() {
 
 bool TfrmMain::SaveDocumentAs() {
     if (ExecFileDialog(dlgSave) != QDialog::Accepted || dlgSave->selectedFiles().isEmpty()) return false;
+    const TProgramCursor Busy(Qt::WaitCursor);
     FDocument.SaveRepository(S(dlgSave->selectedFiles().first()));
     FUndo->setClean();
     return true;
@@ -141,7 +146,7 @@ void TfrmMain::popOpenPopup() {
     const std::vector<std::string> Names = ReadRecentFiles(FOptions.ConfigFile);
     for (const std::string &Name : Names) {
         QAction *Item =
-            popOpen->addAction(CommandPicture(TCommandPicture::RecentFile), Q(FileNamePart(Name)));
+            popOpen->addAction(BundledCommandPicture(TCommandPicture::RecentFile), Q(FileNamePart(Name)));
         Item->setObjectName(QStringLiteral("mnuOpenItem"));
         Item->setToolTip(Q(Name));
         const QString Hint = Q(Name);

@@ -12,7 +12,6 @@
 #include "uWarning.h"
 
 #include <QItemSelection>
-#include <QLabel>
 #include <QTreeView>
 #include <QUndoStack>
 
@@ -101,30 +100,64 @@ void TfrmMain::FormDropFiles(const QStringList &Names) {
     Settle();
 }
 
+// The marks stay on the rows; the selection shows the missing rows that the find bar lets through.
 void TfrmMain::actToolsCheckFilesExecute() {
-    ClearFind();
-    QItemSelectionModel *Selection = lvScripts->selectionModel();
-    QItemSelection Missing;
-    const int LastColumn = TEntryListModel::ColumnCount - 1;
-    long long Count = 0;
-    const std::vector<std::pair<int, int>> Ranges = MissingFileRanges(FDocument.Entries);
-    Missing.reserve(static_cast<qsizetype>(Ranges.size()));
-    for (const auto &[First, Last] : Ranges) {
-        Missing.append(QItemSelectionRange(FFilter->index(First, 0), FFilter->index(Last, LastColumn)));
-        Count += Last - First + 1;
+    FModel->CheckFiles();
+    const std::vector<std::pair<int, int>> Ranges = FModel->MissingRanges();
+    SelectDocumentRows(Ranges, false);
+    if (!Ranges.empty()) {
+        const QModelIndex First = FFilter->mapFromSource(FModel->index(Ranges.front().first, 0));
+        if (First.isValid()) lvScripts->scrollTo(First);
     }
+}
+
+void TfrmMain::SelectDocumentRows(const std::vector<std::pair<int, int>> &Ranges, bool Scroll) {
+    QItemSelection Shown;
+    const int LastColumn = TEntryListModel::ColumnCount - 1;
+    auto Add = [this, &Shown, LastColumn](int First, int Last) {
+        Shown.append(QItemSelectionRange(FFilter->index(First, 0), FFilter->index(Last, LastColumn)));
+    };
+    Shown.reserve(static_cast<qsizetype>(Ranges.size()));
+    if (!FFilter->Filtering()) {
+        for (const auto &[First, Last] : Ranges)
+            Add(First, Last);
+    } else {
+        int First = -1, Last = -2;
+        for (const auto &[From, To] : Ranges)
+            for (int Row = From; Row <= To; ++Row) {
+                const int At = FFilter->mapFromSource(FModel->index(Row, 0)).row();
+                if (At < 0) continue;
+                if (At != Last + 1) {
+                    if (First >= 0) Add(First, Last);
+                    First = At;
+                }
+                Last = At;
+            }
+        if (First >= 0) Add(First, Last);
+    }
+    QItemSelectionModel *Selection = lvScripts->selectionModel();
     // Cleared first and then selected in one call: comparing an old and a new selection of many
     // ranges is quadratic in Qt.
     Selection->clearSelection();
-    if (!Missing.isEmpty()) {
-        // Without updates the view skips measuring every range it would repaint; re-enabling repaints
-        // the whole list, which scattered rows need anyway.
-        lvScripts->setUpdatesEnabled(false);
-        Selection->select(Missing, QItemSelectionModel::Select);
-        lvScripts->setUpdatesEnabled(true);
-        lvScripts->scrollTo(Missing.front().topLeft());
+    if (Shown.isEmpty()) return;
+    // Without updates the view skips measuring every range it would repaint; re-enabling repaints
+    // the whole list, which scattered rows need anyway.
+    lvScripts->setUpdatesEnabled(false);
+    Selection->select(Shown, QItemSelectionModel::Select);
+    if (Scroll) Selection->setCurrentIndex(Shown.front().topLeft(), QItemSelectionModel::NoUpdate);
+    lvScripts->setUpdatesEnabled(true);
+    if (Scroll) lvScripts->scrollTo(Shown.front().topLeft());
+}
+
+void TfrmMain::SelectArrived() {
+    const std::vector<int> Rows = FModel->TakeArrived();
+    if (Rows.empty()) return;
+    std::vector<std::pair<int, int>> Ranges;
+    for (int Row : Rows) {
+        if (!Ranges.empty() && Ranges.back().second == Row - 1)
+            Ranges.back().second = Row;
+        else
+            Ranges.emplace_back(Row, Row);
     }
-    lblMissing->setText(Count == 0   ? QStringLiteral("No files missing")
-                        : Count == 1 ? QStringLiteral("1 file missing")
-                                     : GroupedNumber(Count) + QStringLiteral(" files missing"));
+    SelectDocumentRows(Ranges, true);
 }

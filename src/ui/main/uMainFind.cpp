@@ -16,7 +16,12 @@ void TfrmMain::CreateFindBar() {
     barFind = new TFindBar(this);
     barFind->CloseOnEscapeIn(lvScripts);
     connect(barFind, &TFindBar::TextChanged, this, &TfrmMain::FindTextChanged);
-    connect(barFind, &TFindBar::NextRequested, this, &TfrmMain::FindNext);
+    connect(barFind, &TFindBar::NextRequested, this, [this]() { FindStep(1); });
+    connect(barFind, &TFindBar::PreviousRequested, this, [this]() { FindStep(-1); });
+    connect(barFind, &TFindBar::OnlyMissingChanged, this, [this](bool Only) {
+        FFilter->SetOnlyMissing(Only);
+        ShowStatus();
+    });
     connect(barFind, &TFindBar::ListRequested, this, &TfrmMain::FindToList);
     connect(barFind, &TFindBar::Closed, this, [this]() {
         ClearFind();
@@ -49,6 +54,7 @@ void TfrmMain::CreateStatusBar() {
         connect(FFilter, Signal, this, &TfrmMain::ShowStatus);
     connect(FFilter, &QAbstractItemModel::modelReset, this, &TfrmMain::ShowStatus);
     connect(FFilter, &QAbstractItemModel::layoutChanged, this, &TfrmMain::ShowStatus);
+    connect(FModel, &QAbstractItemModel::dataChanged, this, &TfrmMain::ShowStatus);
     connect(lvScripts->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmMain::ShowStatus);
 }
 
@@ -66,16 +72,20 @@ void TfrmMain::FindTextChanged(const QString &Text) {
 void TfrmMain::ClearFind() {
     barFind->Close();
     FFilter->SetFindText(QString());
+    FFilter->SetOnlyMissing(false);
     const QModelIndex Current = lvScripts->currentIndex();
     if (Current.isValid()) lvScripts->scrollTo(Current);
     ShowStatus();
 }
 
-void TfrmMain::FindNext() {
+void TfrmMain::FindStep(int Step) {
     const int Count = FFilter->rowCount();
     if (Count == 0) return;
     const QModelIndex Current = lvScripts->currentIndex();
-    SelectShownRow(Current.isValid() ? (Current.row() + 1) % Count : 0);
+    if (!Current.isValid())
+        SelectShownRow(Step > 0 ? 0 : Count - 1);
+    else
+        SelectShownRow((Current.row() + Step + Count) % Count);
 }
 
 void TfrmMain::FindToList() {
@@ -101,5 +111,10 @@ void TfrmMain::ShowStatus() {
         if (Range.left() == 0) Selected += Range.height();
     lblSelectedCount->setText(GroupedNumber(Selected) + QStringLiteral(" selected"));
     lblModified->setText(FDocument.FModified ? QStringLiteral("Modified") : QString());
+    const int Missing = FModel->MissingCount();
+    lblMissing->setText(!FModel->Checked() ? QString()
+                        : Missing == 0     ? QStringLiteral("No files missing")
+                        : Missing == 1     ? QStringLiteral("1 file missing")
+                                           : GroupedNumber(Missing) + QStringLiteral(" files missing"));
     if (!barFind->isHidden()) barFind->ShowCount(FFilter->rowCount(), Entries);
 }

@@ -28,6 +28,9 @@ const TCommandPictureName CommandPictureNames[] = {
     {"document-open-recent", "cmd-recent-file"},
     {"document-properties", "cmd-properties"},
     {"help-about", "cmd-about"},
+    {"edit-undo", "cmd-undo"},
+    {"edit-redo", "cmd-redo"},
+    {"edit-find", "cmd-find"},
 };
 
 // Indexed by TEntryIcon.
@@ -59,6 +62,10 @@ QIcon EntryKindPicture(TEntryIcon Kind) {
     const int Count = int(sizeof(EntryKindPictureNames) / sizeof(EntryKindPictureNames[0]));
     if (Number < 0 || Number >= Count) return QIcon();
     return BundledIcon(QLatin1String(EntryKindPictureNames[Number]));
+}
+
+QIcon MissingFilePicture() {
+    return BundledIcon(QStringLiteral("dlg-warning"));
 }
 
 QIcon ProgramPicture() {

@@ -20,6 +20,9 @@ enum class TCommandPicture {
     RecentFile = 12,
     Properties,
     About,
+    Undo,
+    Redo,
+    Find,
 };
 
 // The picture of a command; a null icon for a value that names none.
@@ -28,5 +31,7 @@ QIcon CommandPicture(TCommandPicture Picture);
 QIcon BundledCommandPicture(TCommandPicture Picture);
 // The picture of an entry's kind; a null icon for TEntryIcon::None.
 QIcon EntryKindPicture(TEntryIcon Kind);
+// The mark of a row whose local file is missing.
+QIcon MissingFilePicture();
 // The program's own icon, also the about box's logo.
 QIcon ProgramPicture();

@@ -33,7 +33,8 @@ QToolButton *TRibbonGroup::AddLargeButton(QAction *Action) {
     Button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     Button->setIconSize(QSize(TRibbon::IconSize, TRibbon::IconSize));
     Button->setAutoRaise(true);
-    Button->setFocusPolicy(Qt::NoFocus);
+    // Reachable with Tab, so every command can be found without the mouse.
+    Button->setFocusPolicy(Qt::TabFocus);
     FButtons->addWidget(Button, 0, Qt::AlignTop);
     return Button;
 }
@@ -65,6 +66,7 @@ TRibbon::TRibbon(QWidget *Parent) : QWidget(Parent) {
     FMenuButton->setObjectName(QStringLiteral("ribbonMenuButton"));
     FMenuButton->setText(QStringLiteral("Menu"));
     FMenuButton->setPopupMode(QToolButton::InstantPopup);
+    FMenuButton->setFocusPolicy(Qt::TabFocus);
     TabRow->addWidget(FMenuButton);
     FTabBar = new QTabBar(this);
     FTabBar->setObjectName(QStringLiteral("ribbonTabBar"));
