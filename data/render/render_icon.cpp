@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -76,6 +77,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: zel-render-icon IN.svg SIZE OUT.png | IN.svg SIZE[,SIZE...] OUT.ico\n");
         return 2;
     }
+    // Pictures with text need the font database, which needs an application; no display is.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication App(argc, argv);
     const QString Out = QString::fromLocal8Bit(argv[3]);
     const bool WantIco = Out.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive);
     std::vector<int> Sizes;
