@@ -18,18 +18,7 @@ endforeach()
 list(REMOVE_DUPLICATES ZEL_WINDOWS_DLL_DIRS)
 
 # Every program of this build (tests included) runs through a Wine that finds those DLLs.
-if(CMAKE_CROSSCOMPILING_EMULATOR)
-  set(ZEL_WINE64 ${CMAKE_CROSSCOMPILING_EMULATOR})
-  set(ZEL_WINE_PATH)
-  foreach(Folder IN LISTS ZEL_WINDOWS_DLL_DIRS)
-    string(APPEND ZEL_WINE_PATH "Z:${Folder};")
-  endforeach()
-  string(REPLACE "/" "\\" ZEL_WINE_PATH "${ZEL_WINE_PATH}")
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${PROJECT_BINARY_DIR}/wine-run.sh @ONLY
-                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                  WORLD_READ WORLD_EXECUTE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/wine-run.sh)
-endif()
+include(WineRunner)
 
 # Gives Target the program's icon (the first in the file, which Explorer shows) and the
 # repository files' icon (the second), rendered from the SVGs, and its version information.

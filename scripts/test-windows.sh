@@ -18,13 +18,26 @@ mkdir -p "$BUILD_DIR"
 build=$(cd "$BUILD_DIR" && pwd)
 
 export WINEPREFIX="$build/wine"
-export WINEDEBUG=-all
 # No Mono or Gecko: nothing here needs them, and without this Wine offers to download them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-WINE=/usr/lib/wine/wine64
+# Wine, and every process it starts, without address randomisation: Debian's wine64 reserves the
+# addresses Windows fixes only once it runs, and now and then the heap Linux placed at random is
+# already there and the program never starts (cmake/wine-run.sh.in, which the tests run through,
+# tells the whole story). Wine's errors stay on, so a start that fails says why.
+WINE=(setarch "$(uname -m)" -R /usr/lib/wine/wine64)
+export WINEDEBUG=-all,err+all
+# The prefix's start-up. Without a display it complains of the missing graphics driver: that is
+# shown only when it fails.
+wine_boot() {
+  if ! "${WINE[@]}" wineboot "$@" >/dev/null 2>"$build/wineboot.log"; then
+    echo "wineboot $* failed:" >&2
+    cat "$build/wineboot.log" >&2
+    return 1
+  fi
+}
 # Made once up front, so that no test pays for the prefix.
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  "$WINE" wineboot --init >/dev/null 2>&1
+  wine_boot --init
 fi
 
 started=$SECONDS
@@ -60,9 +73,10 @@ wine_server_stop() { wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/nul
 wine_server_stop
 trap wine_server_stop EXIT
 wineserver -p
-"$WINE" wineboot >/dev/null 2>&1
+wine_boot
 status=0
-(cd "$build" && ctest --output-on-failure -j "$(nproc)") || status=$?
+# CTest too, for the tests that call wine64 themselves (the installer's).
+(cd "$build" && setarch "$(uname -m)" -R ctest --output-on-failure -j "$(nproc)") || status=$?
 echo "Tests under Wine: $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"
 [ "$ui" != 0 ] || skipped_note
 exit "$status"
