@@ -212,16 +212,19 @@ private:
 };
 } // namespace
 
+void AddRowToRanges(std::vector<std::pair<int, int>> &Ranges, int Row) {
+    if (!Ranges.empty() && Ranges.back().second == Row - 1)
+        Ranges.back().second = Row;
+    else
+        Ranges.emplace_back(Row, Row);
+}
+
 std::vector<std::pair<int, int>> MissingFileRanges(const std::vector<RepositoryEntry> &Entries) {
     TFileCensus Census(Entries);
     std::vector<std::pair<int, int>> Ranges;
     for (size_t I = 0; I < Entries.size(); ++I) {
         if (Census.Exists(I, Entries[I].LocalFile)) continue;
-        int Row = static_cast<int>(I);
-        if (!Ranges.empty() && Ranges.back().second == Row - 1)
-            Ranges.back().second = Row;
-        else
-            Ranges.emplace_back(Row, Row);
+        AddRowToRanges(Ranges, static_cast<int>(I));
     }
     return Ranges;
 }

@@ -47,3 +47,7 @@ void DeleteEntries(std::vector<RepositoryEntry> &Entries, const std::vector<int>
 // The entries whose LocalFile names no existing file, as ascending, merged ranges of rows
 // (first, last; both inclusive).
 std::vector<std::pair<int, int>> MissingFileRanges(const std::vector<RepositoryEntry> &Entries);
+
+// Adds Row, greater than every row before it, to Ranges ([first, last], ascending): the last range
+// grows when Row follows it, else Row starts a range of its own.
+void AddRowToRanges(std::vector<std::pair<int, int>> &Ranges, int Row);

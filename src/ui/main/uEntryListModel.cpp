@@ -235,13 +235,8 @@ void TEntryListModel::CheckFiles() {
 std::vector<std::pair<int, int>> TEntryListModel::MissingRanges() const {
     std::vector<std::pair<int, int>> Ranges;
     if (!FChecked) return Ranges;
-    for (int Row = 0; Row < rowCount(); ++Row) {
-        if (!FMissing[Row]) continue;
-        if (!Ranges.empty() && Ranges.back().second == Row - 1)
-            Ranges.back().second = Row;
-        else
-            Ranges.emplace_back(Row, Row);
-    }
+    for (int Row = 0; Row < rowCount(); ++Row)
+        if (FMissing[Row]) AddRowToRanges(Ranges, Row);
     return Ranges;
 }
 
@@ -286,8 +281,8 @@ void TEntryListModel::InsertRows(const std::vector<int> &Rows, TTakenRows Taken)
         EntryOrder::MergeRows(FEntries, Rows, std::move(Taken.Entries));
         if (FFolding) FFolded.Merge(Rows, Taken.Folded);
         if (FChecked) {
-            for (char Gone : Taken.Missing)
-                FMissingCount += KnowMarks ? Gone : 0;
+            if (KnowMarks)
+                FMissingCount += static_cast<int>(std::count(Taken.Missing.begin(), Taken.Missing.end(), 1));
             EntryOrder::MergeRows(FMissing, Rows,
                                   KnowMarks ? std::move(Taken.Missing) : std::vector<char>(Count, 0));
         }

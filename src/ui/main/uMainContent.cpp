@@ -153,11 +153,7 @@ void TfrmMain::SelectArrived() {
     const std::vector<int> Rows = FModel->TakeArrived();
     if (Rows.empty()) return;
     std::vector<std::pair<int, int>> Ranges;
-    for (int Row : Rows) {
-        if (!Ranges.empty() && Ranges.back().second == Row - 1)
-            Ranges.back().second = Row;
-        else
-            Ranges.emplace_back(Row, Row);
-    }
+    for (int Row : Rows)
+        AddRowToRanges(Ranges, Row);
     SelectDocumentRows(Ranges, true);
 }
