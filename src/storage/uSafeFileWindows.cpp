@@ -97,15 +97,15 @@ bool ReplaceKeepingTarget(const std::string &Temp, const std::string &Target) {
 // cache folder.
 std::string KeepBackup(const std::string &Source, const std::string &DisplayName) {
     const std::string Folder = BackupFolder();
-    auto Fail = [&](DWORD Error, const std::string &Why) {
-        throw TBackupError(ErrnoOf(Error), std::generic_category(),
-                           "Cannot write \"" + DisplayName +
-                               "\" in place: no copy of it could be kept in the cache folder \"" + Folder +
-                               "\" (" + Why + ")");
+    auto Failure = [&](DWORD Error, const std::string &Why) {
+        return TBackupError(ErrnoOf(Error), std::generic_category(),
+                            "Cannot write \"" + DisplayName +
+                                "\" in place: no copy of it could be kept in the cache folder \"" + Folder +
+                                "\" (" + Why + ")");
     };
     std::error_code Error;
     fs::create_directories(fs::u8path(Folder), Error);
-    if (Error) Fail(ERROR_PATH_NOT_FOUND, "cannot create it: " + Error.message());
+    if (Error) throw Failure(ERROR_PATH_NOT_FOUND, "cannot create it: " + Error.message());
     const std::string Prefix = SafeFilePaths::BackupPrefix(Source);
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
         char Suffix[16];
@@ -116,7 +116,7 @@ std::string KeepBackup(const std::string &Source, const std::string &DisplayName
         if (!CopyFileW(Wide(Source).c_str(), Wide(Partial).c_str(), TRUE)) {
             const DWORD Last = GetLastError();
             if (Last == ERROR_FILE_EXISTS) continue;
-            Fail(Last, "cannot copy the file into it");
+            throw Failure(Last, "cannot copy the file into it");
         }
         // The copy must be on disk before the target is touched.
         HANDLE Out = CreateFileW(Wide(Partial).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
@@ -128,9 +128,9 @@ std::string KeepBackup(const std::string &Source, const std::string &DisplayName
             return Copy;
         const DWORD MoveError = Flushed ? GetLastError() : Last;
         DeleteFileW(Wide(Partial).c_str());
-        Fail(MoveError, "cannot flush the copy to disk");
+        throw Failure(MoveError, "cannot flush the copy to disk");
     }
-    Fail(ERROR_FILE_EXISTS, "no free name");
+    throw Failure(ERROR_FILE_EXISTS, "no free name");
 }
 
 } // namespace

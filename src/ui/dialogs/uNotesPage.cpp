@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -188,8 +189,8 @@ void TNotesPage::RunCommand(TNotesCommand Command) {
     memNotes->beginUndoAction();
     memNotes->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, static_cast<unsigned long>(Edit.From));
     memNotes->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, static_cast<unsigned long>(Edit.To));
-    memNotes->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
-                            static_cast<unsigned long>(Edit.Insert.size()), Edit.Insert.c_str());
+    memNotes->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(Edit.Insert.size()),
+                            Edit.Insert.c_str());
     memNotes->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(Edit.Caret));
     memNotes->endUndoAction();
     memNotes->setFocus();
