@@ -53,8 +53,9 @@ protected:
     TOptions Options;
 
     void SetUp() override {
-        In = Temp.path() + QStringLiteral("/in");
-        Repo = Temp.path() + QStringLiteral("/repo");
+        // The folders as Windows spells them there, like the file dialog's answers.
+        In = QDir::toNativeSeparators(Temp.path() + QStringLiteral("/in"));
+        Repo = QDir::toNativeSeparators(Temp.path() + QStringLiteral("/repo"));
         QDir().mkpath(In);
         QDir().mkpath(Repo);
         Options.LocalRepository = S(Repo);
@@ -63,8 +64,8 @@ protected:
     }
 
     QString MakeFile(const QString &Name, const QByteArray &Text = QByteArray("data")) {
-        WriteTextFile(In + QLatin1Char('/') + Name, Text);
-        return In + QLatin1Char('/') + Name;
+        WriteTextFile(In + QDir::separator() + Name, Text);
+        return In + QDir::separator() + Name;
     }
 
     // Fills every text field but the file name with "keep", so untouched fields show.
@@ -128,7 +129,8 @@ TEST_F(EntryDialog, browseAndRead_copiesAndFillsByFileKind) {
         FillKeep(D);
         const TWarningSeen Seen = Browse(D, MakeFile(QString::fromUtf8(Case.Name), Case.Text));
         EXPECT_EQ(QString(), Seen.Caption);
-        const QString File = Temp.path() + QLatin1Char('/') + QString::fromUtf8(Case.File);
+        const QString File =
+            QDir::toNativeSeparators(Temp.path() + QLatin1Char('/') + QString::fromUtf8(Case.File));
         EXPECT_EQ(File, Text(D, "txtFile"));
         EXPECT_TRUE(QFileInfo::exists(File));
         EXPECT_EQ(QString::fromUtf8(Case.Title), Text(D, "txtTitle"));
@@ -141,7 +143,7 @@ TEST_F(EntryDialog, browseAndRead_copiesAndFillsByFileKind) {
 }
 
 TEST_F(EntryDialog, browseAndRead_failedCopy_warnsAndGoesOnWithTheChosenFile) {
-    const QString Clean = Repo + QStringLiteral("/clean.quillet");
+    const QString Clean = Repo + QDir::separator() + QStringLiteral("clean.quillet");
     WriteTextFile(Clean, QuilletText);
     const struct {
         int Line;
@@ -181,7 +183,7 @@ TEST_F(EntryDialog, browseAndReadCancelled_opensAtTheFieldsFileAndChangesNothing
     });
     Child<QToolButton>(D, "btnBrowseAndRead")->click();
     EXPECT_TRUE(Answer.Ran());
-    EXPECT_EQ(In, Folder);
+    EXPECT_EQ(In, QDir::toNativeSeparators(Folder));
     EXPECT_EQ(QStringLiteral("my.quillet"), Name);
     EXPECT_EQ(Existing, Text(D, "txtFile"));
     EXPECT_EQ(QStringLiteral("keep"), Text(D, "txtTitle"));
@@ -230,7 +232,8 @@ TEST_F(EntryDialog, readFile_fillsByFileKindAndNeverCopies) {
         const char *Title, *Subject, *URL;
     } Cases[] = {
         {__LINE__, QString(), nullptr, "keep", "keep", nullptr},
-        {__LINE__, In + QStringLiteral("/deleted.quillet"), "File not found!", "keep", "keep", nullptr},
+        {__LINE__, In + QDir::separator() + QStringLiteral("deleted.quillet"), "File not found!", "keep",
+         "keep", nullptr},
         {__LINE__, MakeFile(QStringLiteral("Edit Pack.vexa")), nullptr, "Edit Pack", "VEXA Project",
          "Edit Pack.vexa"},
         {__LINE__, MakeFile(QStringLiteral("Pack.zip")), nullptr, "keep", "keep", nullptr},

@@ -30,9 +30,9 @@ protected:
 
     void SetUp() override {
         Options.ConfigFile = S(Temp.path() + QStringLiteral("/cfg/Morvan.cfg"));
-        Options.ScriptBank = "/data/Bank/";
+        Options.ScriptBank = Native("/data/Bank/");
         Options.ScriptBankURL = "https://example.org/bank.zel";
-        Options.LocalRepository = "/data/Repo";
+        Options.LocalRepository = Native("/data/Repo");
         Options.URLRoot = "https://example.org/scripts/";
         Options.CopyToRepository = true;
     }
@@ -56,21 +56,21 @@ TEST_F(SettingsDialog, ok_takesValuesBackWithTheBanksTrailingSeparatorAndWrites)
     };
     for (const auto &Case : Cases) {
         SCOPED_TRACE(testing::Message() << "line " << Case.Line);
-        Options.ScriptBank = Case.StoredBank;
+        // The folders as this platform spells them: the separator added is its own.
+        Options.ScriptBank = Native(Case.StoredBank);
         QString Shown;
         ModalAnswer<TfrmDLGSettings> Answer([&](TfrmDLGSettings *D) {
             Shown = Child<TDirectoryEdit>(D, "deScriptBank")->Directory();
-            if (Case.TypedBank) FolderField(D, "deScriptBank")->setText(QString::fromUtf8(Case.TypedBank));
-            if (Case.TypedRepo)
-                FolderField(D, "deLocalRepository")->setText(QString::fromUtf8(Case.TypedRepo));
+            if (Case.TypedBank) FolderField(D, "deScriptBank")->setText(Q(Native(Case.TypedBank)));
+            if (Case.TypedRepo) FolderField(D, "deLocalRepository")->setText(Q(Native(Case.TypedRepo)));
             D->accept();
         });
         EXPECT_TRUE(EditSettings(nullptr, Options));
-        EXPECT_EQ(QString::fromUtf8(Case.ShownBank), Shown);
-        EXPECT_EQ(Case.ExpectedBank, Options.ScriptBank);
-        EXPECT_EQ(Case.ExpectedRepo, Options.LocalRepository);
-        EXPECT_EQ(Case.ExpectedBank, Stored("Settings", "ScriptBank"));
-        EXPECT_EQ(Case.ExpectedRepo, Stored("ZEL", "LocalRepository"));
+        EXPECT_EQ(Q(Native(Case.ShownBank)), Shown);
+        EXPECT_EQ(Native(Case.ExpectedBank), Options.ScriptBank);
+        EXPECT_EQ(Native(Case.ExpectedRepo), Options.LocalRepository);
+        EXPECT_EQ(Native(Case.ExpectedBank), Stored("Settings", "ScriptBank"));
+        EXPECT_EQ(Native(Case.ExpectedRepo), Stored("ZEL", "LocalRepository"));
     }
 }
 
@@ -174,7 +174,7 @@ TEST_F(SettingsDialog, folderButton_putsThePickedFolderIntoItsField) {
     });
     EXPECT_TRUE(EditSettings(nullptr, Options));
     EXPECT_FALSE(HiddenListed);
-    EXPECT_EQ(S(Picked), Options.LocalRepository);
+    EXPECT_EQ(S(QDir::toNativeSeparators(Picked)), Options.LocalRepository);
 }
 
 } // namespace

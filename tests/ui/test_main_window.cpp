@@ -465,7 +465,7 @@ TEST_F(MainWindowTest, unreadableConfiguration_startsWithDefaultsAndStillCloses)
     fs::remove(ConfigFile());
     fs::create_directories(Path("config/Morvan"));
 #ifdef _WIN32
-    fs::create_directories(Path("config/Morvan/Morvan.cfg")); // a folder where the file belongs
+    const TUnreadableFile Held(Path("config/Morvan/Morvan.cfg")); // held open without sharing
 #else
     fs::create_symlink(Path("config/Morvan/Morvan.cfg"), Path("config/Morvan/Morvan.cfg"));
 #endif

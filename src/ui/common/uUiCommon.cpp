@@ -153,7 +153,7 @@ static QString &ProgramFolderOverride() {
 QString ProgramFolder() {
     const QString &Folder = ProgramFolderOverride();
     if (Folder.isEmpty()) return Q(ShellHelpers::ProgramFolder());
-    return Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
+    return Folder.endsWith(QDir::separator()) ? Folder : Folder + QDir::separator();
 }
 
 void SetProgramFolderForTests(const QString &Folder) {
@@ -193,12 +193,14 @@ void SetNativeFileDialogs(bool Native) {
     NativeFileDialogs() = Native;
 }
 
-int ExecFileDialog(QFileDialog *Dialog) {
+QString ChooseFile(QFileDialog *Dialog) {
     Dialog->setOption(QFileDialog::DontUseNativeDialog, !NativeFileDialogs());
     const int Result = Dialog->exec();
     // A completer's popup belongs to its line edit, not to the dialog's modal loop: left open, it
     // keeps the keyboard after the dialog has gone.
     for (QCompleter *Completer : Dialog->findChildren<QCompleter *>())
         if (Completer->popup()) Completer->popup()->hide();
-    return Result;
+    if (Result != QDialog::Accepted || Dialog->selectedFiles().isEmpty()) return QString();
+    // Qt spells every path with '/', Windows' own included.
+    return QDir::toNativeSeparators(Dialog->selectedFiles().constFirst());
 }

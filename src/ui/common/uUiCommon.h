@@ -78,6 +78,8 @@ public:
 // Whether the program's file dialogs are the desktop's own (the default). Tests switch them to Qt's,
 // which they can fill in.
 void SetNativeFileDialogs(bool Native);
-// Runs Dialog modally as every file dialog of the program runs: the desktop's own unless switched
-// off, and closing any popup of it (the file-name completer's) that would outlive it.
-int ExecFileDialog(QFileDialog *Dialog);
+// Runs Dialog modally as every file dialog of the program runs (the desktop's own unless switched
+// off, closing any popup of it, the file-name completer's, that would outlive it) and gives the
+// file or folder chosen in the platform's own spelling, as documents store it and the window shows
+// it; empty when the user cancelled.
+QString ChooseFile(QFileDialog *Dialog);

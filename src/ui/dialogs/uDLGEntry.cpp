@@ -173,8 +173,8 @@ void TfrmDLGEntry::ReadFields(const std::string &Path, TImportVariant Variant) {
 
 void TfrmDLGEntry::btnBrowseAndReadClick() {
     if (!txtFile->text().isEmpty()) dlgScript->selectFile(txtFile->text());
-    if (ExecFileDialog(dlgScript) != QDialog::Accepted || dlgScript->selectedFiles().isEmpty()) return;
-    const QString Chosen = dlgScript->selectedFiles().constFirst();
+    const QString Chosen = ChooseFile(dlgScript);
+    if (Chosen.isEmpty()) return;
     txtFile->setText(Chosen);
     ReadFields(S(Chosen), TImportVariant::Browse);
 }

@@ -79,8 +79,8 @@ void TDirectoryEdit::ButtonClick() {
     QFileDialog Picker(this, QStringLiteral("Select a Folder"), Directory());
     Picker.setOption(QFileDialog::ShowDirsOnly);
     Picker.setFileMode(QFileDialog::Directory);
-    if (ExecFileDialog(&Picker) == QDialog::Accepted && !Picker.selectedFiles().isEmpty())
-        SetDirectory(Picker.selectedFiles().constFirst());
+    const QString Chosen = ChooseFile(&Picker);
+    if (!Chosen.isEmpty()) SetDirectory(Chosen);
 }
 
 TfrmDLGSettings::TfrmDLGSettings(QWidget *Owner) : QDialog(Owner) {

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -451,7 +452,7 @@ void TfrmMain::dragEnterEvent(QDragEnterEvent *Event) {
 void TfrmMain::dropEvent(QDropEvent *Event) {
     QStringList Names;
     for (const QUrl &Url : Event->mimeData()->urls())
-        if (Url.isLocalFile()) Names << Url.toLocalFile();
+        if (Url.isLocalFile()) Names << QDir::toNativeSeparators(Url.toLocalFile());
     Event->acceptProposedAction();
     // Imported once the drop has returned: a warning box would otherwise run its event loop in the
     // middle of the drag-and-drop.

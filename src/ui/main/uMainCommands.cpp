@@ -94,8 +94,8 @@ bool TfrmMain::LoadDocument(const QString &FileName) {
 
 void TfrmMain::actFileOpenExecute() {
     if (!SaveIfModified()) return;
-    if (ExecFileDialog(dlgOpen) != QDialog::Accepted || dlgOpen->selectedFiles().isEmpty()) return;
-    LoadDocument(dlgOpen->selectedFiles().first());
+    const QString Chosen = ChooseFile(dlgOpen);
+    if (!Chosen.isEmpty()) LoadDocument(Chosen);
 }
 
 bool TfrmMain::SaveDocument() {
@@ -107,9 +107,10 @@ bool TfrmMain::SaveDocument() {
 }
 
 bool TfrmMain::SaveDocumentAs() {
-    if (ExecFileDialog(dlgSave) != QDialog::Accepted || dlgSave->selectedFiles().isEmpty()) return false;
+    const QString Chosen = ChooseFile(dlgSave);
+    if (Chosen.isEmpty()) return false;
     const TProgramCursor Busy(Qt::WaitCursor);
-    FDocument.SaveRepository(S(dlgSave->selectedFiles().first()));
+    FDocument.SaveRepository(S(Chosen));
     FUndo->setClean();
     return true;
 }
