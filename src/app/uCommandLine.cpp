@@ -2,6 +2,7 @@
 
 #include "ShellHelpers.h"
 #include "uCommandOptions.h"
+#include "uContentCommands.h"
 #include "uDocumentFiles.h"
 #include "uRepository.h"
 #include "uSafeFile.h"
@@ -129,14 +130,13 @@ int RunList(const std::string &File) {
 int RunCheck(const std::string &File) {
     const TRepositoryDocument Document = LoadDocument(File, true);
     WarnOfInterruptedSave(Document);
-    int Missing = 0;
-    for (const RepositoryEntry &Entry : Document.Entries) {
-        if (!DocumentFiles::FileExists(Entry.LocalFile)) {
+    const std::vector<std::pair<int, int>> Missing = MissingFileRanges(Document.Entries);
+    for (const auto &[First, Last] : Missing)
+        for (int Row = First; Row <= Last; ++Row) {
+            const RepositoryEntry &Entry = Document.Entries[static_cast<size_t>(Row)];
             std::cout << Entry.Title << '\t' << Entry.LocalFile << '\n';
-            ++Missing;
         }
-    }
-    return Missing > 0 ? 1 : 0;
+    return Missing.empty() ? 0 : 1;
 }
 
 // A script that would be read must be readable, so that a read error cannot stop the import
