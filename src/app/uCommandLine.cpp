@@ -195,7 +195,10 @@ int RunAdd(const std::string &File, const std::vector<std::string> &Scripts) {
             Warn(std::string("not added: ") + SkipReason(Script, Why));
         };
         try {
-            ImportDroppedFiles(Document, Options, {Full}, Warn, AppendingTo(Document), Skipped);
+            const TEntrySink Add = [&Document](RepositoryEntry Entry) {
+                Document.AddEntry(std::move(Entry));
+            };
+            ImportDroppedFiles(Document.Entries, Document.LoginName(), Options, {Full}, Warn, Add, Skipped);
         } catch (const std::exception &Error) {
             Fail(Script, ReasonOf(Error));
         }

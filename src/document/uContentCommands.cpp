@@ -3,6 +3,7 @@
 #include "ShellHelpers.h"
 #include "uAsciiText.h"
 #include "uDocumentFiles.h"
+#include "uFileKinds.h"
 #include "uScriptImport.h"
 
 #include <algorithm>
@@ -13,11 +14,7 @@
 
 namespace fs = std::filesystem;
 using DocumentFiles::FileExists;
-
-TEntryFields FieldsOfEntry(const RepositoryEntry &Entry) {
-    return {Entry.LocalFile, Entry.Title,    Entry.Author,      Entry.Subject,
-            Entry.Summary,   Entry.Category, Entry.SubCategory, Entry.URL};
-}
+using DocumentFiles::FileNamePart;
 
 std::string EntryLocalFile(const TOptions &Options, const std::string &FileName) {
     return ShellHelpers::AddBackslash(Options.LocalRepository) + FileNamePart(FileName);
@@ -32,11 +29,6 @@ bool LiesInLocalRepository(const std::string &Path, const std::string &LocalRepo
     if (!Repository.has_filename() && Repository.has_relative_path()) Repository = Repository.parent_path();
     std::error_code Error;
     return fs::equivalent(Folder, Repository, Error);
-}
-
-void SetEntryTexts(RepositoryEntry &Entry, const TEntryFields &Fields) {
-    SetDescriptiveTexts(Entry, Fields);
-    Entry.URL = Fields.URL;
 }
 
 RepositoryEntry AddEntryFromFields(const TEntryFields &Fields, const TOptions &Options) {

@@ -2,23 +2,12 @@
 // Check Files.
 #pragma once
 
-#include "uRepository.h"
+#include "uEntryFields.h"
 #include "uSettings.h"
 
 #include <string>
 #include <utility>
 #include <vector>
-
-// The entry dialog's fields as the Add and Edit commands read them back.
-struct TEntryFields {
-    std::string FileName, Title, Author, Subject, Summary, Category, SubCategory, URL;
-};
-
-// Copies the seven texts (Title to URL) of Fields into Entry.
-void SetEntryTexts(RepositoryEntry &Entry, const TEntryFields &Fields);
-
-// The fields an Edit starts from: the entry's texts, its LocalFile in the file-name field.
-TEntryFields FieldsOfEntry(const RepositoryEntry &Entry);
 
 // The LocalFile that Add and Edit record: the local repository folder followed by the file-name
 // part of FileName, uncleaned, whether or not a copy was made.

@@ -6,7 +6,6 @@
 #include "uDocumentFiles.h"
 #include "uIniText.h"
 #include "uSafeFile.h"
-#include "uScriptImport.h"
 #include "uZelRecords.h"
 
 #include <algorithm>
@@ -52,6 +51,10 @@ std::string TRepositoryDocument::LoginName() const {
 
 TDateTime TRepositoryDocument::Now() const {
     return Env.Now ? Env.Now() : SystemNow();
+}
+
+void TRepositoryDocument::AddEntry(RepositoryEntry Entry) {
+    Entries.push_back(std::move(Entry));
 }
 
 void TRepositoryDocument::ResetToNew() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "uDateTime.h"
+#include "uEntryFields.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,15 +11,6 @@
 #include <vector>
 
 class TBigIniFile;
-
-// The picture an entry shows for the kind of its local file; the numbers are those of the list's
-// small pictures, and nothing stores them.
-enum class TEntryIcon { None = -1, MorvanScript = 0, VexaProject = 1, ZipArchive = 2 };
-
-struct RepositoryEntry {
-    std::string Title, Author, Subject, Summary, Category, SubCategory, URL, LocalFile, GUID;
-    TEntryIcon EntryIcon = TEntryIcon::None;
-};
 
 struct TRepositoryProperties {
     std::string Title, Owner, Category, SubCategory, Summary, Subject;
@@ -89,6 +81,9 @@ public:
     std::function<void(std::vector<RepositoryEntry> Read)> EntriesRead;
     // Told of a configuration write failure; the load or save goes on. Unset: ignored.
     std::function<void(const std::string &Message)> Warning;
+
+    // Appends Entry to the entries: an import outside the window, which saves before it ends.
+    void AddEntry(RepositoryEntry Entry);
 
     // The values of a new document (FFileName empty, no entries, property defaults).
     void ResetToNew();

@@ -16,26 +16,6 @@ using namespace DocumentFiles;
 const char *const CopyFailedMessage = "There was an issue copying the file to the local repository!";
 const char *const FileNotFoundMessage = "File not found!";
 
-namespace {
-
-// The extension of the file-name part, dot included; empty when that part has no dot.
-std::string_view Extension(const std::string &Path) {
-    const std::string_view Name = std::string_view(Path).substr(FileNameStart(Path));
-    const size_t Dot = Name.rfind('.');
-    return Dot == std::string_view::npos ? std::string_view() : Name.substr(Dot);
-}
-
-} // namespace
-
-TScriptFileKind ScriptFileKind(const std::string &Path) {
-    const std::string_view Ext = Extension(Path);
-    if (AsciiText::SameText(Ext, ".morvan")) return TScriptFileKind::MorvanScript;
-    if (AsciiText::SameText(Ext, ".quillet")) return TScriptFileKind::QuilletScript;
-    if (AsciiText::SameText(Ext, ".vexa")) return TScriptFileKind::VexaProject;
-    if (AsciiText::SameText(Ext, ".zip")) return TScriptFileKind::ZipArchive;
-    return TScriptFileKind::OtherFile;
-}
-
 TScriptMetadata ReadScriptMetadata(const std::string &Path) {
     TBigIniFile Ini(Path);
     TScriptMetadata M;
@@ -77,31 +57,8 @@ TPlaceholderTexts PackedProjectTexts(const std::string &Path, TImportVariant Var
     return T;
 }
 
-std::string FileNamePart(const std::string &Path) {
-    return Path.substr(FileNameStart(Path));
-}
-
-std::string FileNameWithoutExtension(const std::string &Path) {
-    const std::string Name = FileNamePart(Path);
-    const size_t Dot = Name.rfind('.');
-    return Dot == std::string::npos ? Name : Name.substr(0, Dot);
-}
-
 std::string EntryURL(const std::string &URLRoot, const std::string &Path) {
     return URLRoot + FileNamePart(Path);
-}
-
-TEntryIcon EntryIcon(const std::string &Path) {
-    switch (ScriptFileKind(Path)) {
-    case TScriptFileKind::MorvanScript:
-        return TEntryIcon::MorvanScript;
-    case TScriptFileKind::VexaProject:
-        return TEntryIcon::VexaProject;
-    case TScriptFileKind::ZipArchive:
-        return TEntryIcon::ZipArchive;
-    default:
-        return TEntryIcon::None;
-    }
 }
 
 std::string LocalRepositoryTarget(const std::string &LocalRepository, const std::string &Source) {
@@ -197,15 +154,10 @@ bool ReadScriptFields(TEntryFields &Fields, const std::string &Path, TImportVari
     return SetScriptTexts(Fields, Examined, Variant, Options.URLRoot, LoginName);
 }
 
-TEntrySink AppendingTo(TRepositoryDocument &Document) {
-    return [&Document](RepositoryEntry Entry) { Document.Entries.push_back(std::move(Entry)); };
-}
-
-bool AddScriptFile(const TRepositoryDocument &Document, const TOptions &Options, const std::string &Path,
+bool AddScriptFile(const std::string &LoginName, const TOptions &Options, const std::string &Path,
                    const TWarningSink &Warn, const TEntrySink &Add) {
     TEntryFields Fields;
-    if (!ReadScriptFields(Fields, Path, TImportVariant::Import, Options, Document.LoginName(), Warn))
-        return false;
+    if (!ReadScriptFields(Fields, Path, TImportVariant::Import, Options, LoginName, Warn)) return false;
     RepositoryEntry Entry;
     SetEntryTexts(Entry, Fields);
     Entry.LocalFile = Fields.FileName;
@@ -216,23 +168,24 @@ bool AddScriptFile(const TRepositoryDocument &Document, const TOptions &Options,
 }
 
 namespace {
-bool Listed(const std::string &Compared, const std::vector<RepositoryEntry> &Entries) {
+// Whether a LocalFile of Entries names Compared.
+bool Names(const std::vector<RepositoryEntry> &Entries, const std::string &Compared) {
     for (const RepositoryEntry &Entry : Entries)
         if (AsciiText::SameText(Entry.LocalFile, Compared)) return true;
     return false;
 }
 
-bool Listed(const std::string &Compared, const std::vector<std::string> &LocalFiles) {
+bool Names(const std::vector<std::string> &LocalFiles, const std::string &Compared) {
     for (const std::string &LocalFile : LocalFiles)
         if (AsciiText::SameText(LocalFile, Compared)) return true;
     return false;
 }
 } // namespace
 
-int ImportDroppedFiles(const TRepositoryDocument &Document, const TOptions &Options,
-                       const std::vector<std::string> &Paths, const TWarningSink &Warn, const TEntrySink &Add,
-                       const TSkipSink &Skipped) {
-    // The entries made so far count as listed, whether or not Add put them into Document.
+int ImportDroppedFiles(const std::vector<RepositoryEntry> &Listed, const std::string &LoginName,
+                       const TOptions &Options, const std::vector<std::string> &Paths,
+                       const TWarningSink &Warn, const TEntrySink &Add, const TSkipSink &Skipped) {
+    // The entries made so far count as listed, whether or not Add put them into Listed.
     std::vector<std::string> Made; // their LocalFiles
     const TEntrySink Keep = [&Made, &Add](RepositoryEntry Entry) {
         Made.push_back(Entry.LocalFile);
@@ -243,10 +196,9 @@ int ImportDroppedFiles(const TRepositoryDocument &Document, const TOptions &Opti
         // repository folder.
         const std::string Copy =
             Options.CopyToRepository ? LocalRepositoryTarget(Options.LocalRepository, Path) : Path;
-        if (Listed(Path, Document.Entries) || Listed(Path, Made) || Listed(Copy, Document.Entries) ||
-            Listed(Copy, Made)) {
+        if (Names(Listed, Path) || Names(Made, Path) || Names(Listed, Copy) || Names(Made, Copy)) {
             if (Skipped) Skipped(Path, TDropSkip::Listed);
-        } else if (!AddScriptFile(Document, Options, Path, Warn, Keep) && Skipped) {
+        } else if (!AddScriptFile(LoginName, Options, Path, Warn, Keep) && Skipped) {
             Skipped(Path, FileExists(Path) ? TDropSkip::KindNotRead : TDropSkip::Missing);
         }
     }

@@ -2,17 +2,13 @@
 // URLs and icons, and the copy into the local repository folder.
 #pragma once
 
-#include "uContentCommands.h"
-#include "uRepository.h"
+#include "uEntryFields.h"
+#include "uFileKinds.h"
 #include "uSettings.h"
 
 #include <functional>
 #include <string>
 #include <vector>
-
-enum class TScriptFileKind { MorvanScript, QuilletScript, VexaProject, ZipArchive, OtherFile };
-
-TScriptFileKind ScriptFileKind(const std::string &Path);
 
 struct TScriptMetadata {
     std::string Title, Author, Subject, Summary, Category, SubCategory;
@@ -28,27 +24,10 @@ struct TPlaceholderTexts {
     std::string Title, Author, Subject, Summary, Category, SubCategory, URL;
 };
 
-// Copies the six descriptive texts (Title to SubCategory) of any record that has them, such as
-// TScriptMetadata or TPlaceholderTexts, into Target (a RepositoryEntry or TEntryFields).
-template <typename TTarget, typename TTexts> void SetDescriptiveTexts(TTarget &Target, const TTexts &Texts) {
-    Target.Title = Texts.Title;
-    Target.Author = Texts.Author;
-    Target.Subject = Texts.Subject;
-    Target.Summary = Texts.Summary;
-    Target.Category = Texts.Category;
-    Target.SubCategory = Texts.SubCategory;
-}
-
 TPlaceholderTexts PackedProjectTexts(const std::string &Path, TImportVariant Variant,
                                      const std::string &URLRoot, const std::string &LoginName);
 
-// The text after the last path separator.
-std::string FileNamePart(const std::string &Path);
-// FileNamePart without its last extension.
-std::string FileNameWithoutExtension(const std::string &Path);
-
 std::string EntryURL(const std::string &URLRoot, const std::string &Path);
-TEntryIcon EntryIcon(const std::string &Path); // TEntryIcon::None for other kinds
 
 // AddBackslash(LocalRepository) + CleanFileName(FileNamePart(Source)).
 std::string LocalRepositoryTarget(const std::string &LocalRepository, const std::string &Source);
@@ -79,12 +58,11 @@ bool ReadScriptFields(TEntryFields &Fields, const std::string &Path, TImportVari
 
 // Receives each entry an import makes.
 using TEntrySink = std::function<void(RepositoryEntry Entry)>;
-// A sink that appends to Document's entries.
-TEntrySink AppendingTo(TRepositoryDocument &Document);
 
-// The window's import of one file: hands the entry to Add and returns whether it made one. A failed
-// copy is told to Warn with the window's message; a read error of an existing script raises.
-bool AddScriptFile(const TRepositoryDocument &Document, const TOptions &Options, const std::string &Path,
+// The window's import of one file: hands the entry to Add and returns whether it made one; a VEXA
+// project's placeholder Author is LoginName. A failed copy is told to Warn with the window's
+// message; a read error of an existing script raises.
+bool AddScriptFile(const std::string &LoginName, const TOptions &Options, const std::string &Path,
                    const TWarningSink &Warn, const TEntrySink &Add);
 
 // Why a dropped file made no entry: it is no file, an entry lists it already, or the drop does
@@ -92,14 +70,15 @@ bool AddScriptFile(const TRepositoryDocument &Document, const TOptions &Options,
 enum class TDropSkip { Missing, Listed, KindNotRead };
 using TSkipSink = std::function<void(const std::string &Path, TDropSkip Why)>;
 
-// The import of dropped files, with the duplicate test against the document's LocalFiles and those
-// of the entries made so far: a file is listed when a LocalFile names it, or with copying on its
-// copy in the local repository folder (LocalRepositoryTarget), without regard to case. Returns the number of
-// entries handed to Add; those handed over before an error stay with Add. Each file that makes no entry is
-// told to Skipped, when given.
-int ImportDroppedFiles(const TRepositoryDocument &Document, const TOptions &Options,
-                       const std::vector<std::string> &Paths, const TWarningSink &Warn, const TEntrySink &Add,
-                       const TSkipSink &Skipped = nullptr);
+// The import of dropped files as AddScriptFile imports one, with the duplicate test against the
+// LocalFiles of Listed (the repository's entries) and those of the entries made so far: a file is
+// listed when a LocalFile names it, or with copying on its copy in the local repository folder
+// (LocalRepositoryTarget), without regard to case. Listed may grow as Add takes the entries. Returns
+// the number of entries handed to Add; those handed over before an error stay with Add. Each file
+// that makes no entry is told to Skipped, when given.
+int ImportDroppedFiles(const std::vector<RepositoryEntry> &Listed, const std::string &LoginName,
+                       const TOptions &Options, const std::vector<std::string> &Paths,
+                       const TWarningSink &Warn, const TEntrySink &Add, const TSkipSink &Skipped = nullptr);
 
 extern const char *const CopyFailedMessage; // "There was an issue copying the file to the local repository!"
 extern const char *const FileNotFoundMessage; // "File not found!"

@@ -2,8 +2,8 @@
 
 #include "uAsciiText.h"
 #include "uBigIni.h"
+#include "uFileKinds.h"
 #include "uIniSections.h"
-#include "uScriptImport.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // and the Content list that orders them.
 #pragma once
 
-#include "uRepository.h"
+#include "uEntryFields.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "uPosixFiles.h"
 
-#include "uSafeFile.h"
+#include "uFileHandle.h"
 #include "uSafeFilePaths.h"
 
 #include <cerrno>

@@ -184,9 +184,5 @@ void RestoreInterruptedSave(const std::string &FileName, const std::string &Copy
     fs::remove(fs::u8path(Copy), Error);
 }
 
-void RaiseFileError(int Error, const char *What, const std::string &FileName) {
-    throw std::system_error(Error, std::generic_category(), std::string(What) + " \"" + FileName + "\"");
-}
-
 TSafeFile::TSafeFile(std::string FileName, TFallback Fallback)
     : FFileName(std::move(FileName)), FFallback(Fallback) {}

@@ -135,10 +135,6 @@ std::string KeepBackup(const std::string &Source, const std::string &DisplayName
 
 } // namespace
 
-TFd::~TFd() {
-    if (Fd >= 0) ::_close(Fd);
-}
-
 TSafeFile::~TSafeFile() {
     if (FFd >= 0) ::_close(FFd);
     if (!FTempPath.empty()) DeleteFileW(Wide(FTempPath).c_str());

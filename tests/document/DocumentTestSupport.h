@@ -5,7 +5,13 @@
 #include "TestFiles.h"
 #include "uRepository.h"
 
+#include <functional>
 #include <string>
+
+// Hands each entry an import makes to Document's AddEntry.
+inline std::function<void(RepositoryEntry)> AppendingTo(TRepositoryDocument &Document) {
+    return [&Document](RepositoryEntry Entry) { Document.AddEntry(std::move(Entry)); };
+}
 
 inline TDateTime DateTimeOf(int Year, int Month, int Day, int Hour, int Minute, int Second) {
     TDateTime V;

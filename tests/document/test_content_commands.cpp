@@ -149,7 +149,7 @@ TEST_F(ContentCommands, editOk_keepsGUIDAndKeepsIconForKindsWithout) {
         ApplyEditFields(E, Fields(c.FileName), Options);
         EXPECT_EQ("{G}", E.GUID);
         EXPECT_EQ(c.IconAfter, E.EntryIcon);
-        EXPECT_EQ(Path("repo/") + FileNamePart(c.FileName), E.LocalFile);
+        EXPECT_EQ(Path("repo/") + DocumentFiles::FileNamePart(c.FileName), E.LocalFile);
         EXPECT_EQ("Sm", E.Summary);
     }
     EXPECT_TRUE(RepoFiles().empty()); // Edit never copies

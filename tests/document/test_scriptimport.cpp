@@ -1,5 +1,6 @@
 #include "DocumentTestSupport.h"
 
+#include "uDocumentFiles.h"
 #include "uScriptImport.h"
 
 #include <sys/stat.h>
@@ -29,8 +30,8 @@ TEST(ScriptFileKind, extensionOfFileNamePart_decidesKindAndIcon) {
 }
 
 TEST(ScriptImportTexts, namesUrlsTargetsAndPlaceholders) {
-    EXPECT_EQ("my-project.vexa", FileNamePart("/repo/my-project.vexa"));
-    EXPECT_EQ("my-project", FileNameWithoutExtension("/repo/my-project.vexa"));
+    EXPECT_EQ("my-project.vexa", DocumentFiles::FileNamePart("/repo/my-project.vexa"));
+    EXPECT_EQ("my-project", DocumentFiles::FileNameWithoutExtension("/repo/my-project.vexa"));
     EXPECT_EQ("http://h/s/My Demo.morvan", EntryURL("http://h/s/", "/in/My Demo.morvan"));
     EXPECT_EQ("/repo" + Native("/my-demo.morvan"), LocalRepositoryTarget("/repo", "/in/My Demo!.morvan"));
     EXPECT_EQ("/repo/mydemo.morvan", LocalRepositoryTarget("/repo/", "/x/my-demo.morvan"));
@@ -155,7 +156,7 @@ TEST_F(ScriptImportTest, failedCopy_namesTheFileTheFolderAndTheReason) {
 
 TEST_F(ScriptImportTest, addWithCopy_usesCleanedCopyForEntry) {
     WriteText(Path("in/My Demo.morvan"), "[Properties]\nTitle=Hello\nAuthor=Ann\n");
-    ASSERT_TRUE(AddScriptFile(Doc, Options, Path("in/My Demo.morvan"), Warn, AppendingTo(Doc)));
+    ASSERT_TRUE(AddScriptFile(Doc.LoginName(), Options, Path("in/My Demo.morvan"), Warn, AppendingTo(Doc)));
     ASSERT_EQ(1u, Doc.Entries.size());
     const RepositoryEntry &E = Doc.Entries[0];
     EXPECT_EQ("Hello", E.Title);
@@ -171,7 +172,7 @@ TEST_F(ScriptImportTest, addWithCopy_usesCleanedCopyForEntry) {
 TEST_F(ScriptImportTest, addWithoutCopy_keepsFileWhereItLies) {
     WriteText(Path("in/Big Build.vexa"), "packed");
     Options.CopyToRepository = false;
-    ASSERT_TRUE(AddScriptFile(Doc, Options, Path("in/Big Build.vexa"), Warn, AppendingTo(Doc)));
+    ASSERT_TRUE(AddScriptFile(Doc.LoginName(), Options, Path("in/Big Build.vexa"), Warn, AppendingTo(Doc)));
     const RepositoryEntry &E = Doc.Entries.at(0);
     EXPECT_EQ("Big Build", E.Title);
     EXPECT_EQ("user1", E.Author);
@@ -185,11 +186,11 @@ TEST_F(ScriptImportTest, addWithoutCopy_keepsFileWhereItLies) {
 TEST_F(ScriptImportTest, addOfOtherKindsOrMissingFile_addsNoEntryButStillCopies) {
     for (const char *Name : {"in/a.quillet", "in/b.zip", "in/c.txt"})
         WriteText(Path(Name), "x");
-    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in/a.quillet"), Warn, AppendingTo(Doc)));
-    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in/b.zip"), Warn, AppendingTo(Doc)));
-    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in/c.txt"), Warn, AppendingTo(Doc)));
-    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in/missing.morvan"), Warn, AppendingTo(Doc)));
-    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in"), Warn, AppendingTo(Doc)));
+    EXPECT_FALSE(AddScriptFile(Doc.LoginName(), Options, Path("in/a.quillet"), Warn, AppendingTo(Doc)));
+    EXPECT_FALSE(AddScriptFile(Doc.LoginName(), Options, Path("in/b.zip"), Warn, AppendingTo(Doc)));
+    EXPECT_FALSE(AddScriptFile(Doc.LoginName(), Options, Path("in/c.txt"), Warn, AppendingTo(Doc)));
+    EXPECT_FALSE(AddScriptFile(Doc.LoginName(), Options, Path("in/missing.morvan"), Warn, AppendingTo(Doc)));
+    EXPECT_FALSE(AddScriptFile(Doc.LoginName(), Options, Path("in"), Warn, AppendingTo(Doc)));
     EXPECT_TRUE(Doc.Entries.empty());
     EXPECT_TRUE(fs::exists(Path("repo/a.quillet")));
     EXPECT_TRUE(fs::exists(Path("repo/b.zip")));
@@ -198,7 +199,7 @@ TEST_F(ScriptImportTest, addOfOtherKindsOrMissingFile_addsNoEntryButStillCopies)
 
 TEST_F(ScriptImportTest, failedCopy_warnsAndBuildsEntryFromSource) {
     WriteText(Path("repo/clean.morvan"), "[Properties]\nTitle=Here\n");
-    ASSERT_TRUE(AddScriptFile(Doc, Options, Path("repo/clean.morvan"), Warn, AppendingTo(Doc)));
+    ASSERT_TRUE(AddScriptFile(Doc.LoginName(), Options, Path("repo/clean.morvan"), Warn, AppendingTo(Doc)));
     EXPECT_EQ(
         std::vector<std::string>{
             "There was an issue copying the file to the local repository!\nCannot copy \"" +
@@ -215,15 +216,18 @@ TEST_F(ScriptImportTest, drop_skipsFilesAlreadyListedIncludingEarlierOnesOfSameD
     Listed.LocalFile = Path("REPO/DEMO.MORVAN");
     Doc.Entries.push_back(Listed);
 
-    EXPECT_EQ(1, ImportDroppedFiles(Doc, Options, {Path("in/demo.morvan"), Path("in/My Demo.morvan")}, Warn,
+    EXPECT_EQ(1, ImportDroppedFiles(Doc.Entries, Doc.LoginName(), Options,
+                                    {Path("in/demo.morvan"), Path("in/My Demo.morvan")}, Warn,
                                     AppendingTo(Doc)));
     // Its copy "my-demo.morvan" is listed now, compared by its cleaned name.
-    EXPECT_EQ(0, ImportDroppedFiles(Doc, Options, {Path("in/My Demo.morvan")}, Warn, AppendingTo(Doc)));
+    EXPECT_EQ(0, ImportDroppedFiles(Doc.Entries, Doc.LoginName(), Options, {Path("in/My Demo.morvan")}, Warn,
+                                    AppendingTo(Doc)));
     EXPECT_EQ(2u, Doc.Entries.size());
 
     Options.CopyToRepository = false;
-    EXPECT_EQ(1, ImportDroppedFiles(Doc, Options, {Path("in/other.morvan"), Path("in/other.morvan")}, Warn,
-                                    AppendingTo(Doc)));
+    EXPECT_EQ(1,
+              ImportDroppedFiles(Doc.Entries, Doc.LoginName(), Options,
+                                 {Path("in/other.morvan"), Path("in/other.morvan")}, Warn, AppendingTo(Doc)));
     EXPECT_EQ(3u, Doc.Entries.size());
     EXPECT_NE(Doc.Entries[1].GUID, Doc.Entries[2].GUID);
 }
@@ -251,11 +255,11 @@ TEST_F(ScriptImportTest, dropOfTheSameFileTwice_addsOneEntry) {
             Listed.LocalFile = C.Listed;
             Doc.Entries.push_back(Listed);
         } else {
-            EXPECT_EQ(
-                1, ImportDroppedFiles(Doc, Options, {Path("in/Hello World.morvan")}, Warn, AppendingTo(Doc)));
+            EXPECT_EQ(1, ImportDroppedFiles(Doc.Entries, Doc.LoginName(), Options,
+                                            {Path("in/Hello World.morvan")}, Warn, AppendingTo(Doc)));
         }
-        EXPECT_EQ(0,
-                  ImportDroppedFiles(Doc, Options, {Path("in/Hello World.morvan")}, Warn, AppendingTo(Doc)));
+        EXPECT_EQ(0, ImportDroppedFiles(Doc.Entries, Doc.LoginName(), Options,
+                                        {Path("in/Hello World.morvan")}, Warn, AppendingTo(Doc)));
         EXPECT_EQ(1u, Doc.Entries.size());
     }
 }
@@ -277,7 +281,8 @@ TEST_F(ScriptImportTest, drop_tellsEachFileThatMadeNoEntryAndWhy) {
         Path("in/a.morvan"),    Path("in/b.vexa"),        Path("in/c.quillet"),
         Path("in/d.zip"),       Path("in/e.txt"),         Path("in/listed.morvan"),
         Path("in/gone.morvan"), Path("in/folder.morvan"), Path("in/a.morvan")};
-    EXPECT_EQ(2, ImportDroppedFiles(Doc, Options, Dropped, Warn, AppendingTo(Doc), Skipped));
+    EXPECT_EQ(2, ImportDroppedFiles(Doc.Entries, Doc.LoginName(), Options, Dropped, Warn, AppendingTo(Doc),
+                                    Skipped));
     const std::vector<std::pair<std::string, TDropSkip>> Expected{
         {Path("in/c.quillet"), TDropSkip::KindNotRead}, {Path("in/d.zip"), TDropSkip::KindNotRead},
         {Path("in/e.txt"), TDropSkip::KindNotRead},     {Path("in/listed.morvan"), TDropSkip::Listed},
@@ -293,9 +298,9 @@ TEST_F(ScriptImportTest, dropWithAReadError_keepsWhatTheSinkGotAndLeavesTheDocum
     Options.CopyToRepository = false;
     std::vector<RepositoryEntry> Got;
     const TEntrySink Sink = [&Got](RepositoryEntry Entry) { Got.push_back(std::move(Entry)); };
-    EXPECT_THROW(
-        ImportDroppedFiles(Doc, Options, {Path("in/good.morvan"), Path("in/locked.morvan")}, Warn, Sink),
-        std::system_error);
+    EXPECT_THROW(ImportDroppedFiles(Doc.Entries, Doc.LoginName(), Options,
+                                    {Path("in/good.morvan"), Path("in/locked.morvan")}, Warn, Sink),
+                 std::system_error);
     ASSERT_EQ(1u, Got.size());
     EXPECT_EQ("Good", Got[0].Title);
     EXPECT_TRUE(Doc.Entries.empty());

@@ -1,13 +1,13 @@
 #include "uMain.h"
 
 #include "ShellHelpers.h"
+#include "uDocumentFiles.h"
 #include "uEntryFilter.h"
 #include "uEntryListModel.h"
 #include "uEntryListView.h"
 #include "uFindBar.h"
 #include "uPictures.h"
 #include "uRibbon.h"
-#include "uScriptImport.h"
 #include "uUiCommon.h"
 #include "uWarning.h"
 
@@ -469,7 +469,7 @@ void TfrmMain::ShowNewCaption() {
 
 void TfrmMain::ShowFileCaption() {
     setWindowTitle(QStringLiteral("Morvan :: ZEL :: [") + Q(FDocument.FFileName) + QStringLiteral("]"));
-    SetApplicationTitle(Q(FileNamePart(FDocument.FFileName)));
+    SetApplicationTitle(Q(DocumentFiles::FileNamePart(FDocument.FFileName)));
 }
 
 void TfrmMain::SetApplicationTitle(const QString &Title) {

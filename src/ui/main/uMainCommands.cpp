@@ -146,8 +146,8 @@ void TfrmMain::popOpenPopup() {
     popOpen->clear();
     const std::vector<std::string> Names = ReadRecentFiles(FOptions.ConfigFile);
     for (const std::string &Name : Names) {
-        QAction *Item =
-            popOpen->addAction(BundledCommandPicture(TCommandPicture::RecentFile), Q(FileNamePart(Name)));
+        QAction *Item = popOpen->addAction(BundledCommandPicture(TCommandPicture::RecentFile),
+                                           Q(DocumentFiles::FileNamePart(Name)));
         Item->setObjectName(QStringLiteral("mnuOpenItem"));
         Item->setToolTip(Q(Name));
         const QString Hint = Q(Name);

@@ -88,7 +88,8 @@ void TfrmMain::FormDropFiles(const QStringList &Names) {
     };
     try {
         ImportDroppedFiles(
-            FDocument, FOptions, Paths, [this](const std::string &Message) { Warn(Q(Message)); },
+            FDocument.Entries, FDocument.LoginName(), FOptions, Paths,
+            [this](const std::string &Message) { Warn(Q(Message)); },
             [this, &Added](RepositoryEntry Entry) {
                 Added.push_back(Entry);
                 FModel->AppendEntry(std::move(Entry));
