@@ -150,7 +150,7 @@ int main(int argc, char **argv) {
         TRepositoryDocument Document(Environment);
         const TTiming Load = Time([&]() { Document.LoadRepository(S(File)); });
         std::printf("%-40s %7.3f s  (cpu %6.3f s)\n", "  part: load into the document", Load.Wall, Load.Cpu);
-        std::vector<RepositoryEntry> Shown;
+        std::vector<TRepositoryEntry> Shown;
         TEntryListModel Model(Shown);
         const TTiming Sort = Time([&]() { Model.ReplaceEntries(std::move(Document.Entries)); });
         std::printf("%-40s %7.3f s  (cpu %6.3f s)\n", "  part: model sorted by Title", Sort.Wall, Sort.Cpu);

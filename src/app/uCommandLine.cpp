@@ -114,7 +114,7 @@ void WarnOfInterruptedSave(const TRepositoryDocument &Document) {
         std::cerr << ProgramName << ": warning: " << InterruptedSaveMessage(Document.FFileName, Copy) << '\n';
 }
 
-void PrintEntry(const RepositoryEntry &E) {
+void PrintEntry(const TRepositoryEntry &E) {
     std::cout << E.Title << '\t' << E.Author << '\t' << E.Subject << '\t' << E.Summary << '\t' << E.Category
               << '\t' << E.SubCategory << '\t' << E.URL << '\t' << E.LocalFile << '\t' << E.GUID << '\n';
 }
@@ -122,7 +122,7 @@ void PrintEntry(const RepositoryEntry &E) {
 int RunList(const std::string &File) {
     const TRepositoryDocument Document = LoadDocument(File, true);
     WarnOfInterruptedSave(Document);
-    for (const RepositoryEntry &Entry : Document.Entries)
+    for (const TRepositoryEntry &Entry : Document.Entries)
         PrintEntry(Entry);
     return 0;
 }
@@ -133,7 +133,7 @@ int RunCheck(const std::string &File) {
     const std::vector<std::pair<int, int>> Missing = MissingFileRanges(Document.Entries);
     for (const auto &[First, Last] : Missing)
         for (int Row = First; Row <= Last; ++Row) {
-            const RepositoryEntry &Entry = Document.Entries[static_cast<size_t>(Row)];
+            const TRepositoryEntry &Entry = Document.Entries[static_cast<size_t>(Row)];
             std::cout << Entry.Title << '\t' << Entry.LocalFile << '\n';
         }
     return Missing.empty() ? 0 : 1;
@@ -195,7 +195,7 @@ int RunAdd(const std::string &File, const std::vector<std::string> &Scripts) {
             Warn(std::string("not added: ") + SkipReason(Script, Why));
         };
         try {
-            const TEntrySink Add = [&Document](RepositoryEntry Entry) {
+            const TEntrySink Add = [&Document](TRepositoryEntry Entry) {
                 Document.AddEntry(std::move(Entry));
             };
             ImportDroppedFiles(Document.Entries, Document.LoginName(), Options, {Full}, Warn, Add, Skipped);

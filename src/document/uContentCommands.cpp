@@ -31,8 +31,8 @@ bool LiesInLocalRepository(const std::string &Path, const std::string &LocalRepo
     return fs::equivalent(Folder, Repository, Error);
 }
 
-RepositoryEntry AddEntryFromFields(const TEntryFields &Fields, const TOptions &Options) {
-    RepositoryEntry Entry;
+TRepositoryEntry AddEntryFromFields(const TEntryFields &Fields, const TOptions &Options) {
+    TRepositoryEntry Entry;
     Entry.GUID = ShellHelpers::NewGUIDText();
     SetEntryTexts(Entry, Fields);
     // A file that already lies in the local repository was put there by the dialog's Browse and
@@ -47,7 +47,7 @@ RepositoryEntry AddEntryFromFields(const TEntryFields &Fields, const TOptions &O
     return Entry;
 }
 
-void ApplyEditFields(RepositoryEntry &Entry, const TEntryFields &Fields, const TOptions &Options) {
+void ApplyEditFields(TRepositoryEntry &Entry, const TEntryFields &Fields, const TOptions &Options) {
     SetEntryTexts(Entry, Fields);
     Entry.LocalFile = EntryLocalFile(Options, Fields.FileName);
     const TEntryIcon Icon = EntryIcon(Fields.FileName);
@@ -59,7 +59,7 @@ std::string DeleteQuestion(size_t Count) {
            "] items?";
 }
 
-void DeleteEntries(std::vector<RepositoryEntry> &Entries, const std::vector<int> &Rows) {
+void DeleteEntries(std::vector<TRepositoryEntry> &Entries, const std::vector<int> &Rows) {
     std::vector<char> Doomed(Entries.size(), 0);
     for (int Row : Rows)
         if (Row >= 0 && static_cast<size_t>(Row) < Entries.size()) Doomed[Row] = 1;
@@ -79,7 +79,7 @@ class TFileCensus {
 public:
     // Reads every path once: its folder is counted and its name kept in one block, so that the
     // answers need not visit the entries' scattered texts again.
-    explicit TFileCensus(const std::vector<RepositoryEntry> &Entries) {
+    explicit TFileCensus(const std::vector<TRepositoryEntry> &Entries) {
         FFiles.reserve(Entries.size());
         for (size_t I = 0; I < Entries.size(); ++I) {
             // The texts lie scattered over the heap and the entries are large: asking for later ones
@@ -88,7 +88,7 @@ public:
                 Prefetch(&Entries[I + 2 * PrefetchDistance].LocalFile);
             if (I + PrefetchDistance < Entries.size())
                 Prefetch(Entries[I + PrefetchDistance].LocalFile.data());
-            const RepositoryEntry &E = Entries[I];
+            const TRepositoryEntry &E = Entries[I];
             TFile File{nullptr, FNames.size(), 0};
             if (!E.LocalFile.empty()) {
                 // Split by hand: parsing every path with std::filesystem is most of the cost here.
@@ -211,7 +211,7 @@ void AddRowToRanges(std::vector<std::pair<int, int>> &Ranges, int Row) {
         Ranges.emplace_back(Row, Row);
 }
 
-std::vector<std::pair<int, int>> MissingFileRanges(const std::vector<RepositoryEntry> &Entries) {
+std::vector<std::pair<int, int>> MissingFileRanges(const std::vector<TRepositoryEntry> &Entries) {
     TFileCensus Census(Entries);
     std::vector<std::pair<int, int>> Ranges;
     for (size_t I = 0; I < Entries.size(); ++I) {

@@ -20,22 +20,22 @@ bool LiesInLocalRepository(const std::string &Path, const std::string &LocalRepo
 // The entry that an Add closed with OK appends, with a new GUID. With copying on, the file is
 // copied into the local repository first, unless it already lies there; the copy's outcome is not
 // reported.
-RepositoryEntry AddEntryFromFields(const TEntryFields &Fields, const TOptions &Options);
+TRepositoryEntry AddEntryFromFields(const TEntryFields &Fields, const TOptions &Options);
 
 // Writes an Edit closed with OK back into Entry: the GUID stays; the icon changes only for the
 // three kinds that have one. Never copies.
-void ApplyEditFields(RepositoryEntry &Entry, const TEntryFields &Fields, const TOptions &Options);
+void ApplyEditFields(TRepositoryEntry &Entry, const TEntryFields &Fields, const TOptions &Options);
 
 // "Are you sure, this will delete [1,234] items?"
 std::string DeleteQuestion(size_t Count);
 
 // Removes the entries at Rows (any order, duplicates allowed) in one pass, keeping the order of
 // the others. Rows outside the entries are passed over.
-void DeleteEntries(std::vector<RepositoryEntry> &Entries, const std::vector<int> &Rows);
+void DeleteEntries(std::vector<TRepositoryEntry> &Entries, const std::vector<int> &Rows);
 
 // The entries whose LocalFile names no existing file, as ascending, merged ranges of rows
 // (first, last; both inclusive).
-std::vector<std::pair<int, int>> MissingFileRanges(const std::vector<RepositoryEntry> &Entries);
+std::vector<std::pair<int, int>> MissingFileRanges(const std::vector<TRepositoryEntry> &Entries);
 
 // Adds Row, greater than every row before it, to Ranges ([first, last], ascending): the last range
 // grows when Row follows it, else Row starts a range of its own.

@@ -5,7 +5,7 @@
 
 #include <string>
 
-struct RepositoryEntry {
+struct TRepositoryEntry {
     std::string Title, Author, Subject, Summary, Category, SubCategory, URL, LocalFile, GUID;
     TEntryIcon EntryIcon = TEntryIcon::None;
 };
@@ -16,7 +16,7 @@ struct TEntryFields {
 };
 
 // Copies the six descriptive texts (Title to SubCategory) of any record that has them, such as
-// TScriptMetadata or TPlaceholderTexts, into Target (a RepositoryEntry or TEntryFields).
+// TScriptMetadata or TPlaceholderTexts, into Target (a TRepositoryEntry or TEntryFields).
 template <typename TTarget, typename TTexts> void SetDescriptiveTexts(TTarget &Target, const TTexts &Texts) {
     Target.Title = Texts.Title;
     Target.Author = Texts.Author;
@@ -27,7 +27,7 @@ template <typename TTarget, typename TTexts> void SetDescriptiveTexts(TTarget &T
 }
 
 // Copies the seven texts (Title to URL) of Fields into Entry.
-void SetEntryTexts(RepositoryEntry &Entry, const TEntryFields &Fields);
+void SetEntryTexts(TRepositoryEntry &Entry, const TEntryFields &Fields);
 
 // The fields an Edit starts from: the entry's texts, its LocalFile in the file-name field.
-TEntryFields FieldsOfEntry(const RepositoryEntry &Entry);
+TEntryFields FieldsOfEntry(const TRepositoryEntry &Entry);

@@ -53,7 +53,7 @@ TDateTime TRepositoryDocument::Now() const {
     return Env.Now ? Env.Now() : SystemNow();
 }
 
-void TRepositoryDocument::AddEntry(RepositoryEntry Entry) {
+void TRepositoryDocument::AddEntry(TRepositoryEntry Entry) {
     Entries.push_back(std::move(Entry));
 }
 
@@ -115,7 +115,7 @@ bool TRepositoryDocument::RestoreInterruptedSave() {
 void TRepositoryDocument::RememberSavedEntries() {
     FSavedGUIDs.clear();
     FSavedGUIDs.reserve(Entries.size());
-    for (const RepositoryEntry &Entry : Entries)
+    for (const TRepositoryEntry &Entry : Entries)
         FSavedGUIDs.push_back(IniText::FoldHash(Entry.GUID));
     std::sort(FSavedGUIDs.begin(), FSavedGUIDs.end());
 }
@@ -123,7 +123,7 @@ void TRepositoryDocument::RememberSavedEntries() {
 void TRepositoryDocument::EraseDeletedSections(TBigIniFile &Ini) const {
     std::vector<std::uint64_t> Now;
     Now.reserve(Entries.size());
-    for (const RepositoryEntry &Entry : Entries)
+    for (const TRepositoryEntry &Entry : Entries)
         Now.push_back(IniText::FoldHash(Entry.GUID));
     std::sort(Now.begin(), Now.end());
     std::vector<std::uint64_t> Deleted;
@@ -166,7 +166,7 @@ void TRepositoryDocument::ReadFile() {
         Staged.MoveInto(Entries);
         return;
     }
-    std::vector<RepositoryEntry> Read;
+    std::vector<TRepositoryEntry> Read;
     Staged.MoveInto(Read);
     EntriesRead(std::move(Read));
 }

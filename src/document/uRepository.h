@@ -66,7 +66,7 @@ public:
     TDocumentEnvironment Env;
     std::string FFileName;
     bool FModified = false;
-    std::vector<RepositoryEntry> Entries;
+    std::vector<TRepositoryEntry> Entries;
     TRepositoryProperties fProperties;
     // Of the last completed load; cleared by ResetToNew.
     TLoadFindings LoadFindings;
@@ -78,12 +78,12 @@ public:
     std::function<void()> Completed;
     // Given the entries a load read, last of the read, to make them the document's entries; unset:
     // they are moved into Entries.
-    std::function<void(std::vector<RepositoryEntry> Read)> EntriesRead;
+    std::function<void(std::vector<TRepositoryEntry> Read)> EntriesRead;
     // Told of a configuration write failure; the load or save goes on. Unset: ignored.
     std::function<void(const std::string &Message)> Warning;
 
     // Appends Entry to the entries: an import outside the window, which saves before it ends.
-    void AddEntry(RepositoryEntry Entry);
+    void AddEntry(TRepositoryEntry Entry);
 
     // The values of a new document (FFileName empty, no entries, property defaults).
     void ResetToNew();

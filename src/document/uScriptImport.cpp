@@ -158,7 +158,7 @@ bool AddScriptFile(const std::string &LoginName, const TOptions &Options, const 
                    const TWarningSink &Warn, const TEntrySink &Add) {
     TEntryFields Fields;
     if (!ReadScriptFields(Fields, Path, TImportVariant::Import, Options, LoginName, Warn)) return false;
-    RepositoryEntry Entry;
+    TRepositoryEntry Entry;
     SetEntryTexts(Entry, Fields);
     Entry.LocalFile = Fields.FileName;
     Entry.GUID = ShellHelpers::NewGUIDText();
@@ -169,8 +169,8 @@ bool AddScriptFile(const std::string &LoginName, const TOptions &Options, const 
 
 namespace {
 // Whether a LocalFile of Entries names Compared.
-bool Names(const std::vector<RepositoryEntry> &Entries, const std::string &Compared) {
-    for (const RepositoryEntry &Entry : Entries)
+bool Names(const std::vector<TRepositoryEntry> &Entries, const std::string &Compared) {
+    for (const TRepositoryEntry &Entry : Entries)
         if (AsciiText::SameText(Entry.LocalFile, Compared)) return true;
     return false;
 }
@@ -182,12 +182,12 @@ bool Names(const std::vector<std::string> &LocalFiles, const std::string &Compar
 }
 } // namespace
 
-int ImportDroppedFiles(const std::vector<RepositoryEntry> &Listed, const std::string &LoginName,
+int ImportDroppedFiles(const std::vector<TRepositoryEntry> &Listed, const std::string &LoginName,
                        const TOptions &Options, const std::vector<std::string> &Paths,
                        const TWarningSink &Warn, const TEntrySink &Add, const TSkipSink &Skipped) {
     // The entries made so far count as listed, whether or not Add put them into Listed.
     std::vector<std::string> Made; // their LocalFiles
-    const TEntrySink Keep = [&Made, &Add](RepositoryEntry Entry) {
+    const TEntrySink Keep = [&Made, &Add](TRepositoryEntry Entry) {
         Made.push_back(Entry.LocalFile);
         Add(std::move(Entry));
     };

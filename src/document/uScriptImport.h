@@ -57,7 +57,7 @@ bool ReadScriptFields(TEntryFields &Fields, const std::string &Path, TImportVari
                       const TOptions &Options, const std::string &LoginName, const TWarningSink &Warn);
 
 // Receives each entry an import makes.
-using TEntrySink = std::function<void(RepositoryEntry Entry)>;
+using TEntrySink = std::function<void(TRepositoryEntry Entry)>;
 
 // The window's import of one file: hands the entry to Add and returns whether it made one; a VEXA
 // project's placeholder Author is LoginName. A failed copy is told to Warn with the window's
@@ -76,7 +76,7 @@ using TSkipSink = std::function<void(const std::string &Path, TDropSkip Why)>;
 // (LocalRepositoryTarget), without regard to case. Listed may grow as Add takes the entries. Returns
 // the number of entries handed to Add; those handed over before an error stay with Add. Each file
 // that makes no entry is told to Skipped, when given.
-int ImportDroppedFiles(const std::vector<RepositoryEntry> &Listed, const std::string &LoginName,
+int ImportDroppedFiles(const std::vector<TRepositoryEntry> &Listed, const std::string &LoginName,
                        const TOptions &Options, const std::vector<std::string> &Paths,
                        const TWarningSink &Warn, const TEntrySink &Add, const TSkipSink &Skipped = nullptr);
 

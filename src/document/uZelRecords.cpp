@@ -20,18 +20,18 @@ namespace {
 // and the fields they fill.
 struct TEntryField {
     const char *Key, *Default;
-    std::string RepositoryEntry::*Field;
+    std::string TRepositoryEntry::*Field;
 };
 const TEntryField EntryFields[] = {
-    {"Title", "Untitled", &RepositoryEntry::Title},
-    {"Author", "Unknown", &RepositoryEntry::Author},
-    {"Subject", "Script", &RepositoryEntry::Subject},
-    {"Summary", "", &RepositoryEntry::Summary},
-    {"Category", "", &RepositoryEntry::Category},
-    {"SubCategory", "", &RepositoryEntry::SubCategory},
-    {"URL", "", &RepositoryEntry::URL},
-    {"LocalFile", "", &RepositoryEntry::LocalFile},
-    {"GUID", "", &RepositoryEntry::GUID},
+    {"Title", "Untitled", &TRepositoryEntry::Title},
+    {"Author", "Unknown", &TRepositoryEntry::Author},
+    {"Subject", "Script", &TRepositoryEntry::Subject},
+    {"Summary", "", &TRepositoryEntry::Summary},
+    {"Category", "", &TRepositoryEntry::Category},
+    {"SubCategory", "", &TRepositoryEntry::SubCategory},
+    {"URL", "", &TRepositoryEntry::URL},
+    {"LocalFile", "", &TRepositoryEntry::LocalFile},
+    {"GUID", "", &TRepositoryEntry::GUID},
 };
 constexpr std::size_t GUIDField = std::size(EntryFields) - 1;
 
@@ -101,7 +101,7 @@ void TStagedEntries::ReadComparingGUIDs(TBigIniFile &Ini, const std::vector<std:
     });
 }
 
-void TStagedEntries::MoveInto(std::vector<RepositoryEntry> &Entries) {
+void TStagedEntries::MoveInto(std::vector<TRepositoryEntry> &Entries) {
     Entries.reserve(Entries.size() + Count);
     std::size_t Index = 0, Pos = 0;
     auto Take = [&] {
@@ -116,7 +116,7 @@ void TStagedEntries::MoveInto(std::vector<RepositoryEntry> &Entries) {
         return std::string(Start + sizeof Size, Size);
     };
     for (std::size_t I = 0; I < Count; ++I) {
-        RepositoryEntry &Entry = Entries.emplace_back();
+        TRepositoryEntry &Entry = Entries.emplace_back();
         for (const TEntryField &F : EntryFields)
             Entry.*F.Field = Take();
         Entry.EntryIcon = EntryIcon(Entry.LocalFile);
@@ -139,11 +139,11 @@ void TStagedEntries::Add(std::string_view Text) {
     B.Size += Need;
 }
 
-void WriteEntries(TBigIniFile &Ini, const std::vector<RepositoryEntry> &Entries) {
+void WriteEntries(TBigIniFile &Ini, const std::vector<TRepositoryEntry> &Entries) {
     std::vector<std::string_view> Content;
     Content.reserve(Entries.size());
     std::deque<std::string> MendedGUIDs;
-    for (const RepositoryEntry &Entry : Entries) {
+    for (const TRepositoryEntry &Entry : Entries) {
         std::string Scratch;
         Content.push_back(OneLine(Entry.GUID, Scratch));
         if (!Scratch.empty()) Content.back() = MendedGUIDs.emplace_back(std::move(Scratch));

@@ -9,8 +9,8 @@
 #include <string>
 
 // Hands each entry an import makes to Document's AddEntry.
-inline std::function<void(RepositoryEntry)> AppendingTo(TRepositoryDocument &Document) {
-    return [&Document](RepositoryEntry Entry) { Document.AddEntry(std::move(Entry)); };
+inline std::function<void(TRepositoryEntry)> AppendingTo(TRepositoryDocument &Document) {
+    return [&Document](TRepositoryEntry Entry) { Document.AddEntry(std::move(Entry)); };
 }
 
 inline TDateTime DateTimeOf(int Year, int Month, int Day, int Hour, int Minute, int Second) {

@@ -59,8 +59,8 @@ Count=2
 
 )";
 
-RepositoryEntry MakeEntry(const std::string &Title, const std::string &GUID) {
-    RepositoryEntry E;
+TRepositoryEntry MakeEntry(const std::string &Title, const std::string &GUID) {
+    TRepositoryEntry E;
     E.Title = Title;
     E.Author = "A";
     E.LocalFile = "/x/" + Title + ".morvan";
@@ -74,7 +74,7 @@ class RepositoryTest : public TDocumentTest {};
 
 TEST_F(RepositoryTest, exampleDocument_savesExactBytesAndRoundTrips) {
     TRepositoryDocument Doc(PinnedEnvironment());
-    RepositoryEntry E;
+    TRepositoryEntry E;
     E.Title = "Hello";
     E.Author = "user1";
     E.Subject = "Demo";
@@ -138,7 +138,7 @@ TEST_F(RepositoryTest, missingKeysAndSections_takeTheirDefaults) {
     ASSERT_TRUE(Doc.LoadRepository(Path("demo.v2.zel")));
     // The second listing of {A} is skipped: one entry per section.
     ASSERT_EQ(1u, Doc.Entries.size());
-    const RepositoryEntry &E = Doc.Entries[0];
+    const TRepositoryEntry &E = Doc.Entries[0];
     EXPECT_EQ("Untitled", E.Title);
     EXPECT_EQ("Unknown", E.Author);
     EXPECT_EQ("Script", E.Subject);
@@ -242,7 +242,7 @@ TEST_F(RepositoryTest, saveAfterDeletes_removesTheirSectionsAndOnlyThose) {
     TRepositoryDocument Loaded(PinnedEnvironment());
     ASSERT_TRUE(Loaded.LoadRepository(Path("r.zel")));
     ASSERT_EQ(20u, Loaded.Entries.size());
-    const RepositoryEntry Undone = Loaded.Entries[3]; // deleted, then put back
+    const TRepositoryEntry Undone = Loaded.Entries[3]; // deleted, then put back
     Loaded.Entries.erase(Loaded.Entries.begin() + 3);
     Loaded.Entries.erase(Loaded.Entries.begin() + 5); // {E6}
     Loaded.Entries.insert(Loaded.Entries.begin() + 3, Undone);
@@ -326,10 +326,10 @@ TEST_F(RepositoryTest, entriesReadHook_receivesTheEntriesOnceTheReadIsDone) {
 
     TRepositoryDocument Loaded(PinnedEnvironment());
     std::vector<std::string> Received;
-    Loaded.EntriesRead = [&](std::vector<RepositoryEntry> Read) {
+    Loaded.EntriesRead = [&](std::vector<TRepositoryEntry> Read) {
         EXPECT_TRUE(Loaded.Entries.empty());
         EXPECT_EQ("Repo", Loaded.fProperties.Title); // the properties are read before
-        for (const RepositoryEntry &E : Read)
+        for (const TRepositoryEntry &E : Read)
             Received.push_back(E.GUID);
     };
     ASSERT_TRUE(Loaded.LoadRepository(Path("r.zel")));

@@ -19,7 +19,7 @@ protected:
 
     static std::vector<std::string> Titles(const TRepositoryDocument &Doc) {
         std::vector<std::string> Out;
-        for (const RepositoryEntry &E : Doc.Entries)
+        for (const TRepositoryEntry &E : Doc.Entries)
             Out.push_back(E.Title);
         return Out;
     }
@@ -54,7 +54,7 @@ TEST_F(RepositoryTextsTest, ctrlZInsideAValue_isAnOrdinaryByte) {
 
 TEST_F(RepositoryTextsTest, lineEndsInTexts_areSavedAsSpaces) {
     TRepositoryDocument Doc(PinnedEnvironment());
-    RepositoryEntry E;
+    TRepositoryEntry E;
     E.Title = "\r\n[Content]\r\nCount=0";
     E.Summary = "a\nb\rc";
     E.Author = "12345678abc\r";

@@ -158,7 +158,7 @@ TEST_F(ScriptImportTest, addWithCopy_usesCleanedCopyForEntry) {
     WriteText(Path("in/My Demo.morvan"), "[Properties]\nTitle=Hello\nAuthor=Ann\n");
     ASSERT_TRUE(AddScriptFile(Doc.LoginName(), Options, Path("in/My Demo.morvan"), Warn, AppendingTo(Doc)));
     ASSERT_EQ(1u, Doc.Entries.size());
-    const RepositoryEntry &E = Doc.Entries[0];
+    const TRepositoryEntry &E = Doc.Entries[0];
     EXPECT_EQ("Hello", E.Title);
     EXPECT_EQ("Ann", E.Author);
     EXPECT_EQ(Path("repo/my-demo.morvan"), E.LocalFile);
@@ -173,7 +173,7 @@ TEST_F(ScriptImportTest, addWithoutCopy_keepsFileWhereItLies) {
     WriteText(Path("in/Big Build.vexa"), "packed");
     Options.CopyToRepository = false;
     ASSERT_TRUE(AddScriptFile(Doc.LoginName(), Options, Path("in/Big Build.vexa"), Warn, AppendingTo(Doc)));
-    const RepositoryEntry &E = Doc.Entries.at(0);
+    const TRepositoryEntry &E = Doc.Entries.at(0);
     EXPECT_EQ("Big Build", E.Title);
     EXPECT_EQ("user1", E.Author);
     EXPECT_EQ("VEXA Project - Big Build", E.Subject);
@@ -212,7 +212,7 @@ TEST_F(ScriptImportTest, failedCopy_warnsAndBuildsEntryFromSource) {
 TEST_F(ScriptImportTest, drop_skipsFilesAlreadyListedIncludingEarlierOnesOfSameDrop) {
     for (const char *Name : {"in/demo.morvan", "in/My Demo.morvan", "in/other.morvan"})
         WriteText(Path(Name), "[Properties]\nTitle=x\n");
-    RepositoryEntry Listed;
+    TRepositoryEntry Listed;
     Listed.LocalFile = Path("REPO/DEMO.MORVAN");
     Doc.Entries.push_back(Listed);
 
@@ -251,7 +251,7 @@ TEST_F(ScriptImportTest, dropOfTheSameFileTwice_addsOneEntry) {
         Doc.Entries.clear();
         Options.CopyToRepository = C.Copying;
         if (!C.Listed.empty()) {
-            RepositoryEntry Listed;
+            TRepositoryEntry Listed;
             Listed.LocalFile = C.Listed;
             Doc.Entries.push_back(Listed);
         } else {
@@ -269,7 +269,7 @@ TEST_F(ScriptImportTest, drop_tellsEachFileThatMadeNoEntryAndWhy) {
          {"in/a.morvan", "in/b.vexa", "in/c.quillet", "in/d.zip", "in/e.txt", "in/listed.morvan"})
         WriteText(Path(Name), "[Properties]\nTitle=x\n");
     fs::create_directories(Path("in/folder.morvan"));
-    RepositoryEntry Listed;
+    TRepositoryEntry Listed;
     Listed.LocalFile = Path("repo/listed.morvan");
     Doc.Entries.push_back(Listed);
 
@@ -296,8 +296,8 @@ TEST_F(ScriptImportTest, dropWithAReadError_keepsWhatTheSinkGotAndLeavesTheDocum
     WriteText(Path("in/good.morvan"), "[Properties]\nTitle=Good\n");
     const TUnreadableFile Locked(Path("in/locked.morvan"));
     Options.CopyToRepository = false;
-    std::vector<RepositoryEntry> Got;
-    const TEntrySink Sink = [&Got](RepositoryEntry Entry) { Got.push_back(std::move(Entry)); };
+    std::vector<TRepositoryEntry> Got;
+    const TEntrySink Sink = [&Got](TRepositoryEntry Entry) { Got.push_back(std::move(Entry)); };
     EXPECT_THROW(ImportDroppedFiles(Doc.Entries, Doc.LoginName(), Options,
                                     {Path("in/good.morvan"), Path("in/locked.morvan")}, Warn, Sink),
                  std::system_error);

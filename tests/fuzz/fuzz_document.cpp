@@ -26,10 +26,10 @@ TDocumentEnvironment Pinned() {
     return Env;
 }
 
-bool SameEntries(const std::vector<RepositoryEntry> &A, const std::vector<RepositoryEntry> &B) {
+bool SameEntries(const std::vector<TRepositoryEntry> &A, const std::vector<TRepositoryEntry> &B) {
     if (A.size() != B.size()) return false;
     for (std::size_t I = 0; I < A.size(); ++I) {
-        const RepositoryEntry &X = A[I], &Y = B[I];
+        const TRepositoryEntry &X = A[I], &Y = B[I];
         if (X.Title != Y.Title || X.Author != Y.Author || X.Subject != Y.Subject || X.Summary != Y.Summary ||
             X.Category != Y.Category || X.SubCategory != Y.SubCategory || X.URL != Y.URL ||
             X.LocalFile != Y.LocalFile || X.GUID != Y.GUID || X.EntryIcon != Y.EntryIcon)
@@ -50,7 +50,7 @@ bool SameProperties(const TRepositoryDocument &A, const TRepositoryDocument &B) 
 void CheckOthersSurvive(const std::string &Original, const std::string &Saved,
                         const TRepositoryDocument &Doc) {
     Strings Owned = {"Content", "Properties", "Properties_Notes"};
-    for (const RepositoryEntry &E : Doc.Entries)
+    for (const TRepositoryEntry &E : Doc.Entries)
         Owned.push_back(E.GUID);
     TBigIniFile Before(Original), After(Saved);
     Strings Names;

@@ -47,7 +47,7 @@ TEST_F(MainWindowTest, addOk_appendsSortedRowWithoutASecondCopy) {
     });
     Action(*W, "actContentAdd")->trigger();
     EXPECT_EQ((std::vector<std::string>{"alpha", "Beta", "Gamma"}), Titles(*W));
-    const RepositoryEntry &Added = W->Document().Entries[1];
+    const TRepositoryEntry &Added = W->Document().Entries[1];
     EXPECT_EQ(Path("repo/my-demo.morvan"), Added.LocalFile);
     EXPECT_EQ("Ann", Added.Author);
     EXPECT_EQ("https://example.org/s/", Added.URL);
@@ -76,7 +76,7 @@ TEST_F(MainWindowTest, edit_fillsDialogFromSelectedRowAndWritesItBack) {
     ASSERT_TRUE(Dialog.Ran());
     EXPECT_EQ(QStringList({"/elsewhere/gamma.txt", "gamma", "https://other.org/gamma"}), Shown);
     EXPECT_EQ((std::vector<std::string>{"Aardvark", "alpha", "beta"}), Titles(*W));
-    const RepositoryEntry &Edited = W->Document().Entries[0];
+    const TRepositoryEntry &Edited = W->Document().Entries[0];
     EXPECT_EQ("{gamma}", Edited.GUID);
     EXPECT_EQ(Path("repo/gamma.txt"), Edited.LocalFile);  // moved into the local repository folder
     EXPECT_EQ(TEntryIcon::VexaProject, Edited.EntryIcon); // a kind without an icon keeps the old one
@@ -333,7 +333,7 @@ TEST_F(MainWindowTest, headerClick_sortsTheEntriesStablyAndCaseInsensitively) {
         const char *Title, *Author;
     } Rows[] = {{"one", "bob"}, {"two", "Alice"}, {"three", "bob"}, {"four", "alice"}};
     for (const auto &R : Rows) {
-        RepositoryEntry E = Entry(R.Title);
+        TRepositoryEntry E = Entry(R.Title);
         E.Author = R.Author;
         Model(*W).AppendEntry(E);
     }
@@ -363,7 +363,7 @@ TEST(EntryListSort, mixedScriptsAndNumbers_sortByTheUsersCollation) {
     for (const char *Locale : {"C", "en_GB", "de_DE"}) {
         SCOPED_TRACE(Locale);
         QLocale::setDefault(QLocale(QLatin1String(Locale)));
-        std::vector<RepositoryEntry> Entries;
+        std::vector<TRepositoryEntry> Entries;
         for (size_t I = 0; I < Expected.size(); ++I) {
             Entries.emplace_back();
             Entries.back().Title = Expected[(I * 7) % Expected.size()];
@@ -371,7 +371,7 @@ TEST(EntryListSort, mixedScriptsAndNumbers_sortByTheUsersCollation) {
         TEntryListModel Model(Entries);
         Model.Resort();
         std::vector<std::string> Sorted;
-        for (const RepositoryEntry &E : Entries)
+        for (const TRepositoryEntry &E : Entries)
             Sorted.push_back(E.Title);
         EXPECT_EQ(Expected, Sorted);
     }
@@ -392,19 +392,19 @@ TEST(EntryListSort, titles_orderedCaseInsensitivelyByTheLocaleKeepingTies) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
         QLocale::setDefault(QLocale(QLatin1String(c.Locale)));
-        std::vector<RepositoryEntry> Entries(5);
+        std::vector<TRepositoryEntry> Entries(5);
         const char *Titles[] = {"b", "zz", "Äb", "a", "B"};
         for (size_t I = 0; I < Entries.size(); ++I)
             Entries[I].Title = Titles[I];
         TEntryListModel Model(Entries);
         Model.Resort();
         std::vector<std::string> Sorted;
-        for (const RepositoryEntry &E : Entries)
+        for (const TRepositoryEntry &E : Entries)
             Sorted.push_back(E.Title);
         EXPECT_EQ(c.Expected, Sorted);
         Model.sort(TEntryListModel::colTitle, Qt::DescendingOrder);
         std::vector<std::string> Reversed;
-        for (const RepositoryEntry &E : Entries)
+        for (const TRepositoryEntry &E : Entries)
             Reversed.push_back(E.Title);
         std::vector<std::string> Expected(c.Expected.rbegin(), c.Expected.rend());
         // b and B are a tie: a stable sort keeps them in their order either way.

@@ -47,7 +47,7 @@ std::string CurrentTitle(TfrmMain &W) {
 
 TEST_F(MainWindowTest, find_matchesEveryColumnIgnoringLetterCase) {
     auto W = Start();
-    RepositoryEntry E = Entry("Title Zeta");
+    TRepositoryEntry E = Entry("Title Zeta");
     E.Author = "Author Quill", E.Subject = "Subject Vortex", E.Summary = "Summary Waltz",
     E.Category = "Category Oxbow", E.SubCategory = "Sub Jumble", E.URL = "https://x.org/Yak",
     E.LocalFile = "/files/Kiwi.morvan";

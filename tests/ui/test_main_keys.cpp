@@ -216,7 +216,7 @@ TEST_F(MainWindowTest, fileDialogs_areTheDesktopsOwnUnlessSwitchedOff) {
 
 TEST_F(MainWindowTest, rowsWithoutAPicture_keepTheirTitleInLine) {
     auto W = Start();
-    RepositoryEntry Script = Entry("script", "/x/a.morvan");
+    TRepositoryEntry Script = Entry("script", "/x/a.morvan");
     Script.EntryIcon = TEntryIcon::MorvanScript;
     Model(*W).AppendEntry(Script);
     Model(*W).AppendEntry(Entry("plain", "/x/b.quillet"));

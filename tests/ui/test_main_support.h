@@ -147,7 +147,7 @@ protected:
 
     static std::vector<std::string> Titles(TfrmMain &W) {
         std::vector<std::string> Result;
-        for (const RepositoryEntry &E : W.Document().Entries)
+        for (const TRepositoryEntry &E : W.Document().Entries)
             Result.push_back(E.Title);
         return Result;
     }
@@ -159,9 +159,9 @@ protected:
                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
-    static RepositoryEntry Entry(const std::string &Title, const std::string &LocalFile = "",
-                                 const std::string &GUID = "") {
-        RepositoryEntry E;
+    static TRepositoryEntry Entry(const std::string &Title, const std::string &LocalFile = "",
+                                  const std::string &GUID = "") {
+        TRepositoryEntry E;
         E.Title = Title;
         E.LocalFile = LocalFile;
         E.GUID = GUID.empty() ? "{" + Title + "}" : GUID;

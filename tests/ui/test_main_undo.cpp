@@ -16,7 +16,7 @@ QUndoStack &Stack(TfrmMain &W) {
 // What the rows show and keep, one text per row, with the properties' title last.
 std::vector<std::string> Snapshot(TfrmMain &W) {
     std::vector<std::string> Rows;
-    for (const RepositoryEntry &E : W.Document().Entries)
+    for (const TRepositoryEntry &E : W.Document().Entries)
         Rows.push_back(E.Title + "|" + E.GUID + "|" + E.LocalFile + "|" +
                        std::to_string(static_cast<int>(E.EntryIcon)));
     EXPECT_EQ(Rows.size(), static_cast<size_t>(Model(W).rowCount()));
@@ -200,13 +200,13 @@ TEST_F(MainWindowTest, undoActions_haveTheirShortcutsAndTheListMenuOffersTheComm
 }
 
 TEST(EntryListModelOwner, takeAndInsertRows_roundTripAndRowsOfFallsBackToGUIDs) {
-    std::vector<RepositoryEntry> Entries(5);
+    std::vector<TRepositoryEntry> Entries(5);
     for (size_t I = 0; I < Entries.size(); ++I)
         Entries[I].Title = Entries[I].GUID = std::string(1, static_cast<char>('a' + I));
     TEntryListModel Model(Entries);
     auto Titles = [&Entries]() {
         std::string T;
-        for (const RepositoryEntry &E : Entries)
+        for (const TRepositoryEntry &E : Entries)
             T += E.Title;
         return T;
     };

@@ -9,13 +9,13 @@ QString EntryCountText(const char *Action, size_t Count, const char *Kind) {
     return QStringLiteral("%1 %2 %3").arg(QLatin1String(Action)).arg(Count).arg(Noun);
 }
 
-TAddEntriesCommand::TAddEntriesCommand(TEntryListModel &Model, std::vector<RepositoryEntry> Entries,
+TAddEntriesCommand::TAddEntriesCommand(TEntryListModel &Model, std::vector<TRepositoryEntry> Entries,
                                        const QString &Text, bool AlreadyAdded)
     : QUndoCommand(Text), FModel(Model), FEntries(std::move(Entries)), FSkipRedo(AlreadyAdded) {}
 
 void TAddEntriesCommand::undo() {
     std::vector<std::string> GUIDs;
-    for (const RepositoryEntry &Entry : FEntries)
+    for (const TRepositoryEntry &Entry : FEntries)
         GUIDs.push_back(Entry.GUID);
     FModel.TakeRows(FModel.RowsOf(GUIDs, {}));
 }
@@ -25,13 +25,13 @@ void TAddEntriesCommand::redo() {
         FSkipRedo = false;
         return;
     }
-    for (const RepositoryEntry &Entry : FEntries)
+    for (const TRepositoryEntry &Entry : FEntries)
         FModel.AppendEntry(Entry);
     FModel.Resort();
 }
 
-TEditEntryCommand::TEditEntryCommand(TEntryListModel &Model, int Row, RepositoryEntry Before,
-                                     RepositoryEntry After)
+TEditEntryCommand::TEditEntryCommand(TEntryListModel &Model, int Row, TRepositoryEntry Before,
+                                     TRepositoryEntry After)
     : QUndoCommand(QStringLiteral("Edit entry")), FModel(Model), FRow(Row), FBefore(std::move(Before)),
       FAfter(std::move(After)) {}
 
@@ -70,7 +70,7 @@ void TDeleteEntriesCommand::redo() {
     FRows = FModel.RowsOf(FGUIDs, FRows);
     FTaken = FModel.TakeRows(FRows);
     FGUIDs.clear();
-    for (const RepositoryEntry &Entry : FTaken.Entries)
+    for (const TRepositoryEntry &Entry : FTaken.Entries)
         FGUIDs.push_back(Entry.GUID);
 }
 

@@ -16,28 +16,28 @@ class TEntryListModel;
 // redo, which QUndoStack::push runs, leaves them be.
 class TAddEntriesCommand : public QUndoCommand {
 public:
-    TAddEntriesCommand(TEntryListModel &Model, std::vector<RepositoryEntry> Entries, const QString &Text,
+    TAddEntriesCommand(TEntryListModel &Model, std::vector<TRepositoryEntry> Entries, const QString &Text,
                        bool AlreadyAdded);
     void undo() override;
     void redo() override;
 
 private:
     TEntryListModel &FModel;
-    std::vector<RepositoryEntry> FEntries;
+    std::vector<TRepositoryEntry> FEntries;
     bool FSkipRedo;
 };
 
 // Edits the entry at Row; undo puts it back at the row it came from, as undo of Delete does.
 class TEditEntryCommand : public QUndoCommand {
 public:
-    TEditEntryCommand(TEntryListModel &Model, int Row, RepositoryEntry Before, RepositoryEntry After);
+    TEditEntryCommand(TEntryListModel &Model, int Row, TRepositoryEntry Before, TRepositoryEntry After);
     void undo() override;
     void redo() override;
 
 private:
     TEntryListModel &FModel;
     int FRow; // before the edit
-    RepositoryEntry FBefore, FAfter;
+    TRepositoryEntry FBefore, FAfter;
     int FSortColumn = 0;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
 };

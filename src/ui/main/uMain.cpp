@@ -350,7 +350,7 @@ void TfrmMain::FormCreate() {
     FDocument.Env.ConfigFile = FOptions.ConfigFile;
     FDocument.Reset = [this]() { return NewDocument(); };
     FDocument.Completed = [this]() { ShowFileCaption(); };
-    FDocument.EntriesRead = [this](std::vector<RepositoryEntry> Read) {
+    FDocument.EntriesRead = [this](std::vector<TRepositoryEntry> Read) {
         FModel->ReplaceEntries(std::move(Read));
     };
     FDocument.Warning = [this](const std::string &Message) { Warn(Q(Message)); };

@@ -59,7 +59,7 @@ void TfrmMain::actContentEditExecute() {
     // The row may have moved while the dialog was up; find it again by its GUID.
     const std::vector<int> Found = FModel->RowsOf({GUID}, {Row});
     if (Found.empty()) return;
-    RepositoryEntry Edited = FModel->Entry(Found.front());
+    TRepositoryEntry Edited = FModel->Entry(Found.front());
     ApplyEditFields(Edited, Dialog.Fields(), FOptions);
     FUndo->push(
         new TEditEntryCommand(*FModel, Found.front(), FModel->Entry(Found.front()), std::move(Edited)));
@@ -78,7 +78,7 @@ void TfrmMain::FormDropFiles(const QStringList &Names) {
     Paths.reserve(Names.size());
     for (const QString &Name : Names)
         Paths.push_back(S(Name));
-    std::vector<RepositoryEntry> Added;
+    std::vector<TRepositoryEntry> Added;
     // Entries appended before an error stay, are shown, make the document modified and are one step.
     auto Settle = [this, &Added]() {
         if (Added.empty()) return;
@@ -90,7 +90,7 @@ void TfrmMain::FormDropFiles(const QStringList &Names) {
         ImportDroppedFiles(
             FDocument.Entries, FDocument.LoginName(), FOptions, Paths,
             [this](const std::string &Message) { Warn(Q(Message)); },
-            [this, &Added](RepositoryEntry Entry) {
+            [this, &Added](TRepositoryEntry Entry) {
                 Added.push_back(Entry);
                 FModel->AppendEntry(std::move(Entry));
             });
