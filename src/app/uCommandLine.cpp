@@ -4,6 +4,7 @@
 #include "uCommandOptions.h"
 #include "uContentCommands.h"
 #include "uDocumentFiles.h"
+#include "uEntryFields.h"
 #include "uRepository.h"
 #include "uSafeFile.h"
 #include "uScriptImport.h"
@@ -114,9 +115,11 @@ void WarnOfInterruptedSave(const TRepositoryDocument &Document) {
         std::cerr << ProgramName << ": warning: " << InterruptedSaveMessage(Document.FFileName, Copy) << '\n';
 }
 
+// The entry's texts in the order of the file's keys, tab-separated.
 void PrintEntry(const TRepositoryEntry &E) {
-    std::cout << E.Title << '\t' << E.Author << '\t' << E.Subject << '\t' << E.Summary << '\t' << E.Category
-              << '\t' << E.SubCategory << '\t' << E.URL << '\t' << E.LocalFile << '\t' << E.GUID << '\n';
+    for (std::size_t I = 0; I < EntryFieldCount; ++I)
+        std::cout << (I ? "\t" : "") << E.*EntryFields[I].Member;
+    std::cout << '\n';
 }
 
 int RunList(const std::string &File) {

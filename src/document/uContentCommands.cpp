@@ -31,26 +31,27 @@ bool LiesInLocalRepository(const std::string &Path, const std::string &LocalRepo
     return fs::equivalent(Folder, Repository, Error);
 }
 
-TRepositoryEntry AddEntryFromFields(const TEntryFields &Fields, const TOptions &Options) {
+TRepositoryEntry AddEntryFromFields(const TRepositoryEntry &Fields, const TOptions &Options) {
     TRepositoryEntry Entry;
     Entry.GUID = ShellHelpers::NewGUIDText();
-    SetEntryTexts(Entry, Fields);
+    SetDialogTexts(Entry, Fields);
+    const std::string &FileName = Fields.LocalFile;
     // A file that already lies in the local repository was put there by the dialog's Browse and
     // Read; copying it again would leave a second, twice-cleaned copy beside it.
-    if (Options.CopyToRepository && !Fields.FileName.empty() &&
-        !LiesInLocalRepository(Fields.FileName, Options.LocalRepository)) {
+    if (Options.CopyToRepository && !FileName.empty() &&
+        !LiesInLocalRepository(FileName, Options.LocalRepository)) {
         std::string Target;
-        CopyToLocalRepository(Fields.FileName, Options.LocalRepository, Target);
+        CopyToLocalRepository(FileName, Options.LocalRepository, Target);
     }
-    Entry.LocalFile = EntryLocalFile(Options, Fields.FileName);
-    Entry.EntryIcon = EntryIcon(Fields.FileName);
+    Entry.LocalFile = EntryLocalFile(Options, FileName);
+    Entry.EntryIcon = EntryIcon(FileName);
     return Entry;
 }
 
-void ApplyEditFields(TRepositoryEntry &Entry, const TEntryFields &Fields, const TOptions &Options) {
-    SetEntryTexts(Entry, Fields);
-    Entry.LocalFile = EntryLocalFile(Options, Fields.FileName);
-    const TEntryIcon Icon = EntryIcon(Fields.FileName);
+void ApplyEditFields(TRepositoryEntry &Entry, const TRepositoryEntry &Fields, const TOptions &Options) {
+    SetDialogTexts(Entry, Fields);
+    Entry.LocalFile = EntryLocalFile(Options, Fields.LocalFile);
+    const TEntryIcon Icon = EntryIcon(Fields.LocalFile);
     if (Icon != TEntryIcon::None) Entry.EntryIcon = Icon;
 }
 

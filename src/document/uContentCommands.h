@@ -10,21 +10,21 @@
 #include <vector>
 
 // The LocalFile that Add and Edit record: the local repository folder followed by the file-name
-// part of FileName, uncleaned, whether or not a copy was made.
+// part of FileName (the file the dialog names), uncleaned, whether or not a copy was made.
 std::string EntryLocalFile(const TOptions &Options, const std::string &FileName);
 
 // True when Path names a file that lies directly in the local repository folder (any spelling of
 // that folder, symbolic links followed).
 bool LiesInLocalRepository(const std::string &Path, const std::string &LocalRepository);
 
-// The entry that an Add closed with OK appends, with a new GUID. With copying on, the file is
-// copied into the local repository first, unless it already lies there; the copy's outcome is not
-// reported.
-TRepositoryEntry AddEntryFromFields(const TEntryFields &Fields, const TOptions &Options);
+// The entry that an Add closed with OK appends, with the texts of the dialog's Fields and a new GUID. With
+// copying on, the file is copied into the local repository first, unless it already lies there; the copy's
+// outcome is not reported.
+TRepositoryEntry AddEntryFromFields(const TRepositoryEntry &Fields, const TOptions &Options);
 
 // Writes an Edit closed with OK back into Entry: the GUID stays; the icon changes only for the
 // three kinds that have one. Never copies.
-void ApplyEditFields(TRepositoryEntry &Entry, const TEntryFields &Fields, const TOptions &Options);
+void ApplyEditFields(TRepositoryEntry &Entry, const TRepositoryEntry &Fields, const TOptions &Options);
 
 // "Are you sure, this will delete [1,234] items?"
 std::string DeleteQuestion(size_t Count);

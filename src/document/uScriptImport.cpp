@@ -16,16 +16,12 @@ using namespace DocumentFiles;
 const char *const CopyFailedMessage = "There was an issue copying the file to the local repository!";
 const char *const FileNotFoundMessage = "File not found!";
 
-TScriptMetadata ReadScriptMetadata(const std::string &Path) {
+TDescriptiveTexts ReadScriptMetadata(const std::string &Path) {
     TBigIniFile Ini(Path);
-    TScriptMetadata M;
-    M.Title = Ini.ReadString("Properties", "Title", "");
-    M.Author = Ini.ReadString("Properties", "Author", "");
-    M.Subject = Ini.ReadString("Properties", "Subject", "");
-    M.Summary = Ini.ReadString("Properties", "Summary", "");
-    M.Category = Ini.ReadString("Properties", "Category", "");
-    M.SubCategory = Ini.ReadString("Properties", "SubCategory", "");
-    return M;
+    TRepositoryEntry Read;
+    for (const TEntryField &F : EntryFields)
+        if (F.Descriptive) Read.*F.Member = Ini.ReadString("Properties", F.Key, "");
+    return std::move(Read);
 }
 
 TPlaceholderTexts PackedProjectTexts(const std::string &Path, TImportVariant Variant,
@@ -101,7 +97,7 @@ namespace {
 
 // The texts of Examined (the file whose kind decides) for the command Variant; false for a kind
 // the command does not read.
-bool SetScriptTexts(TEntryFields &Fields, const std::string &Examined, TImportVariant Variant,
+bool SetScriptTexts(TRepositoryEntry &Fields, const std::string &Examined, TImportVariant Variant,
                     const std::string &URLRoot, const std::string &LoginName) {
     const bool Import = Variant == TImportVariant::Import;
     switch (ScriptFileKind(Examined)) {
@@ -115,22 +111,22 @@ bool SetScriptTexts(TEntryFields &Fields, const std::string &Examined, TImportVa
         if (Variant != TImportVariant::Browse) return false;
         [[fallthrough]];
     case TScriptFileKind::VexaProject: {
-        const TPlaceholderTexts Texts = PackedProjectTexts(Fields.FileName, Variant, URLRoot, LoginName);
-        SetDescriptiveTexts(Fields, Texts);
-        Fields.URL = Texts.URL;
+        TPlaceholderTexts Texts = PackedProjectTexts(Fields.LocalFile, Variant, URLRoot, LoginName);
+        Fields.URL = std::move(Texts.URL);
+        static_cast<TDescriptiveTexts &>(Fields) = std::move(Texts);
         return true;
     }
     default:
         return false;
     }
-    SetDescriptiveTexts(Fields, ReadScriptMetadata(Examined));
-    Fields.URL = EntryURL(URLRoot, Fields.FileName);
+    static_cast<TDescriptiveTexts &>(Fields) = ReadScriptMetadata(Examined);
+    Fields.URL = EntryURL(URLRoot, Fields.LocalFile);
     return true;
 }
 
 } // namespace
 
-bool ReadScriptFields(TEntryFields &Fields, const std::string &Path, TImportVariant Variant,
+bool ReadScriptFields(TRepositoryEntry &Fields, const std::string &Path, TImportVariant Variant,
                       const TOptions &Options, const std::string &LoginName, const TWarningSink &Warn) {
     if (Variant == TImportVariant::Reread) {
         if (Path.empty()) return false;
@@ -141,26 +137,23 @@ bool ReadScriptFields(TEntryFields &Fields, const std::string &Path, TImportVari
     } else if (Variant == TImportVariant::Import && !FileExists(Path)) {
         return false;
     }
-    Fields.FileName = Path;
+    Fields.LocalFile = Path;
     if (Variant != TImportVariant::Reread && Options.CopyToRepository) {
         std::string Target, Failure;
         if (CopyToLocalRepository(Path, Options.LocalRepository, Target, &Failure))
-            Fields.FileName = Target;
+            Fields.LocalFile = Target;
         else if (Warn)
             Warn(std::string(CopyFailedMessage) + "\n" + Failure);
     }
     // A drop judges the copy; the dialog judges the file the user chose.
-    const std::string Examined = Variant == TImportVariant::Import ? Fields.FileName : Path;
+    const std::string Examined = Variant == TImportVariant::Import ? Fields.LocalFile : Path;
     return SetScriptTexts(Fields, Examined, Variant, Options.URLRoot, LoginName);
 }
 
 bool AddScriptFile(const std::string &LoginName, const TOptions &Options, const std::string &Path,
                    const TWarningSink &Warn, const TEntrySink &Add) {
-    TEntryFields Fields;
-    if (!ReadScriptFields(Fields, Path, TImportVariant::Import, Options, LoginName, Warn)) return false;
     TRepositoryEntry Entry;
-    SetEntryTexts(Entry, Fields);
-    Entry.LocalFile = Fields.FileName;
+    if (!ReadScriptFields(Entry, Path, TImportVariant::Import, Options, LoginName, Warn)) return false;
     Entry.GUID = ShellHelpers::NewGUIDText();
     Entry.EntryIcon = EntryIcon(Entry.LocalFile);
     Add(std::move(Entry));

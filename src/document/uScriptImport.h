@@ -10,18 +10,14 @@
 #include <string>
 #include <vector>
 
-struct TScriptMetadata {
-    std::string Title, Author, Subject, Summary, Category, SubCategory;
-};
-
-// The six keys of the file's Properties section; a missing file or section gives empty texts.
-// A file that exists but cannot be read raises std::system_error.
-TScriptMetadata ReadScriptMetadata(const std::string &Path);
+// The descriptive texts under their keys in the file's Properties section; a missing file or section
+// gives empty texts. A file that exists but cannot be read raises std::system_error.
+TDescriptiveTexts ReadScriptMetadata(const std::string &Path);
 
 enum class TImportVariant { Import, Browse, Reread };
 
-struct TPlaceholderTexts {
-    std::string Title, Author, Subject, Summary, Category, SubCategory, URL;
+struct TPlaceholderTexts : TDescriptiveTexts {
+    std::string URL;
 };
 
 TPlaceholderTexts PackedProjectTexts(const std::string &Path, TImportVariant Variant,
@@ -42,18 +38,19 @@ bool CopyToLocalRepository(const std::string &Source, const std::string &LocalRe
 
 using TWarningSink = std::function<void(const std::string &Message)>;
 
-// Reads the file Path into Fields as the command Variant does, and tells whether it set the texts:
-// - Import (a drop, --add) and Browse (the entry dialog's Browse and Read) set FileName to Path, or
+// Reads the file Path into Fields (the entry dialog's, or the entry a drop makes) as the command Variant
+// does, and tells whether it set the texts:
+// - Import (a drop, --add) and Browse (the entry dialog's Browse and Read) set LocalFile to Path, or
 //   with copying on to its copy in the local repository (a failed copy is told to Warn with
 //   CopyFailedMessage and a second line with its reason, and keeps Path); Reread (the dialog's
 //   Read File) never copies.
 // - Import passes over a missing file silently; Reread passes over an empty Path and tells Warn
 //   FileNotFoundMessage for a missing one; neither then changes Fields.
 // - Import reads a Morvan script's metadata from the copy, Browse and Reread a Quillet script's from
-//   Path, each with the URL of FileName; all three give a VEXA project the placeholder texts of
+//   Path, each with the URL of LocalFile; all three give a VEXA project the placeholder texts of
 //   their variant, and Browse a zip archive too. Any other file leaves the texts as they were.
-// A read error of an existing script raises std::system_error, with FileName already set.
-bool ReadScriptFields(TEntryFields &Fields, const std::string &Path, TImportVariant Variant,
+// A read error of an existing script raises std::system_error, with LocalFile already set.
+bool ReadScriptFields(TRepositoryEntry &Fields, const std::string &Path, TImportVariant Variant,
                       const TOptions &Options, const std::string &LoginName, const TWarningSink &Warn);
 
 // Receives each entry an import makes.

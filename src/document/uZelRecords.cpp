@@ -16,24 +16,7 @@ const char *const ContentSection = "Content";
 
 namespace {
 
-// The keys of an entry section in the order they are read and written, with their load defaults
-// and the fields they fill.
-struct TEntryField {
-    const char *Key, *Default;
-    std::string TRepositoryEntry::*Field;
-};
-const TEntryField EntryFields[] = {
-    {"Title", "Untitled", &TRepositoryEntry::Title},
-    {"Author", "Unknown", &TRepositoryEntry::Author},
-    {"Subject", "Script", &TRepositoryEntry::Subject},
-    {"Summary", "", &TRepositoryEntry::Summary},
-    {"Category", "", &TRepositoryEntry::Category},
-    {"SubCategory", "", &TRepositoryEntry::SubCategory},
-    {"URL", "", &TRepositoryEntry::URL},
-    {"LocalFile", "", &TRepositoryEntry::LocalFile},
-    {"GUID", "", &TRepositoryEntry::GUID},
-};
-constexpr std::size_t GUIDField = std::size(EntryFields) - 1;
+constexpr std::size_t GUIDField = EntryFieldIndex(&TRepositoryEntry::GUID);
 
 const TRecordLayout &EntryLayout() {
     static const TRecordLayout Layout = [] {
@@ -118,7 +101,7 @@ void TStagedEntries::MoveInto(std::vector<TRepositoryEntry> &Entries) {
     for (std::size_t I = 0; I < Count; ++I) {
         TRepositoryEntry &Entry = Entries.emplace_back();
         for (const TEntryField &F : EntryFields)
-            Entry.*F.Field = Take();
+            Entry.*F.Member = Take();
         Entry.EntryIcon = EntryIcon(Entry.LocalFile);
     }
     Blocks.clear();
@@ -150,9 +133,8 @@ void WriteEntries(TBigIniFile &Ini, const std::vector<TRepositoryEntry> &Entries
     }
     std::string Scratch[std::size(EntryFields)];
     Ini.WriteRecords(Content, EntryLayout(), [&](std::size_t I, TRecordValues &Values) {
-        for (std::size_t K = 0; K < GUIDField; ++K)
-            Values[K] = OneLine(Entries[I].*EntryFields[K].Field, Scratch[K]);
-        Values[GUIDField] = Content[I];
+        for (std::size_t K = 0; K < EntryFieldCount; ++K)
+            Values[K] = K == GUIDField ? Content[I] : OneLine(Entries[I].*EntryFields[K].Member, Scratch[K]);
     });
     Ini.ReplaceStringViewList(ContentSection, Content);
 }

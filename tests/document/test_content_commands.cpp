@@ -29,8 +29,18 @@ protected:
         std::sort(Names.begin(), Names.end());
         return Names;
     }
-    static TEntryFields Fields(const std::string &FileName) {
-        return {FileName, "T", "A", "Su", "Sm", "C", "SC", "https://example.org/s/x"};
+    // The entry dialog's fields, naming FileName.
+    static TRepositoryEntry Fields(const std::string &FileName) {
+        TRepositoryEntry Fields;
+        Fields.LocalFile = FileName;
+        Fields.Title = "T";
+        Fields.Author = "A";
+        Fields.Subject = "Su";
+        Fields.Summary = "Sm";
+        Fields.Category = "C";
+        Fields.SubCategory = "SC";
+        Fields.URL = "https://example.org/s/x";
+        return Fields;
     }
     TOptions Options;
 };

@@ -65,6 +65,13 @@ TEST(ScriptImportTexts, namesUrlsTargetsAndPlaceholders) {
 
 class ScriptImportTest : public TDocumentTest {
 protected:
+    // Fields whose every text is "keep".
+    static TRepositoryEntry Kept() {
+        TRepositoryEntry Fields;
+        for (const TEntryField &F : EntryFields)
+            Fields.*F.Member = "keep";
+        return Fields;
+    }
     void SetUp() override {
         TDocumentTest::SetUp();
         fs::create_directories(Path("in"));
@@ -83,7 +90,7 @@ TEST_F(ScriptImportTest, metadata_readsSixKeysWithEmptyDefaults) {
     WriteText(Path("in/s.morvan"),
               "[Properties]\nTitle=T\nSubject=S\nSummary=Sum\nCategory=C\nSubCategory=SC\n"
               "URL=ignored\n");
-    const TScriptMetadata M = ReadScriptMetadata(Path("in/s.morvan"));
+    const TDescriptiveTexts M = ReadScriptMetadata(Path("in/s.morvan"));
     EXPECT_EQ("T", M.Title);
     EXPECT_EQ("", M.Author);
     EXPECT_EQ("S", M.Subject);
@@ -341,10 +348,10 @@ TEST_F(ScriptImportTest, readFields_eachCommandReadsItsOwnKinds) {
         fs::create_directories(Path("repo"));
         const std::string Source = Path("in/") + c.Name;
         WriteText(Source, "[Properties]\nTitle=T\nAuthor=A\nSubject=S\n");
-        TEntryFields Fields{"keep", "keep", "keep", "keep", "keep", "keep", "keep", "keep"};
+        TRepositoryEntry Fields = Kept();
         EXPECT_EQ(c.Read, ReadScriptFields(Fields, Source, c.Variant, Options, "user1", Warn));
-        EXPECT_EQ(Path(c.FileName), Fields.FileName);
-        EXPECT_TRUE(fs::exists(Fields.FileName));
+        EXPECT_EQ(Path(c.FileName), Fields.LocalFile);
+        EXPECT_TRUE(fs::exists(Fields.LocalFile));
         EXPECT_EQ(c.Title, Fields.Title);
         EXPECT_EQ(c.Author, Fields.Author);
         EXPECT_EQ(c.Subject, Fields.Subject);
@@ -369,10 +376,10 @@ TEST_F(ScriptImportTest, readFieldsOfAFileNotThere_warnsOnlyForReadFileAndChange
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
         Warnings.clear();
-        TEntryFields Fields{"keep", "keep", "keep", "keep", "keep", "keep", "keep", "keep"};
+        TRepositoryEntry Fields = Kept();
         EXPECT_FALSE(ReadScriptFields(Fields, c.File, c.Variant, Options, "user1", Warn));
         EXPECT_EQ(c.Warned, Warnings);
-        EXPECT_EQ("keep", Fields.FileName);
+        EXPECT_EQ("keep", Fields.LocalFile);
         EXPECT_EQ("keep", Fields.Title);
         EXPECT_EQ("keep", Fields.URL);
     }
@@ -381,12 +388,12 @@ TEST_F(ScriptImportTest, readFieldsOfAFileNotThere_warnsOnlyForReadFileAndChange
 
 TEST_F(ScriptImportTest, browseWithAFailedCopy_warnsAndReadsTheChosenFile) {
     WriteText(Path("repo/clean.quillet"), "[Properties]\nTitle=Here\n");
-    TEntryFields Fields;
+    TRepositoryEntry Fields;
     EXPECT_TRUE(
         ReadScriptFields(Fields, Path("repo/clean.quillet"), TImportVariant::Browse, Options, "user1", Warn));
     ASSERT_EQ(1u, Warnings.size());
     EXPECT_EQ(0u, Warnings[0].find(std::string(CopyFailedMessage) + "\nCannot copy")) << Warnings[0];
-    EXPECT_EQ(Path("repo/clean.quillet"), Fields.FileName);
+    EXPECT_EQ(Path("repo/clean.quillet"), Fields.LocalFile);
     EXPECT_EQ("Here", Fields.Title);
     EXPECT_EQ("http://h/s/clean.quillet", Fields.URL);
 }
@@ -398,10 +405,10 @@ TEST_F(ScriptImportTest, browseOfAScriptThatCannotBeRead_raisesWithTheFileNameSe
     fs::create_symlink(Path("in/loop.quillet"), Path("in/loop.quillet")); // too many levels of links
 #endif
     Options.CopyToRepository = false;
-    TEntryFields Fields{"keep", "keep", "keep", "keep", "keep", "keep", "keep", "keep"};
+    TRepositoryEntry Fields = Kept();
     EXPECT_THROW(
         ReadScriptFields(Fields, Path("in/loop.quillet"), TImportVariant::Browse, Options, "user1", Warn),
         std::system_error);
-    EXPECT_EQ(Path("in/loop.quillet"), Fields.FileName);
+    EXPECT_EQ(Path("in/loop.quillet"), Fields.LocalFile);
     EXPECT_EQ("keep", Fields.Title);
 }

@@ -9,21 +9,35 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 namespace {
-struct TColumnInfo {
-    const char *Caption;
-    int Width;
-    std::string TRepositoryEntry::*Field;
-};
+// The index in EntryFields of each column's field.
+constexpr std::array<std::size_t, TEntryListModel::ColumnCount> ColumnFields = [] {
+    std::array<std::size_t, TEntryListModel::ColumnCount> Fields{};
+    std::size_t Column = 0;
+    for (std::size_t I = 0; I < EntryFieldCount; ++I)
+        if (EntryFields[I].Caption) Fields[Column++] = I;
+    return Fields;
+}();
 
-const TColumnInfo Columns[TEntryListModel::ColumnCount] = {
-    {"Title", 200, &TRepositoryEntry::Title},       {"Author", 150, &TRepositoryEntry::Author},
-    {"Subject", 150, &TRepositoryEntry::Subject},   {"Summary", 366, &TRepositoryEntry::Summary},
-    {"Category", 150, &TRepositoryEntry::Category}, {"Sub-Category", 150, &TRepositoryEntry::SubCategory},
-    {"URL", 150, &TRepositoryEntry::URL},           {"Local File", 250, &TRepositoryEntry::LocalFile},
-};
+constexpr bool Shows(TEntryListModel::TColumn Column, std::string TRepositoryEntry::*Member) {
+    return ColumnFields[Column] == EntryFieldIndex(Member);
+}
+static_assert(Shows(TEntryListModel::colTitle, &TRepositoryEntry::Title) &&
+                  Shows(TEntryListModel::colAuthor, &TRepositoryEntry::Author) &&
+                  Shows(TEntryListModel::colSubject, &TRepositoryEntry::Subject) &&
+                  Shows(TEntryListModel::colSummary, &TRepositoryEntry::Summary) &&
+                  Shows(TEntryListModel::colCategory, &TRepositoryEntry::Category) &&
+                  Shows(TEntryListModel::colSubCategory, &TRepositoryEntry::SubCategory) &&
+                  Shows(TEntryListModel::colURL, &TRepositoryEntry::URL) &&
+                  Shows(TEntryListModel::colLocalFile, &TRepositoryEntry::LocalFile),
+              "the named columns follow EntryFields");
+
+const TEntryField &ColumnField(int Column) {
+    return EntryFields[ColumnFields[Column]];
+}
 } // namespace
 
 TEntryListModel::TEntryListModel(std::vector<TRepositoryEntry> &Entries, QObject *Parent)
@@ -37,15 +51,15 @@ TEntryListModel::TEntryListModel(std::vector<TRepositoryEntry> &Entries, QObject
 }
 
 QString TEntryListModel::ColumnCaption(int Column) {
-    return QString::fromLatin1(Columns[Column].Caption);
+    return QString::fromLatin1(ColumnField(Column).Caption);
 }
 
 int TEntryListModel::ColumnWidth(int Column) {
-    return Columns[Column].Width;
+    return ColumnField(Column).Width;
 }
 
 const std::string &TEntryListModel::ColumnText(const TRepositoryEntry &Entry, int Column) {
-    return Entry.*Columns[Column].Field;
+    return Entry.*ColumnField(Column).Member;
 }
 
 int TEntryListModel::rowCount(const QModelIndex &Parent) const {

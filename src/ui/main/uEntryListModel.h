@@ -1,7 +1,8 @@
-// The entry list's model: one row per entry of the document, eight columns, sorted by reordering
-// the entries themselves so that the shown order is the saved order.
+// The entry list's model: one row per entry of the document, a column for each entry field with a
+// caption, sorted by reordering the entries themselves so that the shown order is the saved order.
 #pragma once
 
+#include "uEntryFields.h"
 #include "uFoldedTexts.h"
 #include "uRepository.h"
 
@@ -11,9 +12,18 @@
 #include <string>
 #include <vector>
 
+// How many entry fields the list shows.
+constexpr int EntryColumnCount() {
+    int Count = 0;
+    for (const TEntryField &F : EntryFields)
+        Count += F.Caption ? 1 : 0;
+    return Count;
+}
+
 class TEntryListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The columns the window names, in the order of EntryFields.
     enum TColumn {
         colTitle,
         colAuthor,
@@ -24,7 +34,7 @@ public:
         colURL,
         colLocalFile
     };
-    static constexpr int ColumnCount = 8;
+    static constexpr int ColumnCount = EntryColumnCount();
 
     // Entries is the document's entry sequence; it must outlive the model.
     explicit TEntryListModel(std::vector<TRepositoryEntry> &Entries, QObject *Parent = nullptr);

@@ -41,7 +41,7 @@ int TfrmMain::EditRow() const {
 
 void TfrmMain::actContentAddExecute() {
     TfrmDLGEntry Dialog(this, FOptions, FDocument.LoginName());
-    TEntryFields Fields;
+    TRepositoryEntry Fields;
     Fields.URL = FOptions.URLRoot;
     Dialog.SetFields(Fields);
     if (Dialog.exec() != QDialog::Accepted) return;
@@ -54,7 +54,7 @@ void TfrmMain::actContentEditExecute() {
     if (Row < 0) return;
     const std::string GUID = FModel->Entry(Row).GUID;
     TfrmDLGEntry Dialog(this, FOptions, FDocument.LoginName());
-    Dialog.SetFields(FieldsOfEntry(FModel->Entry(Row)));
+    Dialog.SetFields(FModel->Entry(Row));
     if (Dialog.exec() != QDialog::Accepted) return;
     // The row may have moved while the dialog was up; find it again by its GUID.
     const std::vector<int> Found = FModel->RowsOf({GUID}, {Row});
