@@ -112,7 +112,8 @@ TRepositoryDocument LoadDocument(const std::string &File, bool MustExist) {
 void WarnOfInterruptedSave(const TRepositoryDocument &Document) {
     const std::string &Copy = Document.LoadFindings.InterruptedSaveCopy;
     if (!Copy.empty())
-        std::cerr << ProgramName << ": warning: " << InterruptedSaveMessage(Document.FFileName, Copy) << '\n';
+        std::cerr << ProgramName << ": warning: " << InterruptedSaveMessage(Document.FileName(), Copy)
+                  << '\n';
 }
 
 // The entry's texts in the order of the file's keys, tab-separated.
@@ -125,7 +126,7 @@ void PrintEntry(const TRepositoryEntry &E) {
 int RunList(const std::string &File) {
     const TRepositoryDocument Document = LoadDocument(File, true);
     WarnOfInterruptedSave(Document);
-    for (const TRepositoryEntry &Entry : Document.Entries)
+    for (const TRepositoryEntry &Entry : Document.Entries())
         PrintEntry(Entry);
     return 0;
 }
@@ -133,10 +134,10 @@ int RunList(const std::string &File) {
 int RunCheck(const std::string &File) {
     const TRepositoryDocument Document = LoadDocument(File, true);
     WarnOfInterruptedSave(Document);
-    const std::vector<std::pair<int, int>> Missing = MissingFileRanges(Document.Entries);
+    const std::vector<std::pair<int, int>> Missing = MissingFileRanges(Document.Entries());
     for (const auto &[First, Last] : Missing)
         for (int Row = First; Row <= Last; ++Row) {
-            const TRepositoryEntry &Entry = Document.Entries[static_cast<size_t>(Row)];
+            const TRepositoryEntry &Entry = Document.Entries()[static_cast<size_t>(Row)];
             std::cout << Entry.Title << '\t' << Entry.LocalFile << '\n';
         }
     return Missing.empty() ? 0 : 1;
@@ -186,7 +187,7 @@ int RunAdd(const std::string &File, const std::vector<std::string> &Scripts) {
                 : "it has neither a Content nor a Properties section";
         Fail(File, std::string(NotARepositoryWarning) + " Not saved: " + Why + ".");
     }
-    const size_t Before = Document.Entries.size();
+    const size_t Before = Document.Entries().size();
     for (const std::string &Script : Scripts) {
         // A drop hands over full paths; a relative argument must not become a LocalFile that
         // only means something in this shell's working folder.
@@ -201,7 +202,7 @@ int RunAdd(const std::string &File, const std::vector<std::string> &Scripts) {
             const TEntrySink Add = [&Document](TRepositoryEntry Entry) {
                 Document.AddEntry(std::move(Entry));
             };
-            ImportDroppedFiles(Document.Entries, Document.LoginName(), Options, {Full}, Warn, Add, Skipped);
+            ImportDroppedFiles(Document.Entries(), Document.LoginName(), Options, {Full}, Warn, Add, Skipped);
         } catch (const std::exception &Error) {
             Fail(Script, ReasonOf(Error));
         }
@@ -211,8 +212,8 @@ int RunAdd(const std::string &File, const std::vector<std::string> &Scripts) {
     } catch (const std::exception &Error) {
         Fail(File, ReasonOf(Error));
     }
-    for (size_t I = Before; I < Document.Entries.size(); ++I)
-        PrintEntry(Document.Entries[I]);
+    for (size_t I = Before; I < Document.Entries().size(); ++I)
+        PrintEntry(Document.Entries()[I]);
     return 0;
 }
 

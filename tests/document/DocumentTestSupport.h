@@ -8,6 +8,13 @@
 #include <functional>
 #include <string>
 
+// Changes Document's properties as Change does to a copy of them.
+template <typename F> void ChangeProperties(TRepositoryDocument &Document, F Change) {
+    TRepositoryProperties Properties = Document.Properties();
+    Change(Properties);
+    Document.SetProperties(std::move(Properties));
+}
+
 // Hands each entry an import makes to Document's AddEntry.
 inline std::function<void(TRepositoryEntry)> AppendingTo(TRepositoryDocument &Document) {
     return [&Document](TRepositoryEntry Entry) { Document.AddEntry(std::move(Entry)); };

@@ -164,8 +164,8 @@ TEST_F(ScriptImportTest, failedCopy_namesTheFileTheFolderAndTheReason) {
 TEST_F(ScriptImportTest, addWithCopy_usesCleanedCopyForEntry) {
     WriteText(Path("in/My Demo.morvan"), "[Properties]\nTitle=Hello\nAuthor=Ann\n");
     ASSERT_TRUE(AddScriptFile(Doc.LoginName(), Options, Path("in/My Demo.morvan"), Warn, AppendingTo(Doc)));
-    ASSERT_EQ(1u, Doc.Entries.size());
-    const TRepositoryEntry &E = Doc.Entries[0];
+    ASSERT_EQ(1u, Doc.Entries().size());
+    const TRepositoryEntry &E = Doc.Entries()[0];
     EXPECT_EQ("Hello", E.Title);
     EXPECT_EQ("Ann", E.Author);
     EXPECT_EQ(Path("repo/my-demo.morvan"), E.LocalFile);
@@ -173,14 +173,14 @@ TEST_F(ScriptImportTest, addWithCopy_usesCleanedCopyForEntry) {
     EXPECT_EQ(TEntryIcon::MorvanScript, E.EntryIcon);
     EXPECT_EQ(38u, E.GUID.size());
     EXPECT_TRUE(Warnings.empty());
-    EXPECT_FALSE(Doc.FModified);
+    EXPECT_TRUE(Doc.Modified()); // the sink, AddEntry, changed the document
 }
 
 TEST_F(ScriptImportTest, addWithoutCopy_keepsFileWhereItLies) {
     WriteText(Path("in/Big Build.vexa"), "packed");
     Options.CopyToRepository = false;
     ASSERT_TRUE(AddScriptFile(Doc.LoginName(), Options, Path("in/Big Build.vexa"), Warn, AppendingTo(Doc)));
-    const TRepositoryEntry &E = Doc.Entries.at(0);
+    const TRepositoryEntry &E = Doc.Entries().at(0);
     EXPECT_EQ("Big Build", E.Title);
     EXPECT_EQ("user1", E.Author);
     EXPECT_EQ("VEXA Project - Big Build", E.Subject);
@@ -198,7 +198,7 @@ TEST_F(ScriptImportTest, addOfOtherKindsOrMissingFile_addsNoEntryButStillCopies)
     EXPECT_FALSE(AddScriptFile(Doc.LoginName(), Options, Path("in/c.txt"), Warn, AppendingTo(Doc)));
     EXPECT_FALSE(AddScriptFile(Doc.LoginName(), Options, Path("in/missing.morvan"), Warn, AppendingTo(Doc)));
     EXPECT_FALSE(AddScriptFile(Doc.LoginName(), Options, Path("in"), Warn, AppendingTo(Doc)));
-    EXPECT_TRUE(Doc.Entries.empty());
+    EXPECT_TRUE(Doc.Entries().empty());
     EXPECT_TRUE(fs::exists(Path("repo/a.quillet")));
     EXPECT_TRUE(fs::exists(Path("repo/b.zip")));
     EXPECT_TRUE(Warnings.empty());
@@ -212,8 +212,8 @@ TEST_F(ScriptImportTest, failedCopy_warnsAndBuildsEntryFromSource) {
             "There was an issue copying the file to the local repository!\nCannot copy \"" +
             Path("repo/clean.morvan") + "\" into \"" + Path("repo") + "\": it is that file already"},
         Warnings);
-    EXPECT_EQ(Path("repo/clean.morvan"), Doc.Entries.at(0).LocalFile);
-    EXPECT_EQ("Here", Doc.Entries.at(0).Title);
+    EXPECT_EQ(Path("repo/clean.morvan"), Doc.Entries().at(0).LocalFile);
+    EXPECT_EQ("Here", Doc.Entries().at(0).Title);
 }
 
 TEST_F(ScriptImportTest, drop_skipsFilesAlreadyListedIncludingEarlierOnesOfSameDrop) {
@@ -221,22 +221,22 @@ TEST_F(ScriptImportTest, drop_skipsFilesAlreadyListedIncludingEarlierOnesOfSameD
         WriteText(Path(Name), "[Properties]\nTitle=x\n");
     TRepositoryEntry Listed;
     Listed.LocalFile = Path("REPO/DEMO.MORVAN");
-    Doc.Entries.push_back(Listed);
+    Doc.AddEntry(Listed);
 
-    EXPECT_EQ(1, ImportDroppedFiles(Doc.Entries, Doc.LoginName(), Options,
+    EXPECT_EQ(1, ImportDroppedFiles(Doc.Entries(), Doc.LoginName(), Options,
                                     {Path("in/demo.morvan"), Path("in/My Demo.morvan")}, Warn,
                                     AppendingTo(Doc)));
     // Its copy "my-demo.morvan" is listed now, compared by its cleaned name.
-    EXPECT_EQ(0, ImportDroppedFiles(Doc.Entries, Doc.LoginName(), Options, {Path("in/My Demo.morvan")}, Warn,
-                                    AppendingTo(Doc)));
-    EXPECT_EQ(2u, Doc.Entries.size());
+    EXPECT_EQ(0, ImportDroppedFiles(Doc.Entries(), Doc.LoginName(), Options, {Path("in/My Demo.morvan")},
+                                    Warn, AppendingTo(Doc)));
+    EXPECT_EQ(2u, Doc.Entries().size());
 
     Options.CopyToRepository = false;
     EXPECT_EQ(1,
-              ImportDroppedFiles(Doc.Entries, Doc.LoginName(), Options,
+              ImportDroppedFiles(Doc.Entries(), Doc.LoginName(), Options,
                                  {Path("in/other.morvan"), Path("in/other.morvan")}, Warn, AppendingTo(Doc)));
-    EXPECT_EQ(3u, Doc.Entries.size());
-    EXPECT_NE(Doc.Entries[1].GUID, Doc.Entries[2].GUID);
+    EXPECT_EQ(3u, Doc.Entries().size());
+    EXPECT_NE(Doc.Entries()[1].GUID, Doc.Entries()[2].GUID);
 }
 
 // A file dropped again is not added again, with copying on (its cleaned copy is listed)
@@ -255,19 +255,19 @@ TEST_F(ScriptImportTest, dropOfTheSameFileTwice_addsOneEntry) {
     };
     for (const auto &C : cases) {
         SCOPED_TRACE(C.line);
-        Doc.Entries.clear();
+        Doc.EntryStore().clear();
         Options.CopyToRepository = C.Copying;
         if (!C.Listed.empty()) {
             TRepositoryEntry Listed;
             Listed.LocalFile = C.Listed;
-            Doc.Entries.push_back(Listed);
+            Doc.AddEntry(Listed);
         } else {
-            EXPECT_EQ(1, ImportDroppedFiles(Doc.Entries, Doc.LoginName(), Options,
+            EXPECT_EQ(1, ImportDroppedFiles(Doc.Entries(), Doc.LoginName(), Options,
                                             {Path("in/Hello World.morvan")}, Warn, AppendingTo(Doc)));
         }
-        EXPECT_EQ(0, ImportDroppedFiles(Doc.Entries, Doc.LoginName(), Options,
+        EXPECT_EQ(0, ImportDroppedFiles(Doc.Entries(), Doc.LoginName(), Options,
                                         {Path("in/Hello World.morvan")}, Warn, AppendingTo(Doc)));
-        EXPECT_EQ(1u, Doc.Entries.size());
+        EXPECT_EQ(1u, Doc.Entries().size());
     }
 }
 
@@ -278,7 +278,7 @@ TEST_F(ScriptImportTest, drop_tellsEachFileThatMadeNoEntryAndWhy) {
     fs::create_directories(Path("in/folder.morvan"));
     TRepositoryEntry Listed;
     Listed.LocalFile = Path("repo/listed.morvan");
-    Doc.Entries.push_back(Listed);
+    Doc.AddEntry(Listed);
 
     std::vector<std::pair<std::string, TDropSkip>> Skips;
     const TSkipSink Skipped = [&Skips](const std::string &File, TDropSkip Why) {
@@ -288,7 +288,7 @@ TEST_F(ScriptImportTest, drop_tellsEachFileThatMadeNoEntryAndWhy) {
         Path("in/a.morvan"),    Path("in/b.vexa"),        Path("in/c.quillet"),
         Path("in/d.zip"),       Path("in/e.txt"),         Path("in/listed.morvan"),
         Path("in/gone.morvan"), Path("in/folder.morvan"), Path("in/a.morvan")};
-    EXPECT_EQ(2, ImportDroppedFiles(Doc.Entries, Doc.LoginName(), Options, Dropped, Warn, AppendingTo(Doc),
+    EXPECT_EQ(2, ImportDroppedFiles(Doc.Entries(), Doc.LoginName(), Options, Dropped, Warn, AppendingTo(Doc),
                                     Skipped));
     const std::vector<std::pair<std::string, TDropSkip>> Expected{
         {Path("in/c.quillet"), TDropSkip::KindNotRead}, {Path("in/d.zip"), TDropSkip::KindNotRead},
@@ -305,12 +305,12 @@ TEST_F(ScriptImportTest, dropWithAReadError_keepsWhatTheSinkGotAndLeavesTheDocum
     Options.CopyToRepository = false;
     std::vector<TRepositoryEntry> Got;
     const TEntrySink Sink = [&Got](TRepositoryEntry Entry) { Got.push_back(std::move(Entry)); };
-    EXPECT_THROW(ImportDroppedFiles(Doc.Entries, Doc.LoginName(), Options,
+    EXPECT_THROW(ImportDroppedFiles(Doc.Entries(), Doc.LoginName(), Options,
                                     {Path("in/good.morvan"), Path("in/locked.morvan")}, Warn, Sink),
                  std::system_error);
     ASSERT_EQ(1u, Got.size());
     EXPECT_EQ("Good", Got[0].Title);
-    EXPECT_TRUE(Doc.Entries.empty());
+    EXPECT_TRUE(Doc.Entries().empty());
 }
 
 // The entry dialog's two commands beside the drop: which kinds each reads, from which file, and

@@ -34,7 +34,7 @@ TEST_F(MainWindowTest, secondShortcuts_runTheirCommands) {
         SCOPED_TRACE(c.line);
         auto W = Start();
         Model(*W).AppendEntry(Entry("row"));
-        W->Document().FModified = false;
+        MarkSaved(*W);
         ShowActive(W.get());
         if (c.OnList) {
             SelectRows(*W, {0});

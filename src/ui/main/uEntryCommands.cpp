@@ -10,8 +10,8 @@ QString EntryCountText(const char *Action, size_t Count, const char *Kind) {
 }
 
 TAddEntriesCommand::TAddEntriesCommand(TEntryListModel &Model, std::vector<TRepositoryEntry> Entries,
-                                       const QString &Text, bool AlreadyAdded)
-    : QUndoCommand(Text), FModel(Model), FEntries(std::move(Entries)), FSkipRedo(AlreadyAdded) {}
+                                       const QString &Text)
+    : QUndoCommand(Text), FModel(Model), FEntries(std::move(Entries)) {}
 
 void TAddEntriesCommand::undo() {
     std::vector<std::string> GUIDs;
@@ -21,10 +21,6 @@ void TAddEntriesCommand::undo() {
 }
 
 void TAddEntriesCommand::redo() {
-    if (FSkipRedo) {
-        FSkipRedo = false;
-        return;
-    }
     for (const TRepositoryEntry &Entry : FEntries)
         FModel.AppendEntry(Entry);
     FModel.Resort();
@@ -82,7 +78,7 @@ void TDeleteEntriesCommand::undo() {
     if (FModel.SortColumn() != FSortColumn || FModel.SortOrder() != FSortOrder) FModel.Resort();
 }
 
-TPropertiesCommand::TPropertiesCommand(TRepositoryProperties &Properties, TRepositoryProperties Before,
+TPropertiesCommand::TPropertiesCommand(TRepositoryDocument &Document, TRepositoryProperties Before,
                                        TRepositoryProperties After)
-    : QUndoCommand(QStringLiteral("Edit properties")), FProperties(Properties), FBefore(std::move(Before)),
+    : QUndoCommand(QStringLiteral("Edit properties")), FDocument(Document), FBefore(std::move(Before)),
       FAfter(std::move(After)) {}

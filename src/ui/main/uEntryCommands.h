@@ -12,19 +12,16 @@
 
 class TEntryListModel;
 
-// Adds entries (Add, a drop). AlreadyAdded: the entries are in the list already, and the first
-// redo, which QUndoStack::push runs, leaves them be.
+// Adds entries (Add, a drop).
 class TAddEntriesCommand : public QUndoCommand {
 public:
-    TAddEntriesCommand(TEntryListModel &Model, std::vector<TRepositoryEntry> Entries, const QString &Text,
-                       bool AlreadyAdded);
+    TAddEntriesCommand(TEntryListModel &Model, std::vector<TRepositoryEntry> Entries, const QString &Text);
     void undo() override;
     void redo() override;
 
 private:
     TEntryListModel &FModel;
     std::vector<TRepositoryEntry> FEntries;
-    bool FSkipRedo;
 };
 
 // Edits the entry at Row; undo puts it back at the row it came from, as undo of Delete does.
@@ -58,15 +55,16 @@ private:
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
 };
 
+// Changes the document's properties.
 class TPropertiesCommand : public QUndoCommand {
 public:
-    TPropertiesCommand(TRepositoryProperties &Properties, TRepositoryProperties Before,
+    TPropertiesCommand(TRepositoryDocument &Document, TRepositoryProperties Before,
                        TRepositoryProperties After);
-    void undo() override { FProperties = FBefore; }
-    void redo() override { FProperties = FAfter; }
+    void undo() override { FDocument.SetProperties(FBefore); }
+    void redo() override { FDocument.SetProperties(FAfter); }
 
 private:
-    TRepositoryProperties &FProperties;
+    TRepositoryDocument &FDocument;
     TRepositoryProperties FBefore, FAfter;
 };
 

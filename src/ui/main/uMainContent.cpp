@@ -18,7 +18,7 @@
 std::vector<int> TfrmMain::SelectedRows() const {
     // Walks the selection's ranges rather than asking row by row, which is quadratic in Qt; the
     // ranges are in shown rows, mapped through the find filter.
-    std::vector<char> Selected(FDocument.Entries.size(), 0);
+    std::vector<char> Selected(FDocument.Entries().size(), 0);
     for (const QItemSelectionRange &Range : lvScripts->selectionModel()->selection())
         for (int Row = Range.top(); Row <= Range.bottom(); ++Row) {
             const int Source = FFilter->SourceRow(Row);
@@ -46,7 +46,7 @@ void TfrmMain::actContentAddExecute() {
     Dialog.SetFields(Fields);
     if (Dialog.exec() != QDialog::Accepted) return;
     FUndo->push(new TAddEntriesCommand(*FModel, {AddEntryFromFields(Dialog.Fields(), FOptions)},
-                                       QStringLiteral("Add entry"), false));
+                                       QStringLiteral("Add entry")));
 }
 
 void TfrmMain::actContentEditExecute() {
@@ -79,21 +79,17 @@ void TfrmMain::FormDropFiles(const QStringList &Names) {
     for (const QString &Name : Names)
         Paths.push_back(S(Name));
     std::vector<TRepositoryEntry> Added;
-    // Entries appended before an error stay, are shown, make the document modified and are one step.
+    // The entries made before an error are added all the same, as one step.
     auto Settle = [this, &Added]() {
         if (Added.empty()) return;
-        FModel->Resort();
         const QString Text = EntryCountText("Add", Added.size(), "dropped ");
-        FUndo->push(new TAddEntriesCommand(*FModel, std::move(Added), Text, true));
+        FUndo->push(new TAddEntriesCommand(*FModel, std::move(Added), Text));
     };
     try {
         ImportDroppedFiles(
-            FDocument.Entries, FDocument.LoginName(), FOptions, Paths,
+            FDocument.Entries(), FDocument.LoginName(), FOptions, Paths,
             [this](const std::string &Message) { Warn(Q(Message)); },
-            [this, &Added](TRepositoryEntry Entry) {
-                Added.push_back(Entry);
-                FModel->AppendEntry(std::move(Entry));
-            });
+            [&Added](TRepositoryEntry Entry) { Added.push_back(std::move(Entry)); });
     } catch (...) {
         Settle();
         throw;
