@@ -1,8 +1,25 @@
 #include "uFileHandle.h"
 
+#include <cstdlib>
+
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+std::string HomeFolder() {
+    if (const char *Home = std::getenv("HOME"); Home && *Home) return Home;
+    const struct passwd *User = ::getpwuid(::getuid());
+    return User && User->pw_dir ? User->pw_dir : "";
+}
+} // namespace
+
+std::string BackupFolder() {
+    const char *Cache = std::getenv("XDG_CACHE_HOME");
+    const std::string Base = Cache && Cache[0] == '/' ? Cache : HomeFolder() + "/.cache";
+    return Base + "/zel-editor/";
+}
 
 TFd::~TFd() {
     if (Fd >= 0) ::close(Fd);

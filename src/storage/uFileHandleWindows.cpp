@@ -1,11 +1,18 @@
 #include "uFileHandle.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+
+std::string BackupFolder() {
+    const wchar_t *Local = _wgetenv(L"LOCALAPPDATA");
+    const std::string Base = Local && *Local ? std::filesystem::path(Local).u8string() : std::string(".");
+    return Base + "\\zel-editor\\";
+}
 
 TFd::~TFd() {
     if (Fd >= 0) ::_close(Fd);

@@ -291,9 +291,3 @@ void CopyFileSafely(const std::string &Source, const std::string &Target) {
         RaiseLastError("Cannot write", Target);
     Out.Commit();
 }
-
-std::string BackupFolder() {
-    const wchar_t *Local = _wgetenv(L"LOCALAPPDATA");
-    const std::string Base = Local && *Local ? fs::path(Local).u8string() : std::string(".");
-    return Base + "\\zel-editor\\";
-}
