@@ -48,6 +48,14 @@ inline constexpr TEntryField EntryFields[] = {
 // clang-format on
 constexpr std::size_t EntryFieldCount = std::size(EntryFields);
 
+// How many columns the entry list has: one for each field with a caption.
+constexpr int EntryColumnCount() {
+    int Count = 0;
+    for (const TEntryField &F : EntryFields)
+        Count += F.Caption ? 1 : 0;
+    return Count;
+}
+
 // The position of Member in EntryFields.
 constexpr std::size_t EntryFieldIndex(std::string TRepositoryEntry::*Member) {
     std::size_t I = 0;

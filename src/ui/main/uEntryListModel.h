@@ -12,14 +12,6 @@
 #include <string>
 #include <vector>
 
-// How many entry fields the list shows.
-constexpr int EntryColumnCount() {
-    int Count = 0;
-    for (const TEntryField &F : EntryFields)
-        Count += F.Caption ? 1 : 0;
-    return Count;
-}
-
 class TEntryListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
