@@ -7,9 +7,8 @@
 # Installs what is missing (as root). The build folder is ZEL_WINDOWS_BUILD_DIR (build-windows);
 # Wine keeps its throwaway prefix inside it.
 #
-# ZEL_WINDOWS_UI=1 builds and tests the window, the UI tests and the installer as above. Until
-# that path has passed here once it is not the default: without it (ZEL_WINDOWS_UI=0) the script
-# builds and tests the command-line program alone, without Qt, and says so at its start and end.
+# ZEL_WINDOWS_UI=0 builds and tests the command-line program alone, without Qt, and says so at its
+# start and end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ZEL_WITH_WINDOWS=1 bash scripts/install-deps.sh
@@ -35,16 +34,23 @@ wine_boot() {
     return 1
   fi
 }
+# A virtual display for Wine's desktop process, which the prefix's start-up launches and which then
+# runs until the end. Without a display it fails, and every later program that makes a window
+# (Qt's event loop makes a hidden one even in the command-line modes) launches another: that one
+# inherits the test's output and holds it open after the test has ended, and CTest waits for it.
+source scripts/virtual-display.sh
+start_virtual_display 20 89 || { echo "no free X display number for Wine" >&2; exit 1; }
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 # Made once up front, so that no test pays for the prefix.
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wine_boot --init
 fi
 
 started=$SECONDS
-ui=${ZEL_WINDOWS_UI:-0}
+ui=${ZEL_WINDOWS_UI:-1}
 skipped_note() {
   echo "NOTE: the Windows window, its UI tests and the installer were NOT built or tested" \
-    "(ZEL_WINDOWS_UI=1 does)." >&2
+    "(ZEL_WINDOWS_UI=0)." >&2
 }
 if [ "$ui" = 0 ]; then
   skipped_note
@@ -71,7 +77,7 @@ started=$SECONDS
 # prefix's start-up (wineboot) finished before the first test.
 wine_server_stop() { wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; }
 wine_server_stop
-trap wine_server_stop EXIT
+trap 'wine_server_stop; kill "$xvfb" 2>/dev/null || true' EXIT
 wineserver -p
 wine_boot
 status=0

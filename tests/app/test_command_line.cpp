@@ -80,6 +80,7 @@ protected:
     }
     std::string Config() const { return Path("config/Morvan/Morvan.cfg"); }
     std::string StdoutTo; // where the child's standard output goes instead of a file (POSIX)
+    int Runs = 0;
 
     void UseSettings(bool Copy) {
         WriteText(Config(), "[ZEL]\r\nLocalRepository=" + Path("repo") +
@@ -91,7 +92,10 @@ protected:
 #ifdef _WIN32
     TRun Run(const std::vector<std::string> &Args) {
         TRun Result;
-        const std::string OutFile = Path("stdout"), ErrFile = Path("stderr");
+        // Files of their own for each run: under Wine the last child's handles may still be open
+        // for a moment after it has ended, and a file it holds cannot be made afresh.
+        const std::string Number = std::to_string(++Runs);
+        const std::string OutFile = Path("stdout" + Number), ErrFile = Path("stderr" + Number);
         const std::wstring Editor = Wide(ShellHelpers::ProgramFolder() + ZEL_EDITOR_RELATIVE);
         std::wstring CommandLine = Quoted(Editor);
         for (const std::string &A : Args)
@@ -103,6 +107,8 @@ protected:
         Start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
         Start.hStdOutput = InheritedOutput(OutFile);
         Start.hStdError = InheritedOutput(ErrFile);
+        EXPECT_NE(INVALID_HANDLE_VALUE, Start.hStdOutput);
+        EXPECT_NE(INVALID_HANDLE_VALUE, Start.hStdError);
         PROCESS_INFORMATION Child{};
         if (CreateProcessW(Editor.c_str(), CommandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                            Wide(Root).c_str(), &Start, &Child)) {

@@ -20,6 +20,11 @@ work=$(mktemp -d)
 xvfb=
 cleanup() {
   [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  if [ "${WINEPREFIX:-}" = "$work/prefix" ]; then
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+  fi
+  rm -rf "$work/prefix"
   [ -n "${ZEL_KEEP_SMOKE:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
@@ -31,17 +36,18 @@ fail() {
 }
 
 # A display of its own, the first free number from 90.
-for n in $(seq 90 190); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    export DISPLAY=":$n"
-    break
-  fi
-done
-[ -n "$xvfb" ] || fail "no free X display number"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
+source "$(dirname "$0")/../../scripts/virtual-display.sh"
+start_virtual_display 90 190 || fail "no free X display number"
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $DISPLAY"
+
+# A prefix of its own, copied from the caller's (a second, so it costs no start-up): its desktop
+# process then belongs to this display, and what the installer registers stays out of the prefix
+# the other tests run in. Its server and the prefix's services start here, away from this script's
+# output, which they would otherwise hold open after the script has ended.
+cp -a --reflink=auto "${WINEPREFIX:?no Wine prefix}" "$work/prefix"
+export WINEPREFIX="$work/prefix"
+wineserver -p
+"$wine" wineboot >"$work/wineboot.log" 2>&1 </dev/null || { cat "$work/wineboot.log" >&2; fail "wineboot failed"; }
 
 "$wine" "$setup" /S || fail "the silent install failed"
 program=$("$wine" reg query 'HKCR\ZelEditor.Repository\shell\open\command' /ve 2>/dev/null | tr -d '\r' |

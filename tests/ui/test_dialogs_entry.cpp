@@ -1,5 +1,6 @@
 // The entry dialog's Browse and Read and Read File: what they copy, read and put into the fields.
 #include "ModalHelper.h"
+#include "TestFiles.h"
 #include "WidgetAccess.h"
 #include "test_dialogs_helpers.h"
 #include "uDLGEntry.h"
@@ -257,14 +258,11 @@ TEST_F(EntryDialog, readFile_fillsByFileKindAndNeverCopies) {
     EXPECT_TRUE(QDir(Repo).isEmpty());
 }
 
+#ifndef _WIN32
 // A script that exists but cannot be read: unreadable by mode, or (for root, whom modes do not stop) a
 // link to a file whose reading fails. Empty when neither can be made here.
 QString MakeUnreadableScript(const QString &Folder) {
     const QString Path = Folder + QStringLiteral("/locked.quillet");
-#ifdef _WIN32
-    (void)Path; // neither modes nor /proc: nothing that exists and cannot be read
-    return QString();
-#else
     if (geteuid() != 0) {
         WriteTextFile(Path, QuilletText);
         QFile::setPermissions(Path, QFileDevice::Permissions());
@@ -277,12 +275,17 @@ QString MakeUnreadableScript(const QString &Folder) {
         return Path;
     }
     return QString();
-#endif
 }
+#endif
 
 TEST_F(EntryDialog, readError_isShownAndTheDialogStaysOpenWithFieldsUnchanged) {
+#ifdef _WIN32
+    const QString Locked = In + QDir::separator() + QStringLiteral("locked.quillet");
+    const TUnreadableFile Held(S(Locked)); // held open without sharing
+#else
     const QString Locked = MakeUnreadableScript(In);
     if (Locked.isEmpty()) GTEST_SKIP() << "no unreadable file can be made here";
+#endif
     TfrmDLGEntry D(nullptr, Options, LoginName);
     FillKeep(D);
     Field(D, "txtFile")->setText(Locked);
