@@ -138,7 +138,7 @@ void TRepositoryDocument::EraseDeletedSections(TBigIniFile &Ini) const {
     std::set_difference(FSavedGUIDs.begin(), FSavedGUIDs.end(), Now.begin(), Now.end(),
                         std::back_inserter(Deleted));
     if (Deleted.empty()) return;
-    // The entries a load of the file makes, as TStagedEntries reads them: the first section that
+    // The entries a load of the file makes, as ReadEntries reads them: the first section that
     // Content names for each GUID; a repeat, or a section without a GUID, was never an entry.
     std::vector<std::string> Sections;
     Ini.ReadStringList(ContentSection, Sections, "");
@@ -157,7 +157,7 @@ void TRepositoryDocument::EraseDeletedSections(TBigIniFile &Ini) const {
 }
 
 void TRepositoryDocument::ReadFile() {
-    TStagedEntries Staged;
+    std::vector<TRepositoryEntry> Read;
     {
         TBigIniFile Ini(FFileName);
         LoadFindings.SectionCount = Ini.SectionCount();
@@ -165,13 +165,11 @@ void TRepositoryDocument::ReadFile() {
             Ini.SectionExists(ContentSection) || Ini.SectionExists(PropertiesSection);
         LoadFindings.DroppedBytes = Ini.DroppedBytes();
         LoadFindings.HeldNul = Ini.HeldNul();
-        Staged.Read(Ini);
+        ReadEntries(Ini, Read);
         ReadProperties(Ini);
         fProperties.Notes.clear();
         Ini.ReadStringList(NotesSection, fProperties.Notes, "");
     }
-    std::vector<TRepositoryEntry> Read;
-    Staged.MoveInto(Read);
     ReplaceEntries(std::move(Read));
 }
 

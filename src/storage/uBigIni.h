@@ -115,6 +115,15 @@ public:
     bool Modified() const;
     const std::string &FileName() const;
 
+    // The bytes of the file as read, shared: views into them (of ReadRecords, FindValue and the
+    // lists, for lines no change has replaced) stay valid as long as the caller keeps this.
+    std::shared_ptr<const void> SharedBuffer() const { return FBuffer; }
+    // Whether Text lies in those bytes.
+    bool InBuffer(std::string_view Text) const {
+        const char *Start = FBuffer.get();
+        return Start && Text.data() >= Start && Text.data() + Text.size() <= Start + FBufferSize;
+    }
+
     // What the read met besides sections and their lines: the bytes of the lines it kept in no
     // section (before the first section, or in a repeated one, its name included), and whether the
     // text held a NUL byte, which INI text never does.
@@ -151,6 +160,7 @@ private:
     bool FHeldNul = false;
     std::size_t FDroppedBytes = 0;
     std::unique_ptr<TSectionList> FSections;
-    std::unique_ptr<char[]> FBuffer;             // the file as read; unchanged lines point into it
+    std::shared_ptr<char[]> FBuffer; // the file as read; unchanged lines point into it
+    std::size_t FBufferSize = 0;
     std::unique_ptr<IniText::TTextStore> FTexts; // the names and lines made since
 };

@@ -42,6 +42,7 @@ void TBigIniFile::ReadFile() {
         Size += static_cast<std::size_t>(Got);
     }
     FBuffer = std::move(Buffer);
+    FBufferSize = Size;
     Parse(FBuffer.get(), Size);
 }
 
