@@ -1,5 +1,6 @@
 #include "uEntryText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <ostream>
@@ -13,8 +14,8 @@ void TEntryText::Assign(std::string_view Text) {
     if (Text.size() > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("A text of an entry is longer than 4 GiB");
     char *Copy = new char[Text.size()];
-    for (std::size_t I = 0; I < Text.size(); ++I)
-        Copy[I] = Text[I] == '\r' || Text[I] == '\n' ? ' ' : Text[I];
+    std::memcpy(Copy, Text.data(), Text.size());
+    MakeOneLine(Copy, Text.size());
     Release();
     P = Copy, N = static_cast<std::uint32_t>(Text.size()), FOwned = 1;
 }
@@ -26,6 +27,11 @@ void TEntryText::Take(TEntryText &Other) {
     } else {
         Assign(Other.View());
     }
+}
+
+void MakeOneLine(char *Data, std::size_t Size) {
+    std::replace_if(
+        Data, Data + Size, [](char C) { return C == '\r' || C == '\n'; }, ' ');
 }
 
 std::ostream &operator<<(std::ostream &Out, const TEntryText &Text) {

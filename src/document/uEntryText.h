@@ -63,12 +63,11 @@ public:
     friend bool operator==(const std::string &A, const TEntryText &B) { return A == B.View(); }
     friend bool operator!=(const std::string &A, const TEntryText &B) { return A != B.View(); }
 
-    // The same text as a view of Text, which the caller keeps alive as long as this text views it;
+    // Makes this text a view of Text, which the caller keeps alive as long as this text views it;
     // Text must hold no line end. For the entry that keeps the loaded file.
-    static TEntryText ViewOf(std::string_view Text) {
-        TEntryText T;
-        T.P = Text.data(), T.N = static_cast<std::uint32_t>(Text.size());
-        return T;
+    void SetView(std::string_view Text) {
+        Release();
+        P = Text.data(), N = static_cast<std::uint32_t>(Text.size());
     }
     // Whether this text views bytes it does not own.
     bool IsView() const { return !FOwned && N != 0; }
@@ -103,6 +102,12 @@ private:
     std::uint32_t N = 0;
     std::uint32_t FOwned = 0;
 };
+
+// Makes each CR and LF of the Size bytes at Data a space, so that they are one line of a file.
+void MakeOneLine(char *Data, std::size_t Size);
+inline void MakeOneLine(std::string &Text) {
+    MakeOneLine(Text.data(), Text.size());
+}
 
 std::ostream &operator<<(std::ostream &Out, const TEntryText &Text);
 std::string operator+(const std::string &A, const TEntryText &B);

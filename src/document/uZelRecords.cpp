@@ -29,14 +29,6 @@ const TRecordLayout &EntryLayout() {
 
 } // namespace
 
-std::string_view OneLine(std::string_view Text, std::string &Scratch) {
-    if (!AsciiText::HasLineEnd(Text)) return Text;
-    Scratch.assign(Text);
-    std::replace_if(
-        Scratch.begin(), Scratch.end(), [](char C) { return C == '\r' || C == '\n'; }, ' ');
-    return Scratch;
-}
-
 namespace {
 
 // Makes the entries from the values ReadRecords gives: views of the file's bytes or of the
@@ -51,9 +43,9 @@ public:
             const std::string_view Value = Values[K];
             TEntryText &Text = Entry.*EntryFields[K].Member;
             if (FIni.InBuffer(Value))
-                Text = TEntryText::ViewOf(Value);
+                Text.SetView(Value);
             else if (Value.data() == EntryLayout()[K].Default.data())
-                Text = TEntryText::ViewOf(EntryFields[K].Default);
+                Text.SetView(EntryFields[K].Default);
             else
                 Text = Value;
         }

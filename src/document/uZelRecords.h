@@ -19,9 +19,6 @@ extern const char *const ContentSection; // "Content": the list that orders the 
 // texts view the file's bytes, which each entry keeps (TRepositoryEntry::Keep).
 void ReadEntries(TBigIniFile &Ini, std::vector<TRepositoryEntry> &Entries);
 
-// Text as one line of a file: Text itself, or its copy in Scratch with each CR and LF made a space.
-std::string_view OneLine(std::string_view Text, std::string &Scratch);
-
 // Writes every entry into the section named by its GUID, then the Content list in the entries'
 // order. No text of an entry holds a line end (TEntryText), so each is one line of the file.
 void WriteEntries(TBigIniFile &Ini, const std::vector<TRepositoryEntry> &Entries);
