@@ -107,6 +107,7 @@ void PrintSummary(const RatioReporter &Reporter) {
         const std::string Shuffled =
             N.Kind == "shuffled" ? Ratio(Seconds, Reporter.Seconds(N.Work + "/" + N.Entries + "/inorder"))
                                  : "";
+        if (Reporter.Seconds(Tenth) <= 0 && Shuffled.empty()) continue;
         std::printf("%-24s %8s %-9s %20s %20s\n", N.Work.c_str(), N.Entries.c_str(), N.Kind.c_str(),
                     Ratio(Seconds, Reporter.Seconds(Tenth)).c_str(), Shuffled.c_str());
     }
