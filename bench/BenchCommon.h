@@ -86,11 +86,11 @@ inline std::string DataFile(int Entries, TDataKind Kind) {
     std::string Path = (std::filesystem::path(DataFolder()) / Name).string();
     if (std::filesystem::exists(Path)) return Path;
     std::string Partial = Path + "." + std::to_string(getpid()) + ".part";
-    std::string Command = "python3 '" + MakeZelScript() + "' " + std::to_string(Entries) + " '" + Partial +
-                          "'" +
-                          (Kind == TDataKind::Shuffled ? " --shuffle-content"
-                           : Kind == TDataKind::Tiny   ? " --tiny"
-                                                       : "");
+    const char *Option = Kind == TDataKind::Shuffled ? " --shuffle-content"
+                         : Kind == TDataKind::Tiny   ? " --tiny"
+                                                     : "";
+    std::string Command =
+        "python3 '" + MakeZelScript() + "' " + std::to_string(Entries) + " '" + Partial + "'" + Option;
     if (std::system(Command.c_str()) != 0) throw std::runtime_error("cannot make bench data: " + Command);
     std::filesystem::rename(Partial, Path);
     return Path;

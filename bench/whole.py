@@ -52,6 +52,8 @@ def editors(args):
         label, _, path = item.rpartition("=") if "=" in item else (item, "", item)
         if not os.access(path, os.X_OK):
             sys.exit("whole.py: not an executable: " + path)
+        if label in (b[0] for b in builds):
+            sys.exit("whole.py: two builds named %s: name them LABEL=PATH" % label)
         builds.append((label, os.path.abspath(path)))
     return builds
 
