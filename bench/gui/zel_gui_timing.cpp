@@ -142,14 +142,27 @@ void TimeFind(TfrmMain &W, const QString &Text, const TBudgets &Budget) {
            Budget.Keystroke);
 }
 
-// Gives every second entry an existing local file, the most scattered selection Check Files makes.
-// The texts stay folded for find, as the list keeps them after a find.
+// A folder beside the data files with an empty file "<I>.morvan" for every even I below Entries,
+// made once: half a million files take minutes to make and to remove again on a busy disk.
+std::string AlternateFilesFolder(size_t Entries) {
+    namespace fs = std::filesystem;
+    const fs::path Folder = fs::path(bench::DataFolder()) / ("local-files-" + std::to_string(Entries));
+    const fs::path Complete = Folder / "complete";
+    if (fs::exists(Complete)) return Folder.string();
+    fs::create_directories(Folder);
+    for (size_t I = 0; I < Entries; I += 2)
+        std::ofstream(Folder / (std::to_string(I) + ".morvan"));
+    std::ofstream(Complete).put('\n');
+    return Folder.string();
+}
+
+// Gives every entry a local file in Folder (AlternateFilesFolder) of which every second one exists,
+// the most scattered selection Check Files makes. The texts stay folded for find, as the list
+// keeps them after a find.
 void AlternateLocalFiles(TfrmMain &W, const std::string &Folder) {
     std::vector<TRepositoryEntry> Entries = W.Document().Entries();
-    for (size_t I = 0; I < Entries.size(); ++I) {
+    for (size_t I = 0; I < Entries.size(); ++I)
         Entries[I].LocalFile = Folder + "/" + std::to_string(I) + ".morvan";
-        if (I % 2 == 0) std::ofstream(Entries[I].LocalFile).put('x');
-    }
     EntryModel(W)->ReplaceEntries(std::move(Entries));
     EntryModel(W)->FoldTexts();
 }
@@ -280,8 +293,7 @@ int main(int argc, char **argv) {
     TimeCheckFiles(*W, "Check Files, every file missing", Budget.CheckAllMissing);
     const double Peak = PeakMemory();
 
-    QTemporaryDir Files;
-    AlternateLocalFiles(*W, Files.path().toStdString());
+    AlternateLocalFiles(*W, AlternateFilesFolder(Entries));
     if (Reset) bench::ResetPeakMemory();
     TimeCheckFiles(*W, "Check Files, every second file missing", Budget.CheckHalfMissing);
     std::printf("  (%zu rows selected)\n", W->SelectedRows().size());
