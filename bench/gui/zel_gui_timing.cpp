@@ -158,13 +158,14 @@ std::string AlternateFilesFolder(size_t Entries) {
 
 // Gives every entry a local file in Folder (AlternateFilesFolder) of which every second one exists,
 // the most scattered selection Check Files makes. The texts stay folded for find, as the list
-// keeps them after a find.
+// keeps them after a find, and the list is painted again, as it was before.
 void AlternateLocalFiles(TfrmMain &W, const std::string &Folder) {
     std::vector<TRepositoryEntry> Entries = W.Document().Entries();
     for (size_t I = 0; I < Entries.size(); ++I)
         Entries[I].LocalFile = Folder + "/" + std::to_string(I) + ".morvan";
     EntryModel(W)->ReplaceEntries(std::move(Entries));
     EntryModel(W)->FoldTexts();
+    PaintList(W);
 }
 
 // Saves Entries in their order to Path, as this editor saves a list sorted that way.
