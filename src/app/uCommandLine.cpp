@@ -117,10 +117,16 @@ void WarnOfInterruptedSave(const TRepositoryDocument &Document) {
 }
 
 // The entry's texts in the order of the file's keys, tab-separated.
+// One write a line: a million entries would otherwise cost ten stream insertions each.
 void PrintEntry(const TRepositoryEntry &E) {
-    for (std::size_t I = 0; I < EntryFieldCount; ++I)
-        std::cout << (I ? "\t" : "") << E.*EntryFields[I].Member;
-    std::cout << '\n';
+    static std::string Line;
+    Line.clear();
+    for (std::size_t I = 0; I < EntryFieldCount; ++I) {
+        if (I) Line += '\t';
+        Line += (E.*EntryFields[I].Member).View();
+    }
+    Line += '\n';
+    std::cout.write(Line.data(), static_cast<std::streamsize>(Line.size()));
 }
 
 int RunList(const std::string &File) {
