@@ -117,7 +117,7 @@ public:
     TUnreadableFile &operator=(const TUnreadableFile &) = delete;
 
 private:
-    int Fd = -1;
+    [[maybe_unused]] int Fd = -1; // held open on Windows only
 };
 
 // A fresh folder per test, removed with everything in it afterwards. The configuration home and
