@@ -1,0 +1,454 @@
+#include "uRemoteSession.h"
+
+#include "ShellHelpers.h"
+#include "uDocumentFiles.h"
+#include "uSha256.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+const char *const AllowedProtocols = "sftp,ftp,ftps,http,https";
+
+// The file's folder in the user's home: $HOME, else the password database's entry.
+std::string HomeFile(const std::string &Name) {
+    const std::string Home = EnvironmentText("HOME");
+    return Home.empty() ? std::string() : ShellHelpers::AddBackslash(Home) + Name;
+}
+
+std::string RandomSuffix() {
+    std::random_device Random;
+    char Text[17];
+    std::snprintf(Text, sizeof Text, "%08x%08x", Random(), Random());
+    return Text;
+}
+
+// An argument of a libcurl SFTP quote command: in double quotes, with '"' and '\' escaped.
+std::string QuotedArgument(const std::string &Text) {
+    std::string Out = "\"";
+    for (char C : Text) {
+        if (C == '"' || C == '\\') Out += '\\';
+        Out += C;
+    }
+    return Out + '"';
+}
+
+// The decoded path of URL: from the first '/' after the authority.
+std::string URLPathOf(const std::string &URL) {
+    const size_t Scheme = URL.find("://");
+    const size_t Slash = URL.find('/', Scheme == std::string::npos ? 0 : Scheme + 3);
+    return Slash == std::string::npos ? "/" : DecodedURLText(URL.substr(Slash));
+}
+
+// The last word of a ls -l line is the name; files only ('-' type), links and folders skipped.
+void ParseLongListing(const std::string &Text, TRemoteListing &Listing) {
+    std::istringstream Lines(Text);
+    std::string Line;
+    while (std::getline(Lines, Line)) {
+        if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+        if (Line.empty() || Line[0] != '-') continue;
+        std::istringstream Words(Line);
+        std::string Word, Size;
+        for (int I = 0; I < 8 && Words >> Word; ++I)
+            if (I == 4) Size = Word;
+        std::string Name;
+        std::getline(Words >> std::ws, Name);
+        if (Name.empty() || Size.find_first_not_of("0123456789") != std::string::npos || Size.empty())
+            continue;
+        Listing.Sizes[Name] = std::stoull(Size);
+    }
+}
+
+// The text of the first element named Local (any namespace prefix) in Xml from From on, or false.
+bool ElementText(const std::string &Xml, const std::string &Local, size_t From, size_t To,
+                 std::string &Text) {
+    for (size_t At = Xml.find('<', From); At != std::string::npos && At < To; At = Xml.find('<', At + 1)) {
+        const size_t Close = Xml.find('>', At);
+        if (Close == std::string::npos || Close > To) return false;
+        std::string Name = Xml.substr(At + 1, Close - At - 1);
+        if (Name.empty() || Name[0] == '/' || Name.back() == '/') continue;
+        Name = Name.substr(0, Name.find_first_of(" \t\r\n"));
+        const size_t Colon = Name.find(':');
+        if ((Colon == std::string::npos ? Name : Name.substr(Colon + 1)) != Local) continue;
+        const size_t End = Xml.find("</", Close);
+        if (End == std::string::npos || End > To) return false;
+        Text = Xml.substr(Close + 1, End - Close - 1);
+        return true;
+    }
+    return false;
+}
+
+// A WebDAV multistatus answer: each response's href and content length.
+void ParsePropfind(const std::string &Xml, TRemoteListing &Listing) {
+    std::string Unused;
+    size_t From = 0;
+    for (;;) {
+        const size_t End = Xml.find("response>", From);
+        if (End == std::string::npos) return;
+        std::string Href, Length;
+        if (ElementText(Xml, "href", From, End, Href) &&
+            ElementText(Xml, "getcontentlength", From, End, Length) && !Href.empty() && Href.back() != '/' &&
+            !Length.empty() && Length.find_first_not_of("0123456789") == std::string::npos) {
+            Href = DecodedURLText(Href);
+            Listing.Sizes[Href.substr(Href.rfind('/') + 1)] = std::stoull(Length);
+        }
+        From = End + 9;
+    }
+}
+
+size_t AppendText(char *Data, size_t Size, size_t Count, void *Text) {
+    static_cast<std::string *>(Text)->append(Data, Size * Count);
+    return Size * Count;
+}
+
+size_t Discard(char *, size_t Size, size_t Count, void *) {
+    return Size * Count;
+}
+
+const char *KeyTypeName(curl_khtype Type) {
+    switch (Type) {
+    case CURLKHTYPE_RSA:
+    case CURLKHTYPE_RSA1:
+        return "rsa";
+    case CURLKHTYPE_DSS:
+        return "dsa";
+    case CURLKHTYPE_ECDSA:
+        return "ecdsa";
+    case CURLKHTYPE_ED25519:
+        return "ed25519";
+    default:
+        return "";
+    }
+}
+
+// A list of libcurl strings, freed with its owner.
+struct TCommands {
+    curl_slist *List = nullptr;
+    TCommands(std::initializer_list<std::string> Lines) {
+        for (const std::string &Line : Lines)
+            List = curl_slist_append(List, Line.c_str());
+    }
+    ~TCommands() { curl_slist_free_all(List); }
+};
+
+} // namespace
+
+struct TRemoteSession::TState {
+    TConnectionSettings Settings;
+    CURL *Curl = nullptr;
+    char ErrorText[CURL_ERROR_SIZE] = {};
+    std::string HostKeyProblem; // why the last host key was refused
+    std::string URL;            // of the request being made
+    const TTransferProgress *Progress = nullptr;
+    bool Cancelled = false;
+
+    static int CheckHostKey(CURL *, const curl_khkey *, const curl_khkey *Found, curl_khmatch Match,
+                            void *Self) {
+        auto *S = static_cast<TState *>(Self);
+        if (Match == CURLKHMATCH_OK) return CURLKHSTAT_FINE;
+        std::string Fingerprint = "(unknown)";
+        if (Found != nullptr && Found->len > 0) {
+            TSha256 Hash;
+            Hash.Update(Found->key, Found->len);
+            const auto Digest = Hash.Final();
+            Fingerprint = "SHA256:" + UnpaddedBase64(Digest.data(), Digest.size());
+        }
+        const ShellHelpers::TURLParts Parts = ShellHelpers::SplitURL(S->URL);
+        const std::string Port = Parts.Port.empty() ? "22" : Parts.Port;
+        const std::string Type = Found ? KeyTypeName(Found->keytype) : "";
+        if (Match == CURLKHMATCH_MISMATCH) {
+            S->HostKeyProblem = "the SSH host key of " + Parts.Host + " port " + Port +
+                                " does not match the one in " + S->KnownHosts() + " (the server offers " +
+                                Type + " key " + Fingerprint +
+                                "); someone may be intercepting the connection, or the server's key was "
+                                "replaced: refused";
+        } else {
+            S->HostKeyProblem = "the SSH host " + Parts.Host + " port " + Port + " is not in " +
+                                S->KnownHosts() + "; its " + Type + " key fingerprint is " + Fingerprint +
+                                ". If that is the server's key, add it with: ssh-keyscan -p " + Port +
+                                (*Type.c_str() ? " -t " + Type : std::string()) + " " + Parts.Host + " >> " +
+                                S->KnownHosts();
+        }
+        return CURLKHSTAT_REJECT;
+    }
+
+    static int ReportProgress(void *Self, curl_off_t, curl_off_t, curl_off_t Total, curl_off_t Sent) {
+        auto *S = static_cast<TState *>(Self);
+        if (S->Progress && *S->Progress && !(*S->Progress)(std::uint64_t(Sent), std::uint64_t(Total))) {
+            S->Cancelled = true;
+            return 1;
+        }
+        return 0;
+    }
+
+    std::string KnownHosts() const {
+        return Settings.KnownHostsFile.empty() ? HomeFile(".ssh/known_hosts") : Settings.KnownHostsFile;
+    }
+
+    std::string KeyFile() const {
+        if (!Settings.KeyFile.empty()) return Settings.KeyFile;
+        for (const char *Name : {".ssh/id_ed25519", ".ssh/id_ecdsa", ".ssh/id_rsa"})
+            if (DocumentFiles::FileExists(HomeFile(Name))) return HomeFile(Name);
+        return "";
+    }
+
+    // Resets the handle for a request to URL (as shown: without credentials).
+    void Prepare(const std::string &RequestURL) {
+        curl_easy_reset(Curl);
+        URL = RequestURL;
+        ErrorText[0] = '\0';
+        HostKeyProblem.clear();
+        Progress = nullptr;
+        Cancelled = false;
+        curl_easy_setopt(Curl, CURLOPT_URL, URL.c_str());
+        curl_easy_setopt(Curl, CURLOPT_PROTOCOLS_STR, AllowedProtocols);
+        curl_easy_setopt(Curl, CURLOPT_ERRORBUFFER, ErrorText);
+        curl_easy_setopt(Curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(Curl, CURLOPT_CONNECTTIMEOUT, Settings.ConnectTimeoutSeconds);
+        curl_easy_setopt(Curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(Curl, CURLOPT_LOW_SPEED_TIME, Settings.StallSeconds);
+        curl_easy_setopt(Curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, Settings.StallSeconds);
+        if (!Settings.User.empty()) curl_easy_setopt(Curl, CURLOPT_USERNAME, Settings.User.c_str());
+        if (!Settings.Password.empty()) curl_easy_setopt(Curl, CURLOPT_PASSWORD, Settings.Password.c_str());
+        if (!Settings.CAFile.empty()) curl_easy_setopt(Curl, CURLOPT_CAINFO, Settings.CAFile.c_str());
+        curl_easy_setopt(Curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(Curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        long Auth = CURLSSH_AUTH_AGENT | CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD;
+        const std::string Key = KeyFile();
+        if (!Key.empty()) {
+            Auth |= CURLSSH_AUTH_PUBLICKEY;
+            curl_easy_setopt(Curl, CURLOPT_SSH_PRIVATE_KEYFILE, Key.c_str());
+            curl_easy_setopt(Curl, CURLOPT_SSH_PUBLIC_KEYFILE, ""); // derived from the private key
+        }
+        curl_easy_setopt(Curl, CURLOPT_SSH_AUTH_TYPES, Auth);
+        curl_easy_setopt(Curl, CURLOPT_SSH_KNOWNHOSTS, KnownHosts().c_str());
+        curl_easy_setopt(Curl, CURLOPT_SSH_KEYFUNCTION, &TState::CheckHostKey);
+        curl_easy_setopt(Curl, CURLOPT_SSH_KEYDATA, this);
+        curl_easy_setopt(Curl, CURLOPT_WRITEFUNCTION, &Discard);
+    }
+
+    // Runs the prepared request; the HTTP status, or 0 for other protocols. Raises TPublishError
+    // for a transport failure and, when Fail is set, for an HTTP status of 400 or more.
+    long Perform(bool Fail = true) {
+        const CURLcode Code = curl_easy_perform(Curl);
+        if (Cancelled) throw TPublishCancelled();
+        if (Code != CURLE_OK) throw TPublishError(ShownURL(URL) + ": " + Reason(Code));
+        long Status = 0;
+        curl_easy_getinfo(Curl, CURLINFO_RESPONSE_CODE, &Status);
+        if (Fail && IsHTTP() && Status >= 400)
+            throw TPublishError(ShownURL(URL) + ": the server answered HTTP " + std::to_string(Status));
+        return Status;
+    }
+
+    // Like Perform, but returns the error code instead of raising for transport failures.
+    CURLcode TryPerform() {
+        const CURLcode Code = curl_easy_perform(Curl);
+        if (Cancelled) throw TPublishCancelled();
+        return Code;
+    }
+
+    std::string Reason(CURLcode Code) const {
+        if (!HostKeyProblem.empty()) return HostKeyProblem;
+        std::string Text = curl_easy_strerror(Code);
+        if (ErrorText[0] != '\0' && Text != ErrorText) Text += " (" + std::string(ErrorText) + ")";
+        return Text;
+    }
+
+    // A request that only runs Commands (libcurl quote commands) in FolderURL.
+    CURLcode RunCommands(const std::string &FolderURL, const TCommands &Commands) {
+        Prepare(FolderURL);
+        curl_easy_setopt(Curl, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(Curl, CURLOPT_POSTQUOTE, Commands.List);
+        return TryPerform();
+    }
+
+    // Creates the WebDAV collection FolderURL (ending in '/') and the missing ones above it.
+    void MakeWebFolder(const std::string &FolderURL, int Depth = 0) {
+        Prepare(FolderURL);
+        curl_easy_setopt(Curl, CURLOPT_CUSTOMREQUEST, "MKCOL");
+        const long Status = Perform(false);
+        if (Status == 409 && Depth < 32) {
+            const size_t Root = FolderURL.find('/', FolderURL.find("://") + 3);
+            const size_t Up = FolderURL.rfind('/', FolderURL.size() - 2);
+            if (Up == std::string::npos || Up <= Root)
+                throw TPublishError(ShownURL(FolderURL) + ": cannot create the folder");
+            MakeWebFolder(FolderURL.substr(0, Up + 1), Depth + 1);
+            return MakeWebFolder(FolderURL, 32);
+        }
+        // 405: the folder exists already.
+        if (Status >= 400 && Status != 405)
+            throw TPublishError(ShownURL(FolderURL) + ": the server answered HTTP " + std::to_string(Status) +
+                                " when asked to create the folder");
+    }
+
+    bool IsHTTP() const {
+        const TPublishProtocol P = PublishProtocol(URL);
+        return P == TPublishProtocol::HTTP || P == TPublishProtocol::HTTPS;
+    }
+};
+
+TConnectionSettings ConnectionFromEnvironment(const TPublishTargets &Targets) {
+    TConnectionSettings Settings;
+    Settings.User = Targets.User;
+    Settings.Password = EnvironmentText(PasswordVariable);
+    // Credentials written into a URL are taken from it, never sent or shown as part of it.
+    for (const std::string *URL : {&Targets.ScriptsURL, &Targets.RepositoryURL}) {
+        if (Settings.User.empty()) Settings.User = URLUser(*URL);
+        if (Settings.Password.empty()) Settings.Password = URLPassword(*URL);
+    }
+    Settings.CAFile = EnvironmentText(CAFileVariable);
+    return Settings;
+}
+
+TRemoteSession::TRemoteSession(TConnectionSettings Settings) : F(std::make_unique<TState>()) {
+    static const CURLcode Initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+    (void)Initialised;
+    F->Settings = std::move(Settings);
+    F->Curl = curl_easy_init();
+    if (F->Curl == nullptr) throw TPublishError("cannot start a network transfer (libcurl)");
+}
+
+TRemoteSession::~TRemoteSession() {
+    curl_easy_cleanup(F->Curl);
+}
+
+TRemoteListing TRemoteSession::List(const std::string &FolderURL) {
+    TRemoteListing Listing;
+    std::string Text;
+    F->Prepare(FolderURL);
+    curl_easy_setopt(F->Curl, CURLOPT_WRITEFUNCTION, &AppendText);
+    curl_easy_setopt(F->Curl, CURLOPT_WRITEDATA, &Text);
+    if (F->IsHTTP()) {
+        static const char Body[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                                   "<propfind xmlns=\"DAV:\"><prop><getcontentlength/></prop></propfind>";
+        curl_slist *Headers = curl_slist_append(nullptr, "Depth: 1");
+        Headers = curl_slist_append(Headers, "Content-Type: application/xml");
+        curl_easy_setopt(F->Curl, CURLOPT_CUSTOMREQUEST, "PROPFIND");
+        curl_easy_setopt(F->Curl, CURLOPT_POSTFIELDS, Body);
+        curl_easy_setopt(F->Curl, CURLOPT_HTTPHEADER, Headers);
+        long Status = 0;
+        try {
+            Status = F->Perform(false);
+        } catch (...) {
+            curl_slist_free_all(Headers);
+            throw;
+        }
+        curl_slist_free_all(Headers);
+        if (Status == 404) {
+            Listing.Missing = true;
+            return Listing;
+        }
+        if (Status != 207)
+            throw TPublishError(ShownURL(FolderURL) + ": the server answered HTTP " + std::to_string(Status) +
+                                " to a folder listing (is WebDAV enabled there?)");
+        ParsePropfind(Text, Listing);
+        return Listing;
+    }
+    const CURLcode Code = F->TryPerform();
+    if (Code == CURLE_REMOTE_FILE_NOT_FOUND || Code == CURLE_REMOTE_ACCESS_DENIED) {
+        Listing.Missing = true;
+        return Listing;
+    }
+    if (Code != CURLE_OK) throw TPublishError(ShownURL(FolderURL) + ": " + F->Reason(Code));
+    ParseLongListing(Text, Listing);
+    return Listing;
+}
+
+void TRemoteSession::Upload(TPlanItem &Item, const TTransferProgress &Progress) {
+    if (Item.Hash.empty()) Item.Hash = FileSha256(Item.LocalFile, Item.Size);
+    const std::string Temp = "." + Item.Name + ".zel-upload-" + RandomSuffix();
+    const std::string TempURL = Item.FolderURL + EncodedURLPath(Temp);
+    const TPublishProtocol Protocol = PublishProtocol(Item.URL);
+    const bool HTTP = Protocol == TPublishProtocol::HTTP || Protocol == TPublishProtocol::HTTPS;
+    const bool SFTP = Protocol == TPublishProtocol::SFTP;
+    if (Protocol == TPublishProtocol::Unsupported)
+        throw TPublishError(ShownURL(Item.URL) +
+                            ": not an sftp://, ftp://, ftps://, https:// or http:// URL");
+
+    // Removes what is left of the temporary file, as far as the server lets us.
+    auto DropTemp = [&]() {
+        try {
+            if (HTTP) {
+                F->Prepare(TempURL);
+                curl_easy_setopt(F->Curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+                F->TryPerform();
+            } else if (SFTP) {
+                F->RunCommands(Item.FolderURL, {"rm " + QuotedArgument(URLPathOf(TempURL))});
+            } else {
+                F->RunCommands(Item.FolderURL, {"DELE " + Temp});
+            }
+        } catch (const TPublishError &) {
+        }
+    };
+
+    if (HTTP && Item.FolderMissing) F->MakeWebFolder(Item.FolderURL);
+    std::FILE *File = std::fopen(std::filesystem::u8path(Item.LocalFile).c_str(), "rb");
+    if (File == nullptr)
+        throw TPublishError(Item.LocalFile + ": " +
+                            std::error_code(errno, std::generic_category()).message());
+    F->Prepare(TempURL);
+    F->Progress = &Progress;
+    curl_easy_setopt(F->Curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(F->Curl, CURLOPT_READDATA, File);
+    curl_easy_setopt(F->Curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(Item.Size));
+    curl_easy_setopt(F->Curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR));
+    curl_easy_setopt(F->Curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(F->Curl, CURLOPT_XFERINFOFUNCTION, &TState::ReportProgress);
+    curl_easy_setopt(F->Curl, CURLOPT_XFERINFODATA, F.get());
+    // FTP renames in the same session, in the folder the upload went to.
+    const TCommands FTPRename{"RNFR " + Temp, "RNTO " + Item.Name};
+    if (!HTTP && !SFTP) curl_easy_setopt(F->Curl, CURLOPT_POSTQUOTE, FTPRename.List);
+    try {
+        F->Perform();
+    } catch (...) {
+        std::fclose(File);
+        DropTemp();
+        throw;
+    }
+    std::fclose(File);
+
+    if (HTTP) {
+        F->Prepare(TempURL);
+        const std::string Destination = "Destination: " + Item.URL;
+        const TCommands Headers{Destination, "Overwrite: T"};
+        curl_easy_setopt(F->Curl, CURLOPT_CUSTOMREQUEST, "MOVE");
+        curl_easy_setopt(F->Curl, CURLOPT_HTTPHEADER, Headers.List);
+        try {
+            F->Perform();
+        } catch (...) {
+            DropTemp();
+            throw;
+        }
+    } else if (SFTP) {
+        const std::string TempPath = URLPathOf(TempURL), Path = URLPathOf(Item.URL);
+        if (F->RunCommands(Item.FolderURL,
+                           {"rename " + QuotedArgument(TempPath) + " " + QuotedArgument(Path)}) == CURLE_OK)
+            return;
+        // SFTP's rename never replaces a file: the old one steps aside for the moment of the swap and
+        // comes back when the new one cannot take its place.
+        const std::string Old = URLPathOf(Item.FolderURL) + "." + Item.Name + ".zel-old-" + RandomSuffix();
+        CURLcode Code =
+            F->RunCommands(Item.FolderURL, {"rename " + QuotedArgument(Path) + " " + QuotedArgument(Old)});
+        if (Code == CURLE_OK) {
+            Code = F->RunCommands(Item.FolderURL,
+                                  {"rename " + QuotedArgument(TempPath) + " " + QuotedArgument(Path)});
+            if (Code == CURLE_OK) {
+                F->RunCommands(Item.FolderURL, {"rm " + QuotedArgument(Old)});
+                return;
+            }
+            const std::string Why = F->Reason(Code);
+            F->RunCommands(Item.FolderURL, {"rename " + QuotedArgument(Old) + " " + QuotedArgument(Path)});
+            DropTemp();
+            throw TPublishError(ShownURL(Item.URL) + ": " + Why);
+        }
+        const std::string Why = F->Reason(Code);
+        DropTemp();
+        throw TPublishError(ShownURL(Item.URL) + ": " + Why);
+    }
+}

@@ -1,0 +1,63 @@
+// One connection to a publish server through libcurl: folder listings and uploads that put each
+// file in place whole (a temporary name in its folder, then a rename), creating missing folders.
+// Nothing here ever deletes a file of the user's on the server.
+#pragma once
+
+#include "uPublishPlan.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+// A failed request. The text names the URL without credentials and gives the reason, the server's
+// where it sent one; it never holds a password.
+class TPublishError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TConnectionSettings {
+    std::string User;           // empty: the URL's own user name, if any
+    std::string Password;       // empty: none (SFTP then tries the agent and the key files)
+    std::string CAFile;         // trusted certificates for TLS; empty: the system's
+    std::string KnownHostsFile; // SSH host keys; empty: ~/.ssh/known_hosts
+    std::string KeyFile;        // SSH private key; empty: the first of ~/.ssh/id_ed25519, id_ecdsa, id_rsa
+    long ConnectTimeoutSeconds = 30;
+    long StallSeconds = 60; // a transfer that moves no byte for this long fails
+};
+
+// The settings for Targets from the environment: the password and the certificate file variables,
+// the targets' user name.
+TConnectionSettings ConnectionFromEnvironment(const TPublishTargets &Targets);
+
+// Told of the bytes sent of the current file; returning false cancels it.
+using TTransferProgress = std::function<bool(std::uint64_t Sent, std::uint64_t Total)>;
+
+class TRemoteSession {
+public:
+    explicit TRemoteSession(TConnectionSettings Settings);
+    ~TRemoteSession();
+    TRemoteSession(const TRemoteSession &) = delete;
+    TRemoteSession &operator=(const TRemoteSession &) = delete;
+
+    // What the folder FolderURL (ending in '/') holds; Missing when it does not exist. Raises
+    // TPublishError.
+    TRemoteListing List(const std::string &FolderURL);
+
+    // Sends Item.LocalFile to Item.URL under a temporary name in the same folder and renames it into
+    // place, creating missing folders. Takes Item's hash and size first when they are not taken.
+    // On failure raises TPublishError; the file that was there stays whole and the temporary file
+    // is removed where the server allows. A cancelled upload raises TPublishCancelled.
+    void Upload(TPlanItem &Item, const TTransferProgress &Progress);
+
+private:
+    struct TState;
+    std::unique_ptr<TState> F;
+};
+
+class TPublishCancelled : public TPublishError {
+public:
+    TPublishCancelled() : TPublishError("cancelled") {}
+};

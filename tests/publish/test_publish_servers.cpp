@@ -1,0 +1,277 @@
+// Publishing to real servers on 127.0.0.1: sshd (SFTP), pyftpdlib (FTP), nginx (WebDAV over TLS),
+// and the link check against nginx.
+#include "PublishServers.h"
+#include "TestFiles.h"
+#include "uLinkCheck.h"
+#include "uPublisher.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *const FtpUser = "zel";
+const char *const WebUser = "zel";
+const char *const ServerPassword = "s3cret-pass";
+
+// The servers, started once for the whole binary in a folder of their own.
+struct TServers {
+    std::string Root;
+    std::unique_ptr<TSshServer> Ssh;
+    std::unique_ptr<TFtpServer> Ftp;
+    std::unique_ptr<TWebServer> Web;
+    std::string Home() const { return Root + "/home"; }
+    std::string KnownHosts() const { return Root + "/known_hosts"; }
+};
+
+TServers *Servers = nullptr;
+
+enum class TKind { SFTP, FTP, WebDAV };
+
+std::string KindName(const testing::TestParamInfo<TKind> &Info) {
+    return Info.param == TKind::SFTP ? "SFTP" : Info.param == TKind::FTP ? "FTP" : "WebDAV";
+}
+
+} // namespace
+
+class PublishServerTest : public TTempFolderTest, public testing::WithParamInterface<TKind> {
+protected:
+    static void SetUpTestSuite() {
+        Servers = new TServers;
+        Servers->Root = (fs::temp_directory_path() / ("zel-servers-" + std::to_string(getpid()))).string();
+        for (const char *Sub : {"ssh", "ftp", "ftproot", "web", "davroot", "sftproot", "home"})
+            fs::create_directories(Servers->Root + "/" + Sub);
+        unsetenv("SSH_AUTH_SOCK");
+        Servers->Ssh = std::make_unique<TSshServer>(Servers->Root + "/ssh", Servers->Home());
+        WriteText(Servers->KnownHosts(), Servers->Ssh->HostKeyLine + "\n");
+        Servers->Ftp = std::make_unique<TFtpServer>(Servers->Root + "/ftp", Servers->Root + "/ftproot",
+                                                    FtpUser, ServerPassword);
+        Servers->Web = std::make_unique<TWebServer>(Servers->Root + "/web", Servers->Root + "/davroot",
+                                                    WebUser, ServerPassword);
+    }
+    static void TearDownTestSuite() {
+        std::error_code Ignored;
+        fs::remove_all(Servers->Root, Ignored);
+        delete Servers;
+        Servers = nullptr;
+    }
+
+    void SetUp() override {
+        TTempFolderTest::SetUp();
+        SetEnvironment("HOME", Servers->Home());
+        Folder = testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char &C : Folder)
+            if (C == '/') C = '-';
+        fs::create_directories(Path("local"));
+    }
+
+    // Where the scripts go, as a URL and as the server's folder on this machine.
+    std::string ScriptsURL() const {
+        switch (GetParam()) {
+        case TKind::SFTP:
+            return "sftp://127.0.0.1:" + std::to_string(Servers->Ssh->Port) + Servers->Root + "/sftproot/" +
+                   Folder + "/scripts/";
+        case TKind::FTP:
+            return "ftp://127.0.0.1:" + std::to_string(Servers->Ftp->Port) + "/" + Folder + "/scripts/";
+        case TKind::WebDAV:
+            break;
+        }
+        return "https://127.0.0.1:" + std::to_string(Servers->Web->TlsPort) + "/dav/" + Folder + "/scripts/";
+    }
+    std::string RemoteFolder() const {
+        const char *Root = GetParam() == TKind::SFTP  ? "/sftproot/"
+                           : GetParam() == TKind::FTP ? "/ftproot/"
+                                                      : "/davroot/";
+        return Servers->Root + Root + Folder;
+    }
+    TPublishTargets Targets() const {
+        TPublishTargets T;
+        T.ScriptsURL = ScriptsURL();
+        T.RepositoryURL = ScriptsURL().substr(0, ScriptsURL().size() - 8) + "repo.zel";
+        T.User = GetParam() == TKind::SFTP ? "root" : FtpUser;
+        return T;
+    }
+    TConnectionSettings Connection() const {
+        TConnectionSettings C;
+        C.User = Targets().User;
+        if (GetParam() != TKind::SFTP) C.Password = ServerPassword;
+        C.CAFile = Servers->Web->CAFile;
+        C.KnownHostsFile = Servers->KnownHosts();
+        C.StallSeconds = 10;
+        return C;
+    }
+
+    void WriteRepository() {
+        Entries = {
+            {"A", "", "", "", "", "", "http://h/zel/a.morvan", Path("local/a.morvan"), "1"},
+            {"B", "", "", "", "", "", "http://h/zel/sub/b c.morvan", Path("local/b c.morvan"), "2"},
+        };
+        WriteText(Path("local/a.morvan"), "[Properties]\nTitle=A\n");
+        WriteText(Path("local/b c.morvan"), "[Properties]\nTitle=B\n");
+        WriteText(Path("local/repo.zel"), "[Content]\nCount=2\n");
+    }
+
+    struct TRun {
+        TPublishPlan Plan;
+        TPublishOutcome Outcome;
+        std::string Errors;
+    };
+    TRun Publish(const TConnectionSettings &Settings) {
+        TRun Run;
+        TRemoteSession Session(Settings);
+        TPublishRecord Record(DefaultPublishRecordFile());
+        try {
+            Run.Plan = MakePublishPlan(Entries, Path("local/repo.zel"), "http://h/zel/", Targets(), Record,
+                                       [&Session](const std::string &URL) { return Session.List(URL); });
+        } catch (const std::exception &Error) {
+            Run.Errors = Error.what();
+            return Run;
+        }
+        TPublishEvents Events;
+        Events.Finished = [&Run](const TPlanItem &, const std::string &Error) { Run.Errors += Error; };
+        Run.Outcome = RunPublish(Run.Plan, Session, Record, Events);
+        return Run;
+    }
+
+    // The names of every file under the remote folder, temporary ones included.
+    std::vector<std::string> RemoteFiles() const {
+        std::vector<std::string> Names;
+        std::error_code Missing;
+        for (fs::recursive_directory_iterator It(RemoteFolder(), Missing), End; !Missing && It != End; ++It)
+            if (It->is_regular_file()) Names.push_back(fs::relative(It->path(), RemoteFolder()).string());
+        std::sort(Names.begin(), Names.end());
+        return Names;
+    }
+
+    std::string Folder;
+    std::vector<RepositoryEntry> Entries;
+};
+
+TEST_P(PublishServerTest, publishTwiceThenChange_uploadsOnlyWhatChanged) {
+    WriteRepository();
+    const std::vector<std::string> All{"repo.zel", "scripts/a.morvan", "scripts/sub/b c.morvan"};
+    const struct {
+        int line;
+        const char *Change; // new text of a.morvan, or nullptr
+        std::size_t Uploaded;
+    } Steps[] = {
+        {__LINE__, nullptr, 3},                    // first publish: everything, missing folders made
+        {__LINE__, nullptr, 0},                    // second: nothing
+        {__LINE__, "[Properties]\nTitle=A2\n", 1}, // a changed script: that one, replacing the old
+    };
+    for (const auto &Step : Steps) {
+        SCOPED_TRACE(Step.line);
+        if (Step.Change) WriteText(Path("local/a.morvan"), Step.Change);
+        const TRun Run = Publish(Connection());
+        EXPECT_EQ("", Run.Errors);
+        EXPECT_EQ(Step.Uploaded, Run.Outcome.Uploaded);
+        EXPECT_EQ(All, RemoteFiles());
+        EXPECT_EQ(ReadText(Path("local/a.morvan")), ReadText(RemoteFolder() + "/scripts/a.morvan"));
+    }
+}
+
+TEST_P(PublishServerTest, refusedLogin_failsClearlyAndChangesNothing) {
+    WriteRepository();
+    struct TCase {
+        int line;
+        TKind Kind;
+        std::function<void(TConnectionSettings &)> Spoil;
+        std::string Expected; // in the message
+    };
+    const std::string Port = std::to_string(Servers->Ssh->Port);
+    const TCase Cases[] = {
+        {__LINE__, GetParam(),
+         [this](TConnectionSettings &C) {
+             C.Password = "wrong-pass";
+             SetEnvironment("HOME", Path("nohome")); // no key file to fall back on
+         },
+         GetParam() == TKind::WebDAV ? "HTTP 401" : "Login denied"},
+        {__LINE__, TKind::SFTP,
+         [this](TConnectionSettings &C) { C.KnownHostsFile = Path("empty_known_hosts"); },
+         "ssh-keyscan -p " + Port + " -t ed25519 127.0.0.1 >> "},
+        {__LINE__, TKind::SFTP,
+         [this](TConnectionSettings &C) {
+             const std::string Line = Servers->Ssh->HostKeyLine;
+             WriteText(Path("changed_known_hosts"),
+                       Line.substr(0, Line.size() - 6) +
+                           (Line.substr(Line.size() - 6) == "AAAAAA" ? "BBBBBB" : "AAAAAA") + "\n");
+             C.KnownHostsFile = Path("changed_known_hosts");
+         },
+         "does not match"},
+        {__LINE__, TKind::WebDAV, [](TConnectionSettings &C) { C.CAFile = Servers->Web->OtherCAFile; },
+         "certificate"},
+    };
+    for (const TCase &Case : Cases) {
+        if (Case.Kind != GetParam()) continue;
+        SCOPED_TRACE(Case.line);
+        TConnectionSettings Settings = Connection();
+        Case.Spoil(Settings);
+        const TRun Run = Publish(Settings);
+        SetEnvironment("HOME", Servers->Home());
+        EXPECT_NE(std::string::npos, Run.Errors.find(Case.Expected)) << Run.Errors;
+        EXPECT_EQ(std::string::npos, Run.Errors.find(ServerPassword));
+        EXPECT_EQ(std::string::npos, Run.Errors.find("wrong-pass"));
+        EXPECT_EQ(0u, Run.Outcome.Uploaded);
+        EXPECT_TRUE(RemoteFiles().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, PublishServerTest,
+                         testing::Values(TKind::SFTP, TKind::FTP, TKind::WebDAV), KindName);
+
+class LinkCheckTest : public PublishServerTest {};
+
+TEST_F(LinkCheckTest, statusesRedirectsAndTimeouts_table) {
+    // A listener that accepts but never answers: the slow server.
+    const int Slow = socket(AF_INET, SOCK_STREAM, 0);
+    const int SlowPort = FreePort();
+    sockaddr_in A{};
+    A.sin_family = AF_INET;
+    A.sin_port = htons(static_cast<uint16_t>(SlowPort));
+    A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, bind(Slow, reinterpret_cast<sockaddr *>(&A), sizeof A));
+    ASSERT_EQ(0, listen(Slow, 16));
+    const std::string Web = "http://127.0.0.1:" + std::to_string(Servers->Web->PlainPort);
+    const struct {
+        int line;
+        std::string URL;
+        bool Broken;
+        std::string Reason;
+    } Cases[] = {
+        {__LINE__, Web + "/ok.txt", false, ""},
+        {__LINE__, Web + "/missing.morvan", true, "HTTP 404"},
+        {__LINE__, Web + "/r1", false, ""},
+        {__LINE__, Web + "/loop", true, "redirects"},
+        {__LINE__, Web + "/nohead", false, ""},
+        {__LINE__, "http://127.0.0.1:" + std::to_string(SlowPort) + "/slow", true, "timed out"},
+        {__LINE__, "http://127.0.0.1:" + std::to_string(FreePort()) + "/closed", true, "onnect"},
+    };
+    std::vector<std::string> URLs;
+    for (const auto &C : Cases)
+        URLs.push_back(C.URL);
+    URLs.push_back(Cases[0].URL); // a repeat is checked once
+    TLinkCheckSettings Settings;
+    Settings.TimeoutSeconds = 2;
+    Settings.MaxRedirects = 5;
+    const std::vector<TLinkResult> Results = CheckLinks(URLs, Settings);
+    close(Slow);
+    ASSERT_EQ(std::size(Cases), Results.size());
+    for (size_t I = 0; I < Results.size(); ++I) {
+        SCOPED_TRACE(Cases[I].line);
+        EXPECT_EQ(Cases[I].URL, Results[I].URL);
+        EXPECT_EQ(Cases[I].Broken, Results[I].Broken) << Results[I].Reason;
+        EXPECT_NE(std::string::npos, Results[I].Reason.find(Cases[I].Reason)) << Results[I].Reason;
+    }
+}
