@@ -57,8 +57,7 @@ const std::vector<TCommandOption> &CommandOptions() {
         {'\0', "check", TCommandMode::Check, "FILE", "list the entries whose local file is missing"},
         {'\0', "add", TCommandMode::Add, "FILE SCRIPT...", "import the scripts into FILE and save it"},
 #ifdef ZEL_WITH_PUBLISH
-        {'\0', "publish", TCommandMode::Publish, "FILE [--dry-run]",
-         "upload FILE and its scripts to the server"},
+        {'\0', "publish", TCommandMode::Publish, "FILE", "upload FILE and its scripts to the server"},
         {'\0', "dry-run", TCommandMode::DryRun, "", "with --publish: show the plan, change nothing"},
         {'\0', "check-links", TCommandMode::CheckLinks, "FILE",
          "list the entries whose download URL is broken"},
@@ -125,8 +124,10 @@ std::string HelpText(const std::string &ConfigFile) {
     std::string Text = "Usage:\n";
     AddUsageLine(Text, std::string(ProgramName) + " [FILE]", "open the editor window, loading FILE");
     for (const TCommandOption &Option : CommandOptions())
-        if (Option.Mode != TCommandMode::DryRun) // shown in --publish's line
-            AddUsageLine(Text, UsageCall(Option), Option.Description);
+        // --dry-run modifies the line above it.
+        AddUsageLine(Text,
+                     Option.Mode == TCommandMode::DryRun ? "    " + OptionText(Option) : UsageCall(Option),
+                     Option.Description);
     Text += "\nOptions end at \"--\": zel-editor --list -- -x.zel lists the file named \"-x.zel\".\n"
             "\n"
             "--add adds Morvan scripts (*.morvan; their texts are read from the script's\n"
