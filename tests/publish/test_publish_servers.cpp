@@ -10,6 +10,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -274,4 +275,65 @@ TEST_F(LinkCheckTest, statusesRedirectsAndTimeouts_table) {
         EXPECT_EQ(Cases[I].Broken, Results[I].Broken) << Results[I].Reason;
         EXPECT_NE(std::string::npos, Results[I].Reason.find(Cases[I].Reason)) << Results[I].Reason;
     }
+}
+
+namespace {
+
+// Runs zel-editor with Arguments through the shell; its standard output and exit status.
+int RunEditor(const std::string &Arguments, std::string &Out) {
+    Out.clear();
+    FILE *Pipe = popen((std::string(ZEL_EDITOR_PATH) + " " + Arguments + " 2>&1").c_str(), "r");
+    char Buffer[4096];
+    for (size_t Got; (Got = fread(Buffer, 1, sizeof Buffer, Pipe)) > 0;)
+        Out.append(Buffer, Got);
+    const int Status = pclose(Pipe);
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+} // namespace
+
+class PublishCommandTest : public PublishServerTest {};
+
+// The modes end to end over FTP, configured by the environment alone: the plan, the upload, a
+// second plan with nothing to do, the link check and the exit codes.
+TEST_F(PublishCommandTest, publishDryRunAndCheckLinks_linesSummariesAndExitCodes) {
+    fs::create_directories(Path("config/Morvan"));
+    const std::string Web = "http://127.0.0.1:" + std::to_string(Servers->Web->PlainPort) + "/";
+    WriteText(Path("config/Morvan/Morvan.cfg"), "[ZEL]\nURLRoot=" + Web + "\n");
+    WriteText(Path("local/ok.txt"), "ok");
+    WriteText(Path("local/lost.morvan"), "x");
+    const std::string Ftp =
+        "ftp://" + std::string(FtpUser) + "@127.0.0.1:" + std::to_string(Servers->Ftp->Port) + "/cli/";
+    SetEnvironment(RepositoryURLVariable, Ftp + "r.zel");
+    SetEnvironment(ScriptsURLVariable, Ftp + "scripts/");
+    SetEnvironment(PasswordVariable, ServerPassword);
+    TRepositoryDocument Document;
+    Document.Entries = {{"Ok", "", "", "", "", "", Web + "ok.txt", Path("local/ok.txt"), "{1}"},
+                        {"Lost", "", "", "", "", "", Web + "lost.morvan", Path("local/lost.morvan"), "{2}"}};
+    Document.SaveRepository(Path("r.zel"));
+    const std::string File = "'" + Path("r.zel") + "'";
+    std::string Out;
+    const struct {
+        int line;
+        std::string Arguments;
+        int Status;
+        std::string Last; // the summary line
+    } Steps[] = {
+        {__LINE__, "--publish " + File + " --dry-run", 0,
+         "3 to upload, 0 unchanged, 0 not under URLRoot, 0 with the local copy missing"},
+        {__LINE__, "--publish " + File, 0, "3 uploaded, 0 unchanged, 0 failed"},
+        {__LINE__, "--publish " + File + " --dry-run", 0,
+         "0 to upload, 3 unchanged, 0 not under URLRoot, 0 with the local copy missing"},
+        {__LINE__, "--check-links " + File, 1, "1 of 2 links broken"},
+        {__LINE__, "--dry-run " + File, 2, "zel-editor: --dry-run goes only with --publish (see --help)"},
+    };
+    for (const auto &Step : Steps) {
+        SCOPED_TRACE(Step.line);
+        EXPECT_EQ(Step.Status, RunEditor(Step.Arguments, Out)) << Out;
+        EXPECT_NE(std::string::npos, Out.find(Step.Last + "\n")) << Out;
+        EXPECT_EQ(std::string::npos, Out.find(ServerPassword));
+    }
+    EXPECT_EQ("ok", ReadText(Servers->Root + "/ftproot/cli/scripts/ok.txt"));
+    for (const char *Variable : {RepositoryURLVariable, ScriptsURLVariable, PasswordVariable})
+        unsetenv(Variable);
 }
