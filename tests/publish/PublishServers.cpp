@@ -170,7 +170,7 @@ TWebServer::TWebServer(const std::string &Folder, const std::string &DavRoot, co
             "  fastcgi_temp_path " +
             Folder + "/fcgi; uwsgi_temp_path " + Folder + "/uwsgi; scgi_temp_path " + Folder +
             "/scgi;\n"
-            "  keepalive_requests 100000;\n"
+            "  keepalive_requests 100000; client_max_body_size 0;\n"
             "  server {\n"
             "    listen 127.0.0.1:" +
             std::to_string(TlsPort) +

@@ -129,7 +129,7 @@ protected:
         TPublishOutcome Outcome;
         std::string Errors;
     };
-    TRun Publish(const TConnectionSettings &Settings) {
+    TRun Publish(const TConnectionSettings &Settings, const TTransferProgress &Progress = {}) {
         TRun Run;
         TRemoteSession Session(Settings);
         TPublishRecord Record(DefaultPublishRecordFile());
@@ -141,6 +141,7 @@ protected:
             return Run;
         }
         TPublishEvents Events;
+        Events.Progress = Progress;
         Events.Finished = [&Run](const TPlanItem &, const std::string &Error) { Run.Errors += Error; };
         Run.Outcome = RunPublish(Run.Plan, Session, Record, Events);
         return Run;
@@ -167,19 +168,29 @@ TEST_P(PublishServerTest, publishTwiceThenChange_uploadsOnlyWhatChanged) {
         int line;
         const char *Change; // new text of a.morvan, or nullptr
         std::size_t Uploaded;
+        bool Cancel; // cancelled once the upload has begun
     } Steps[] = {
-        {__LINE__, nullptr, 3},                    // first publish: everything, missing folders made
-        {__LINE__, nullptr, 0},                    // second: nothing
-        {__LINE__, "[Properties]\nTitle=A2\n", 1}, // a changed script: that one, replacing the old
+        {__LINE__, nullptr, 3, false},                    // first publish: everything, missing folders made
+        {__LINE__, nullptr, 0, false},                    // second: nothing
+        {__LINE__, "[Properties]\nTitle=A2\n", 1, false}, // a changed script: that one, replacing the old
+        {__LINE__, nullptr, 0, true},                     // cancelled midway: the old file stays whole
+        {__LINE__, nullptr, 1, false},                    // and goes at the next publish
     };
+    const std::string Big(4 << 20, 'x');
     for (const auto &Step : Steps) {
         SCOPED_TRACE(Step.line);
         if (Step.Change) WriteText(Path("local/a.morvan"), Step.Change);
-        const TRun Run = Publish(Connection());
+        if (Step.Cancel) WriteText(Path("local/a.morvan"), Big);
+        const std::string Before = ReadText(RemoteFolder() + "/scripts/a.morvan");
+        const TRun Run = Publish(
+            Connection(), [&Step](std::uint64_t Sent, std::uint64_t) { return !Step.Cancel || Sent == 0; });
         EXPECT_EQ("", Run.Errors);
+        EXPECT_EQ(Step.Cancel, Run.Outcome.Cancelled);
         EXPECT_EQ(Step.Uploaded, Run.Outcome.Uploaded);
         EXPECT_EQ(All, RemoteFiles());
-        EXPECT_EQ(ReadText(Path("local/a.morvan")), ReadText(RemoteFolder() + "/scripts/a.morvan"));
+        // Compared as a whole: the big file would flood the output.
+        EXPECT_TRUE((Step.Cancel ? Before : ReadText(Path("local/a.morvan"))) ==
+                    ReadText(RemoteFolder() + "/scripts/a.morvan"));
     }
 }
 
