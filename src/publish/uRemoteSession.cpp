@@ -16,7 +16,7 @@ namespace {
 
 const char *const AllowedProtocols = "sftp,ftp,ftps,http,https";
 
-// The file's folder in the user's home: $HOME, else the password database's entry.
+// Name (".ssh/known_hosts") in the user's home folder, $HOME; empty when HOME is unset.
 std::string HomeFile(const std::string &Name) {
     const std::string Home = EnvironmentText("HOME");
     return Home.empty() ? std::string() : ShellHelpers::AddBackslash(Home) + Name;
