@@ -194,6 +194,20 @@ TEST_P(PublishServerTest, publishTwiceThenChange_uploadsOnlyWhatChanged) {
     }
 }
 
+// A script that cannot be sent is reported and the others still go, but the repository file stays
+// back: it would name a script the server lacks.
+TEST_P(PublishServerTest, failedScript_othersGoAndRepositoryWaits) {
+    WriteRepository();
+    const TUnreadableFile Unreadable(Path("local/bad.morvan"));
+    Entries.push_back({"Bad", "", "", "", "", "", "http://h/zel/bad.morvan", Path("local/bad.morvan"), "3"});
+    const TRun Run = Publish(Connection());
+    EXPECT_NE(std::string::npos, Run.Errors.find("bad.morvan")) << Run.Errors;
+    EXPECT_EQ(2u, Run.Outcome.Uploaded);
+    EXPECT_EQ(1u, Run.Outcome.Failed);
+    EXPECT_TRUE(Run.Outcome.RepositoryWithheld);
+    EXPECT_EQ((std::vector<std::string>{"scripts/a.morvan", "scripts/sub/b c.morvan"}), RemoteFiles());
+}
+
 TEST_P(PublishServerTest, refusedLogin_failsClearlyAndChangesNothing) {
     WriteRepository();
     struct TCase {
