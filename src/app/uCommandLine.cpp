@@ -252,6 +252,8 @@ int RunPublish(const std::string &File, bool DryRun) {
         return 1;
     }
     if (DryRun) {
+        for (const std::string &Leftover : Plan.Leftovers)
+            std::cout << "remove temporary file\t" << Leftover << '\n';
         for (const TPlanItem &Item : Plan.Items)
             std::cout << PlanStateText(Item.State) << '\t' << Item.URL << '\t' << Item.LocalFile << '\n';
         std::cout << Plan.Count(TPlanState::Upload) << " to upload, " << Plan.Count(TPlanState::Unchanged)

@@ -53,6 +53,17 @@ void Compare(TPlanItem &Item, const TPublishRecord &Record, const TRemoteListing
 
 } // namespace
 
+const char *const UploadTempMark = ".zel-upload-";
+
+bool IsUploadTempName(const std::string &Name) {
+    const size_t Mark = Name.rfind(UploadTempMark);
+    const size_t Digits = Mark + std::char_traits<char>::length(UploadTempMark);
+    if (Name.size() < 2 || Name[0] != '.' || Mark == std::string::npos || Mark < 2 ||
+        Name.size() - Digits != 16)
+        return false;
+    return Name.find_first_not_of("0123456789abcdef", Digits) == std::string::npos;
+}
+
 const char *PlanStateText(TPlanState State) {
     switch (State) {
     case TPlanState::Upload:
@@ -151,7 +162,12 @@ TPublishPlan MakePublishPlan(const std::vector<RepositoryEntry> &Entries, const 
     for (TPlanItem &Item : Plan.Items) {
         if (Item.State != TPlanState::Upload) continue;
         auto It = Listings.find(Item.FolderURL);
-        if (It == Listings.end()) It = Listings.emplace(Item.FolderURL, Listing(Item.FolderURL)).first;
+        if (It == Listings.end()) {
+            It = Listings.emplace(Item.FolderURL, Listing(Item.FolderURL)).first;
+            for (const auto &File : It->second.Sizes)
+                if (IsUploadTempName(File.first))
+                    Plan.Leftovers.push_back(Item.FolderURL + EncodedURLPath(File.first));
+        }
         Compare(Item, Record, It->second);
     }
     return Plan;

@@ -46,8 +46,16 @@ using TListingSource = std::function<TRemoteListing(const std::string &FolderURL
 
 struct TPublishPlan {
     std::vector<TPlanItem> Items; // the scripts in the entries' order, the repository file last
+    // Temporary files an earlier upload left in the plan's folders (its connection broke before it
+    // could remove them), by URL; a publish removes them first.
+    std::vector<std::string> Leftovers;
     std::size_t Count(TPlanState State) const;
 };
+
+// Whether Name is the temporary name an upload gives a file before renaming it into place:
+// "." + the file's name + UploadTempMark + 16 hex digits.
+bool IsUploadTempName(const std::string &Name);
+extern const char *const UploadTempMark; // ".zel-upload-"
 
 // The path of URL below URLRoot, or false when URL does not start with URLRoot or the rest is no
 // plain relative path (empty, a folder, ".." or "." segments, a query).

@@ -22,6 +22,13 @@ TPublishOutcome RunPublish(TPublishPlan &Plan, TRemoteSession &Session, TPublish
     using TClock = std::chrono::steady_clock;
     TPublishOutcome Outcome;
     auto LastSave = TClock::now();
+    for (const std::string &Leftover : Plan.Leftovers) {
+        try {
+            Session.RemoveLeftover(Leftover);
+        } catch (const std::exception &) {
+            // Only tidiness is lost: the file never held a published name.
+        }
+    }
     for (TPlanItem &Item : Plan.Items) {
         if (Item.State != TPlanState::Upload) continue;
         if (Item.Repository && Outcome.Failed > 0) {

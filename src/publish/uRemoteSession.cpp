@@ -362,7 +362,7 @@ TRemoteListing TRemoteSession::List(const std::string &FolderURL) {
 
 void TRemoteSession::Upload(TPlanItem &Item, const TTransferProgress &Progress) {
     if (Item.Hash.empty()) Item.Hash = FileSha256(Item.LocalFile, Item.Size);
-    const std::string Temp = "." + Item.Name + ".zel-upload-" + RandomSuffix();
+    const std::string Temp = "." + Item.Name + UploadTempMark + RandomSuffix();
     const std::string TempURL = Item.FolderURL + EncodedURLPath(Temp);
     const TPublishProtocol Protocol = PublishProtocol(Item.URL);
     const bool HTTP = Protocol == TPublishProtocol::HTTP || Protocol == TPublishProtocol::HTTPS;
@@ -451,4 +451,23 @@ void TRemoteSession::Upload(TPlanItem &Item, const TTransferProgress &Progress) 
         DropTemp();
         throw TPublishError(ShownURL(Item.URL) + ": " + Why);
     }
+}
+
+void TRemoteSession::RemoveLeftover(const std::string &URL) {
+    const std::string Folder = URL.substr(0, URL.rfind('/') + 1);
+    const std::string Name = DecodedURLText(URL.substr(Folder.size()));
+    if (!IsUploadTempName(Name)) throw TPublishError(ShownURL(URL) + ": not a temporary file of an upload");
+    const TPublishProtocol Protocol = PublishProtocol(URL);
+    CURLcode Code = CURLE_OK;
+    if (Protocol == TPublishProtocol::HTTP || Protocol == TPublishProtocol::HTTPS) {
+        F->Prepare(URL);
+        curl_easy_setopt(F->Curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+        F->Perform();
+        return;
+    }
+    if (Protocol == TPublishProtocol::SFTP)
+        Code = F->RunCommands(Folder, {"rm " + QuotedArgument(URLPathOf(URL))});
+    else
+        Code = F->RunCommands(Folder, {"DELE " + Name});
+    if (Code != CURLE_OK) throw TPublishError(ShownURL(URL) + ": " + F->Reason(Code));
 }

@@ -52,6 +52,10 @@ public:
     // is removed where the server allows. A cancelled upload raises TPublishCancelled.
     void Upload(TPlanItem &Item, const TTransferProgress &Progress);
 
+    // Removes the temporary file of an earlier upload at URL (IsUploadTempName); raises
+    // TPublishError when the server refuses. No other file is ever removed.
+    void RemoveLeftover(const std::string &URL);
+
 private:
     struct TState;
     std::unique_ptr<TState> F;

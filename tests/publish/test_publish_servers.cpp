@@ -129,12 +129,14 @@ protected:
         TPublishOutcome Outcome;
         std::string Errors;
     };
-    TRun Publish(const TConnectionSettings &Settings, const TTransferProgress &Progress = {}) {
+    TRun Publish(const TConnectionSettings &Settings, const TTransferProgress &Progress = {},
+                 const TPublishTargets *Custom = nullptr) {
         TRun Run;
         TRemoteSession Session(Settings);
         TPublishRecord Record(DefaultPublishRecordFile());
         try {
-            Run.Plan = MakePublishPlan(Entries, Path("local/repo.zel"), "http://h/zel/", Targets(), Record,
+            Run.Plan = MakePublishPlan(Entries, Path("local/repo.zel"), "http://h/zel/",
+                                       Custom ? *Custom : Targets(), Record,
                                        [&Session](const std::string &URL) { return Session.List(URL); });
         } catch (const std::exception &Error) {
             Run.Errors = Error.what();
@@ -148,11 +150,12 @@ protected:
     }
 
     // The names of every file under the remote folder, temporary ones included.
-    std::vector<std::string> RemoteFiles() const {
+    std::vector<std::string> RemoteFiles(const std::string &Folder = "") const {
+        const std::string Remote = Folder.empty() ? RemoteFolder() : Folder;
         std::vector<std::string> Names;
         std::error_code Missing;
-        for (fs::recursive_directory_iterator It(RemoteFolder(), Missing), End; !Missing && It != End; ++It)
-            if (It->is_regular_file()) Names.push_back(fs::relative(It->path(), RemoteFolder()).string());
+        for (fs::recursive_directory_iterator It(Remote, Missing), End; !Missing && It != End; ++It)
+            if (It->is_regular_file()) Names.push_back(fs::relative(It->path(), Remote).string());
         std::sort(Names.begin(), Names.end());
         return Names;
     }
@@ -316,6 +319,48 @@ int RunEditor(const std::string &Arguments, std::string &Out) {
 }
 
 } // namespace
+
+class PublishKilledServerTest : public PublishServerTest {};
+
+// The server dies in the middle of replacing a file: the old file stays whole, and the temporary file
+// the server kept is removed by the next publish.
+TEST_F(PublishKilledServerTest, ftpServerKilledMidUpload_oldFileWholeAndLeftoverRemovedNextTime) {
+    const std::string Root = Path("ftp");
+    fs::create_directories(Root);
+    auto Server = std::make_unique<TFtpServer>(Path(""), Root, FtpUser, ServerPassword);
+    const auto TargetsAt = [](int Port) {
+        const std::string Base = "ftp://127.0.0.1:" + std::to_string(Port) + "/";
+        return TPublishTargets{Base + "repo.zel", Base + "scripts/", FtpUser};
+    };
+    TConnectionSettings Settings;
+    Settings.User = FtpUser;
+    Settings.Password = ServerPassword;
+    Entries = {{"A", "", "", "", "", "", "http://h/zel/a.morvan", Path("local/a.morvan"), "1"}};
+    WriteText(Path("local/a.morvan"), "old");
+    WriteText(Path("local/repo.zel"), "[Content]\n");
+    TPublishTargets Targets = TargetsAt(Server->Port);
+    ASSERT_EQ(2u, Publish(Settings, {}, &Targets).Outcome.Uploaded);
+
+    WriteText(Path("local/a.morvan"), std::string(16 << 20, 'n'));
+    const TRun Killed = Publish(
+        Settings,
+        [&Server](std::uint64_t Sent, std::uint64_t) {
+            if (Sent > 0) Server->Process.Stop();
+            return true;
+        },
+        &Targets);
+    EXPECT_EQ(1u, Killed.Outcome.Failed);
+    EXPECT_EQ("old", ReadText(Root + "/scripts/a.morvan"));
+    EXPECT_EQ(3u, RemoteFiles(Root).size()); // the partial temporary file the server kept
+
+    Server = std::make_unique<TFtpServer>(Path(""), Root, FtpUser, ServerPassword);
+    Targets = TargetsAt(Server->Port);
+    const TRun Again = Publish(Settings, {}, &Targets);
+    EXPECT_EQ("", Again.Errors);
+    EXPECT_EQ(2u, Again.Outcome.Uploaded); // the script, and repo.zel, new to the record at the new port
+    EXPECT_EQ((std::vector<std::string>{"repo.zel", "scripts/a.morvan"}), RemoteFiles(Root));
+    EXPECT_TRUE(ReadText(Path("local/a.morvan")) == ReadText(Root + "/scripts/a.morvan"));
+}
 
 class PublishCommandTest : public PublishServerTest {};
 
