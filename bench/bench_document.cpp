@@ -41,7 +41,7 @@ void DocumentLoad(benchmark::State &State, const std::string &Path) {
     for (auto _ : State) {
         auto Document = std::make_unique<TRepositoryDocument>(BenchDocument());
         Document->LoadRepository(Path);
-        Entries = Document->Entries.size();
+        Entries = Document->Entries().size();
         State.PauseTiming(); // the load is measured, not the release of the document
         Document.reset();
         State.ResumeTiming();
@@ -50,7 +50,7 @@ void DocumentLoad(benchmark::State &State, const std::string &Path) {
     const long Peak = bench::PeakMemoryOf([&] {
         TRepositoryDocument Fresh = BenchDocument();
         Fresh.LoadRepository(Path);
-        benchmark::DoNotOptimize(Fresh.Entries.data());
+        benchmark::DoNotOptimize(Fresh.Entries().data());
     });
     State.counters["peak_x_file"] =
         static_cast<double>(Peak) / static_cast<double>(std::filesystem::file_size(Path));

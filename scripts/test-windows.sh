@@ -38,18 +38,9 @@ wine_boot() {
 # runs until the end. Without a display it fails, and every later program that makes a window
 # (Qt's event loop makes a hidden one even in the command-line modes) launches another: that one
 # inherits the test's output and holds it open after the test has ended, and CTest waits for it.
-xvfb=
-for n in $(seq 20 89); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    export DISPLAY=":$n"
-    break
-  fi
-done
-[ -n "$xvfb" ] || { echo "no free X display number for Wine" >&2; exit 1; }
+source scripts/virtual-display.sh
+start_virtual_display 20 89 || { echo "no free X display number for Wine" >&2; exit 1; }
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
 # Made once up front, so that no test pays for the prefix.
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wine_boot --init

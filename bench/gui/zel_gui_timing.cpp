@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
+#include <QUndoStack>
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,7 +79,7 @@ std::unique_ptr<TfrmMain> OpenWindow(const TMainWindowOptions &Options) {
     auto W = std::make_unique<TfrmMain>(Options);
     W->resize(1081, 723);
     W->show();
-    while (W->Document().FFileName.empty())
+    while (W->Document().FileName().empty())
         QCoreApplication::processEvents();
     PaintList(*W);
     return W;
@@ -126,12 +127,15 @@ void TimeFind(TfrmMain &W, const QString &Text) {
 }
 
 // Gives every second entry an existing local file, the most scattered selection Check Files makes.
+// The texts stay folded for find, as the list keeps them after a find.
 void AlternateLocalFiles(TfrmMain &W, const std::string &Folder) {
-    auto &Entries = W.Document().Entries;
+    std::vector<TRepositoryEntry> Entries = W.Document().Entries();
     for (size_t I = 0; I < Entries.size(); ++I) {
         Entries[I].LocalFile = Folder + "/" + std::to_string(I) + ".morvan";
         if (I % 2 == 0) std::ofstream(Entries[I].LocalFile).put('x');
     }
+    EntryModel(W)->ReplaceEntries(std::move(Entries));
+    EntryModel(W)->FoldTexts();
 }
 
 } // namespace
@@ -150,9 +154,9 @@ int main(int argc, char **argv) {
         TRepositoryDocument Document(Environment);
         const TTiming Load = Time([&]() { Document.LoadRepository(S(File)); });
         std::printf("%-40s %7.3f s  (cpu %6.3f s)\n", "  part: load into the document", Load.Wall, Load.Cpu);
-        std::vector<RepositoryEntry> Shown;
+        std::vector<TRepositoryEntry> Shown;
         TEntryListModel Model(Shown);
-        const TTiming Sort = Time([&]() { Model.ReplaceEntries(std::move(Document.Entries)); });
+        const TTiming Sort = Time([&]() { Model.ReplaceEntries(std::move(Document.EntryStore())); });
         std::printf("%-40s %7.3f s  (cpu %6.3f s)\n", "  part: model sorted by Title", Sort.Wall, Sort.Cpu);
         const TTiming Summary = Time([&]() { Model.sort(TEntryListModel::colSummary); });
         std::printf("%-40s %7.3f s  (cpu %6.3f s)\n", "  part: model sorted by Summary", Summary.Wall,
@@ -168,7 +172,12 @@ int main(int argc, char **argv) {
     Report("open the file and show the list", Open, 1.5);
     // A file as this editor saves it: in the order shown, here by Title.
     const QString Sorted = Scratch.path() + "/sorted.zel";
-    W->Document().SaveRepository(S(Sorted));
+    {
+        TRepositoryDocument Copy;
+        for (const TRepositoryEntry &Entry : W->Document().Entries())
+            Copy.AddEntry(Entry);
+        Copy.SaveRepository(S(Sorted));
+    }
 
     const struct {
         const char *Name;
@@ -226,7 +235,7 @@ int main(int argc, char **argv) {
            0.5);
     std::printf("  (%d rows)\n", EntryModel(*W)->rowCount());
 
-    W->Document().FModified = false;
+    W->findChild<QUndoStack *>(QStringLiteral("FUndo"))->setClean();
     W.reset();
     Options.Arguments = {Sorted};
     Report("open a file saved in Title order", Time([&]() { W = OpenWindow(Options); }), 1.5);

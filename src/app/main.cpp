@@ -1,6 +1,6 @@
 #include "uCommandLine.h"
 #include "uCommandParser.h"
-#include "uPlainCommandParser.h"
+#include "uProgramPlatform.h"
 #include "uWindowApp.h"
 
 #include <clocale>

@@ -1,6 +1,7 @@
 // zel-editor without the window: the command-line modes only, no Qt.
 #include "uCommandLine.h"
 #include "uPlainCommandParser.h"
+#include "uProgramPlatform.h"
 
 #include <clocale>
 

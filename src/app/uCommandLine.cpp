@@ -2,7 +2,9 @@
 
 #include "ShellHelpers.h"
 #include "uCommandOptions.h"
+#include "uContentCommands.h"
 #include "uDocumentFiles.h"
+#include "uEntryFields.h"
 #include "uRepository.h"
 #include "uSafeFile.h"
 #include "uScriptImport.h"
@@ -115,18 +117,21 @@ TRepositoryDocument LoadDocument(const std::string &File, bool MustExist) {
 void WarnOfInterruptedSave(const TRepositoryDocument &Document) {
     const std::string &Copy = Document.LoadFindings.InterruptedSaveCopy;
     if (!Copy.empty())
-        std::cerr << ProgramName << ": warning: " << InterruptedSaveMessage(Document.FFileName, Copy) << '\n';
+        std::cerr << ProgramName << ": warning: " << InterruptedSaveMessage(Document.FileName(), Copy)
+                  << '\n';
 }
 
-void PrintEntry(const RepositoryEntry &E) {
-    std::cout << E.Title << '\t' << E.Author << '\t' << E.Subject << '\t' << E.Summary << '\t' << E.Category
-              << '\t' << E.SubCategory << '\t' << E.URL << '\t' << E.LocalFile << '\t' << E.GUID << '\n';
+// The entry's texts in the order of the file's keys, tab-separated.
+void PrintEntry(const TRepositoryEntry &E) {
+    for (std::size_t I = 0; I < EntryFieldCount; ++I)
+        std::cout << (I ? "\t" : "") << E.*EntryFields[I].Member;
+    std::cout << '\n';
 }
 
 int RunList(const std::string &File) {
     const TRepositoryDocument Document = LoadDocument(File, true);
     WarnOfInterruptedSave(Document);
-    for (const RepositoryEntry &Entry : Document.Entries)
+    for (const TRepositoryEntry &Entry : Document.Entries())
         PrintEntry(Entry);
     return 0;
 }
@@ -134,14 +139,13 @@ int RunList(const std::string &File) {
 int RunCheck(const std::string &File) {
     const TRepositoryDocument Document = LoadDocument(File, true);
     WarnOfInterruptedSave(Document);
-    int Missing = 0;
-    for (const RepositoryEntry &Entry : Document.Entries) {
-        if (!DocumentFiles::FileExists(Entry.LocalFile)) {
+    const std::vector<std::pair<int, int>> Missing = MissingFileRanges(Document.Entries());
+    for (const auto &[First, Last] : Missing)
+        for (int Row = First; Row <= Last; ++Row) {
+            const TRepositoryEntry &Entry = Document.Entries()[static_cast<size_t>(Row)];
             std::cout << Entry.Title << '\t' << Entry.LocalFile << '\n';
-            ++Missing;
         }
-    }
-    return Missing > 0 ? 1 : 0;
+    return Missing.empty() ? 0 : 1;
 }
 
 // A script that would be read must be readable, so that a read error cannot stop the import
@@ -188,7 +192,7 @@ int RunAdd(const std::string &File, const std::vector<std::string> &Scripts) {
                 : "it has neither a Content nor a Properties section";
         Fail(File, std::string(NotARepositoryWarning) + " Not saved: " + Why + ".");
     }
-    const size_t Before = Document.Entries.size();
+    const size_t Before = Document.Entries().size();
     for (const std::string &Script : Scripts) {
         // A drop hands over full paths; a relative argument must not become a LocalFile that
         // only means something in this shell's working folder.
@@ -200,7 +204,10 @@ int RunAdd(const std::string &File, const std::vector<std::string> &Scripts) {
             Warn(std::string("not added: ") + SkipReason(Script, Why));
         };
         try {
-            ImportDroppedFiles(Document, Options, {Full}, Warn, AppendingTo(Document), Skipped);
+            const TEntrySink Add = [&Document](TRepositoryEntry Entry) {
+                Document.AddEntry(std::move(Entry));
+            };
+            ImportDroppedFiles(Document.Entries(), Document.LoginName(), Options, {Full}, Warn, Add, Skipped);
         } catch (const std::exception &Error) {
             Fail(Script, ReasonOf(Error));
         }
@@ -210,8 +217,8 @@ int RunAdd(const std::string &File, const std::vector<std::string> &Scripts) {
     } catch (const std::exception &Error) {
         Fail(File, ReasonOf(Error));
     }
-    for (size_t I = Before; I < Document.Entries.size(); ++I)
-        PrintEntry(Document.Entries[I]);
+    for (size_t I = Before; I < Document.Entries().size(); ++I)
+        PrintEntry(Document.Entries()[I]);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "uCommandOptions.h"
 
+#include "uProgramPlatform.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -10,12 +12,6 @@
 const char *const ProgramName = "zel-editor";
 
 namespace {
-
-#ifdef _WIN32
-const char *const UserConfigFolder = "the roaming application-data folder";
-#else
-const char *const UserConfigFolder = "$XDG_CONFIG_HOME, by default ~/.config";
-#endif
 
 std::string OptionText(const TCommandOption &Option) {
     return "--" + std::string(Option.Long);

@@ -1,5 +1,7 @@
 #include "uCommandParser.h"
 
+#include "uProgramPlatform.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -78,7 +80,6 @@ TCommandRequest ParseCommandArguments(const QStringList &Arguments) {
     return MakeCommandRequest(Modes, std::move(Positional));
 }
 
-#ifndef _WIN32
 namespace {
 // Puts back the bytes of the file names in Request as argv holds them: Qt decodes the arguments,
 // which changes a name whose bytes are not valid UTF-8. File names come in the order they were
@@ -99,15 +100,11 @@ void KeepWrittenFileNames(TCommandRequest &Request, int argc, char **argv) {
         Restore(Script);
 }
 } // namespace
-#endif
 
 TCommandRequest ParseCommandLine(int argc, char **argv) {
     int Count = argc;
     const QCoreApplication Core(Count, argv);
     TCommandRequest Request = ParseCommandArguments(QCoreApplication::arguments());
-#ifndef _WIN32
-    // On Windows Qt reads the wide command line, exact already; argv holds the ANSI code page there.
-    KeepWrittenFileNames(Request, argc, argv);
-#endif
+    if (ArgvHoldsWrittenNames()) KeepWrittenFileNames(Request, argc, argv);
     return Request;
 }

@@ -2,28 +2,13 @@
 
 #include "uMain.h"
 #include "uPictures.h"
+#include "uProgramPlatform.h"
 
 #include <QApplication>
 
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-
-namespace {
-// Qt aborts when it finds no display; say why and how to get one instead.
-bool HasDisplay() {
-#if defined(__linux__)
-    auto Set = [](const char *Name) {
-        const char *Value = std::getenv(Name);
-        return Value && *Value;
-    };
-    return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
-#else
-    return true;
-#endif
-}
-} // namespace
 
 int RunWindow(int argc, char **argv, const std::string &File) {
     std::setlocale(LC_ALL, "");

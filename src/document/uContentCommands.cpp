@@ -3,6 +3,7 @@
 #include "ShellHelpers.h"
 #include "uAsciiText.h"
 #include "uDocumentFiles.h"
+#include "uFileKinds.h"
 #include "uScriptImport.h"
 
 #include <algorithm>
@@ -13,11 +14,7 @@
 
 namespace fs = std::filesystem;
 using DocumentFiles::FileExists;
-
-TEntryFields FieldsOfEntry(const RepositoryEntry &Entry) {
-    return {Entry.LocalFile, Entry.Title,    Entry.Author,      Entry.Subject,
-            Entry.Summary,   Entry.Category, Entry.SubCategory, Entry.URL};
-}
+using DocumentFiles::FileNamePart;
 
 std::string EntryLocalFile(const TOptions &Options, const std::string &FileName) {
     return ShellHelpers::AddBackslash(Options.LocalRepository) + FileNamePart(FileName);
@@ -34,31 +31,27 @@ bool LiesInLocalRepository(const std::string &Path, const std::string &LocalRepo
     return fs::equivalent(Folder, Repository, Error);
 }
 
-void SetEntryTexts(RepositoryEntry &Entry, const TEntryFields &Fields) {
-    SetDescriptiveTexts(Entry, Fields);
-    Entry.URL = Fields.URL;
-}
-
-RepositoryEntry AddEntryFromFields(const TEntryFields &Fields, const TOptions &Options) {
-    RepositoryEntry Entry;
+TRepositoryEntry AddEntryFromFields(const TRepositoryEntry &Fields, const TOptions &Options) {
+    TRepositoryEntry Entry;
     Entry.GUID = ShellHelpers::NewGUIDText();
-    SetEntryTexts(Entry, Fields);
+    SetDialogTexts(Entry, Fields);
+    const std::string &FileName = Fields.LocalFile;
     // A file that already lies in the local repository was put there by the dialog's Browse and
     // Read; copying it again would leave a second, twice-cleaned copy beside it.
-    if (Options.CopyToRepository && !Fields.FileName.empty() &&
-        !LiesInLocalRepository(Fields.FileName, Options.LocalRepository)) {
+    if (Options.CopyToRepository && !FileName.empty() &&
+        !LiesInLocalRepository(FileName, Options.LocalRepository)) {
         std::string Target;
-        CopyToLocalRepository(Fields.FileName, Options.LocalRepository, Target);
+        CopyToLocalRepository(FileName, Options.LocalRepository, Target);
     }
-    Entry.LocalFile = EntryLocalFile(Options, Fields.FileName);
-    Entry.EntryIcon = EntryIcon(Fields.FileName);
+    Entry.LocalFile = EntryLocalFile(Options, FileName);
+    Entry.EntryIcon = EntryIcon(FileName);
     return Entry;
 }
 
-void ApplyEditFields(RepositoryEntry &Entry, const TEntryFields &Fields, const TOptions &Options) {
-    SetEntryTexts(Entry, Fields);
-    Entry.LocalFile = EntryLocalFile(Options, Fields.FileName);
-    const TEntryIcon Icon = EntryIcon(Fields.FileName);
+void ApplyEditFields(TRepositoryEntry &Entry, const TRepositoryEntry &Fields, const TOptions &Options) {
+    SetDialogTexts(Entry, Fields);
+    Entry.LocalFile = EntryLocalFile(Options, Fields.LocalFile);
+    const TEntryIcon Icon = EntryIcon(Fields.LocalFile);
     if (Icon != TEntryIcon::None) Entry.EntryIcon = Icon;
 }
 
@@ -67,7 +60,7 @@ std::string DeleteQuestion(size_t Count) {
            "] items?";
 }
 
-void DeleteEntries(std::vector<RepositoryEntry> &Entries, const std::vector<int> &Rows) {
+void DeleteEntries(std::vector<TRepositoryEntry> &Entries, const std::vector<int> &Rows) {
     std::vector<char> Doomed(Entries.size(), 0);
     for (int Row : Rows)
         if (Row >= 0 && static_cast<size_t>(Row) < Entries.size()) Doomed[Row] = 1;
@@ -87,7 +80,7 @@ class TFileCensus {
 public:
     // Reads every path once: its folder is counted and its name kept in one block, so that the
     // answers need not visit the entries' scattered texts again.
-    explicit TFileCensus(const std::vector<RepositoryEntry> &Entries) {
+    explicit TFileCensus(const std::vector<TRepositoryEntry> &Entries) {
         FFiles.reserve(Entries.size());
         for (size_t I = 0; I < Entries.size(); ++I) {
             // The texts lie scattered over the heap and the entries are large: asking for later ones
@@ -96,7 +89,7 @@ public:
                 Prefetch(&Entries[I + 2 * PrefetchDistance].LocalFile);
             if (I + PrefetchDistance < Entries.size())
                 Prefetch(Entries[I + PrefetchDistance].LocalFile.data());
-            const RepositoryEntry &E = Entries[I];
+            const TRepositoryEntry &E = Entries[I];
             TFile File{nullptr, FNames.size(), 0};
             if (!E.LocalFile.empty()) {
                 // Split by hand: parsing every path with std::filesystem is most of the cost here.
@@ -219,7 +212,7 @@ void AddRowToRanges(std::vector<std::pair<int, int>> &Ranges, int Row) {
         Ranges.emplace_back(Row, Row);
 }
 
-std::vector<std::pair<int, int>> MissingFileRanges(const std::vector<RepositoryEntry> &Entries) {
+std::vector<std::pair<int, int>> MissingFileRanges(const std::vector<TRepositoryEntry> &Entries) {
     TFileCensus Census(Entries);
     std::vector<std::pair<int, int>> Ranges;
     for (size_t I = 0; I < Entries.size(); ++I) {

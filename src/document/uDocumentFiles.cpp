@@ -53,4 +53,14 @@ size_t FileNameStart(std::string_view Path) {
     return 0;
 }
 
+std::string FileNamePart(const std::string &Path) {
+    return Path.substr(FileNameStart(Path));
+}
+
+std::string FileNameWithoutExtension(const std::string &Path) {
+    const std::string Name = FileNamePart(Path);
+    const size_t Dot = Name.rfind('.');
+    return Dot == std::string::npos ? Name : Name.substr(0, Dot);
+}
+
 } // namespace DocumentFiles

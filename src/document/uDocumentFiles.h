@@ -22,4 +22,9 @@ void RequireRegularFile(const std::string &Path);
 // Where the file name of Path begins: just after its last path separator, else 0.
 size_t FileNameStart(std::string_view Path);
 
+// The text after the last path separator.
+std::string FileNamePart(const std::string &Path);
+// FileNamePart without its last extension.
+std::string FileNameWithoutExtension(const std::string &Path);
+
 } // namespace DocumentFiles

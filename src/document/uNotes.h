@@ -46,8 +46,7 @@ struct TNotesCommandInfo {
     const char *Caption;  // with its mnemonic
     const char *Shortcut; // portable key sequence text
     const char *Category;
-    const char *Icon;      // bundled icon name
-    const char *ThemeIcon; // desktop theme icon name, empty when the theme has none
+    const char *Icon; // bundled icon name
     const char *Opening;
     const char *Closing;
     bool Replaces;

@@ -6,7 +6,6 @@
 #include "uDocumentFiles.h"
 #include "uIniText.h"
 #include "uSafeFile.h"
-#include "uScriptImport.h"
 #include "uZelRecords.h"
 
 #include <algorithm>
@@ -54,9 +53,21 @@ TDateTime TRepositoryDocument::Now() const {
     return Env.Now ? Env.Now() : SystemNow();
 }
 
+void TRepositoryDocument::AddEntry(TRepositoryEntry Entry) {
+    FEntries.push_back(std::move(Entry));
+    FModified = true;
+}
+
+void TRepositoryDocument::ReplaceEntries(std::vector<TRepositoryEntry> Entries) {
+    if (EntriesReplaced)
+        EntriesReplaced(std::move(Entries));
+    else
+        FEntries = std::move(Entries);
+}
+
 void TRepositoryDocument::ResetToNew() {
     FFileName.clear();
-    Entries.clear();
+    ReplaceEntries({});
     fProperties.Title.clear();
     fProperties.Owner = LoginName();
     fProperties.Category = DefaultCategory;
@@ -111,16 +122,16 @@ bool TRepositoryDocument::RestoreInterruptedSave() {
 
 void TRepositoryDocument::RememberSavedEntries() {
     FSavedGUIDs.clear();
-    FSavedGUIDs.reserve(Entries.size());
-    for (const RepositoryEntry &Entry : Entries)
+    FSavedGUIDs.reserve(FEntries.size());
+    for (const TRepositoryEntry &Entry : FEntries)
         FSavedGUIDs.push_back(IniText::FoldHash(Entry.GUID));
     std::sort(FSavedGUIDs.begin(), FSavedGUIDs.end());
 }
 
 void TRepositoryDocument::EraseDeletedSections(TBigIniFile &Ini) const {
     std::vector<std::uint64_t> Now;
-    Now.reserve(Entries.size());
-    for (const RepositoryEntry &Entry : Entries)
+    Now.reserve(FEntries.size());
+    for (const TRepositoryEntry &Entry : FEntries)
         Now.push_back(IniText::FoldHash(Entry.GUID));
     std::sort(Now.begin(), Now.end());
     std::vector<std::uint64_t> Deleted;
@@ -159,13 +170,9 @@ void TRepositoryDocument::ReadFile() {
         fProperties.Notes.clear();
         Ini.ReadStringList(NotesSection, fProperties.Notes, "");
     }
-    if (!EntriesRead) {
-        Staged.MoveInto(Entries);
-        return;
-    }
-    std::vector<RepositoryEntry> Read;
+    std::vector<TRepositoryEntry> Read;
     Staged.MoveInto(Read);
-    EntriesRead(std::move(Read));
+    ReplaceEntries(std::move(Read));
 }
 
 void TRepositoryDocument::ReadProperties(TBigIniFile &Ini) {
@@ -225,7 +232,7 @@ void TRepositoryDocument::WriteFile(const std::string &FileName) const {
                 : std::make_unique<TBigIniFile>(FileName, TBigIniFile::TStart::Empty);
     TBigIniFile &Ini = *Opened;
     if (OwnFile) EraseDeletedSections(Ini);
-    WriteEntries(Ini, Entries);
+    WriteEntries(Ini, FEntries);
 
     const TRepositoryProperties &P = fProperties;
     std::string Scratch;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "uDateTime.h"
+#include "uEntryFields.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,15 +11,6 @@
 #include <vector>
 
 class TBigIniFile;
-
-// The picture an entry shows for the kind of its local file; the numbers are those of the list's
-// small pictures, and nothing stores them.
-enum class TEntryIcon { None = -1, MorvanScript = 0, VexaProject = 1, ZipArchive = 2 };
-
-struct RepositoryEntry {
-    std::string Title, Author, Subject, Summary, Category, SubCategory, URL, LocalFile, GUID;
-    TEntryIcon EntryIcon = TEntryIcon::None;
-};
 
 struct TRepositoryProperties {
     std::string Title, Owner, Category, SubCategory, Summary, Subject;
@@ -72,10 +64,6 @@ public:
     explicit TRepositoryDocument(TDocumentEnvironment Environment = {});
 
     TDocumentEnvironment Env;
-    std::string FFileName;
-    bool FModified = false;
-    std::vector<RepositoryEntry> Entries;
-    TRepositoryProperties fProperties;
     // Of the last completed load; cleared by ResetToNew.
     TLoadFindings LoadFindings;
 
@@ -84,13 +72,30 @@ public:
     std::function<bool()> Reset;
     // Run at the end of every completed load and save.
     std::function<void()> Completed;
-    // Given the entries a load read, last of the read, to make them the document's entries; unset:
-    // they are moved into Entries.
-    std::function<void(std::vector<RepositoryEntry> Read)> EntriesRead;
+    // Given the entries a load read, last of the read, or none for a new document, to make them the
+    // document's entries; unset: they are moved into the entries. Set by the owner of EntryStore().
+    std::function<void(std::vector<TRepositoryEntry> Entries)> EntriesReplaced;
     // Told of a configuration write failure; the load or save goes on. Unset: ignored.
     std::function<void(const std::string &Message)> Warning;
 
-    // The values of a new document (FFileName empty, no entries, property defaults).
+    // The file the document was last loaded from or saved to; empty for a new document.
+    const std::string &FileName() const { return FFileName; }
+    // Whether the document changed since it was loaded, saved or made new. Only AddEntry changes it
+    // in between; the window keeps its own record of changes in its undo stack.
+    bool Modified() const { return FModified; }
+    const std::vector<TRepositoryEntry> &Entries() const { return FEntries; }
+    const TRepositoryProperties &Properties() const { return fProperties; }
+
+    // Appends Entry to the entries (an import outside the window) and marks the document modified.
+    void AddEntry(TRepositoryEntry Entry);
+    void SetProperties(TRepositoryProperties Properties) { fProperties = std::move(Properties); }
+
+    // The entries, for the one owner that changes them from then on and tells its views as it does
+    // (the window's list model), which also sets EntriesReplaced. Nothing else changes them but
+    // AddEntry, a load and ResetToNew.
+    std::vector<TRepositoryEntry> &EntryStore() { return FEntries; }
+
+    // The values of a new document (no file name, no entries, property defaults).
     void ResetToNew();
 
     // Replaces the document by the file's content. Returns false when Reset stopped it. An I/O
@@ -99,13 +104,13 @@ public:
     bool LoadRepository(const std::string &FileName);
 
     // Writes the document into FileName with one write. An I/O error raises std::system_error and
-    // leaves the document, FModified and the file as they were. Over the document's own file (the
-    // same file as FFileName, by any path) the sections of the entries deleted since the last load
+    // leaves the document, Modified() and the file as they were. Over the document's own file (the
+    // same file as FileName(), by any path) the sections of the entries deleted since the last load
     // or save go and every section it never loaded as an entry stays; any other file is replaced,
     // nothing of it merged.
     void SaveRepository(const std::string &FileName);
 
-    // Puts back the copy LoadFindings names over FFileName with a safe save, removes the copy and
+    // Puts back the copy LoadFindings names over FileName() with a safe save, removes the copy and
     // loads the file again. Raises std::system_error as a save does, leaving the copy.
     bool RestoreInterruptedSave();
 
@@ -118,6 +123,8 @@ public:
     void SetCreatedOnText(const std::string &Text);
 
 private:
+    // Makes Entries the document's entries, through EntriesReplaced when it is set.
+    void ReplaceEntries(std::vector<TRepositoryEntry> Entries);
     void ReadFile();
     void ReadProperties(TBigIniFile &Ini);
     void WriteFile(const std::string &FileName) const;
@@ -129,6 +136,10 @@ private:
     // AddRecentFile on Env.ConfigFile; a failure goes to Warning and never stops the caller.
     void RecordRecentFile(const std::string &FileName);
 
+    std::string FFileName;
+    bool FModified = false;
+    std::vector<TRepositoryEntry> FEntries;
+    TRepositoryProperties fProperties;
     // The folded hashes of the GUIDs of the entries as last loaded or saved, sorted.
     std::vector<std::uint64_t> FSavedGUIDs;
 };

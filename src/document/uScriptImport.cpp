@@ -16,36 +16,12 @@ using namespace DocumentFiles;
 const char *const CopyFailedMessage = "There was an issue copying the file to the local repository!";
 const char *const FileNotFoundMessage = "File not found!";
 
-namespace {
-
-// The extension of the file-name part, dot included; empty when that part has no dot.
-std::string_view Extension(const std::string &Path) {
-    const std::string_view Name = std::string_view(Path).substr(FileNameStart(Path));
-    const size_t Dot = Name.rfind('.');
-    return Dot == std::string_view::npos ? std::string_view() : Name.substr(Dot);
-}
-
-} // namespace
-
-TScriptFileKind ScriptFileKind(const std::string &Path) {
-    const std::string_view Ext = Extension(Path);
-    if (AsciiText::SameText(Ext, ".morvan")) return TScriptFileKind::MorvanScript;
-    if (AsciiText::SameText(Ext, ".quillet")) return TScriptFileKind::QuilletScript;
-    if (AsciiText::SameText(Ext, ".vexa")) return TScriptFileKind::VexaProject;
-    if (AsciiText::SameText(Ext, ".zip")) return TScriptFileKind::ZipArchive;
-    return TScriptFileKind::OtherFile;
-}
-
-TScriptMetadata ReadScriptMetadata(const std::string &Path) {
+TDescriptiveTexts ReadScriptMetadata(const std::string &Path) {
     TBigIniFile Ini(Path);
-    TScriptMetadata M;
-    M.Title = Ini.ReadString("Properties", "Title", "");
-    M.Author = Ini.ReadString("Properties", "Author", "");
-    M.Subject = Ini.ReadString("Properties", "Subject", "");
-    M.Summary = Ini.ReadString("Properties", "Summary", "");
-    M.Category = Ini.ReadString("Properties", "Category", "");
-    M.SubCategory = Ini.ReadString("Properties", "SubCategory", "");
-    return M;
+    TRepositoryEntry Read;
+    for (const TEntryField &F : EntryFields)
+        if (F.Descriptive) Read.*F.Member = Ini.ReadString("Properties", F.Key, "");
+    return std::move(Read);
 }
 
 TPlaceholderTexts PackedProjectTexts(const std::string &Path, TImportVariant Variant,
@@ -77,31 +53,8 @@ TPlaceholderTexts PackedProjectTexts(const std::string &Path, TImportVariant Var
     return T;
 }
 
-std::string FileNamePart(const std::string &Path) {
-    return Path.substr(FileNameStart(Path));
-}
-
-std::string FileNameWithoutExtension(const std::string &Path) {
-    const std::string Name = FileNamePart(Path);
-    const size_t Dot = Name.rfind('.');
-    return Dot == std::string::npos ? Name : Name.substr(0, Dot);
-}
-
 std::string EntryURL(const std::string &URLRoot, const std::string &Path) {
     return URLRoot + FileNamePart(Path);
-}
-
-TEntryIcon EntryIcon(const std::string &Path) {
-    switch (ScriptFileKind(Path)) {
-    case TScriptFileKind::MorvanScript:
-        return TEntryIcon::MorvanScript;
-    case TScriptFileKind::VexaProject:
-        return TEntryIcon::VexaProject;
-    case TScriptFileKind::ZipArchive:
-        return TEntryIcon::ZipArchive;
-    default:
-        return TEntryIcon::None;
-    }
 }
 
 std::string LocalRepositoryTarget(const std::string &LocalRepository, const std::string &Source) {
@@ -144,7 +97,7 @@ namespace {
 
 // The texts of Examined (the file whose kind decides) for the command Variant; false for a kind
 // the command does not read.
-bool SetScriptTexts(TEntryFields &Fields, const std::string &Examined, TImportVariant Variant,
+bool SetScriptTexts(TRepositoryEntry &Fields, const std::string &Examined, TImportVariant Variant,
                     const std::string &URLRoot, const std::string &LoginName) {
     const bool Import = Variant == TImportVariant::Import;
     switch (ScriptFileKind(Examined)) {
@@ -158,22 +111,22 @@ bool SetScriptTexts(TEntryFields &Fields, const std::string &Examined, TImportVa
         if (Variant != TImportVariant::Browse) return false;
         [[fallthrough]];
     case TScriptFileKind::VexaProject: {
-        const TPlaceholderTexts Texts = PackedProjectTexts(Fields.FileName, Variant, URLRoot, LoginName);
-        SetDescriptiveTexts(Fields, Texts);
-        Fields.URL = Texts.URL;
+        TPlaceholderTexts Texts = PackedProjectTexts(Fields.LocalFile, Variant, URLRoot, LoginName);
+        Fields.URL = std::move(Texts.URL);
+        static_cast<TDescriptiveTexts &>(Fields) = std::move(Texts);
         return true;
     }
     default:
         return false;
     }
-    SetDescriptiveTexts(Fields, ReadScriptMetadata(Examined));
-    Fields.URL = EntryURL(URLRoot, Fields.FileName);
+    static_cast<TDescriptiveTexts &>(Fields) = ReadScriptMetadata(Examined);
+    Fields.URL = EntryURL(URLRoot, Fields.LocalFile);
     return true;
 }
 
 } // namespace
 
-bool ReadScriptFields(TEntryFields &Fields, const std::string &Path, TImportVariant Variant,
+bool ReadScriptFields(TRepositoryEntry &Fields, const std::string &Path, TImportVariant Variant,
                       const TOptions &Options, const std::string &LoginName, const TWarningSink &Warn) {
     if (Variant == TImportVariant::Reread) {
         if (Path.empty()) return false;
@@ -184,31 +137,23 @@ bool ReadScriptFields(TEntryFields &Fields, const std::string &Path, TImportVari
     } else if (Variant == TImportVariant::Import && !FileExists(Path)) {
         return false;
     }
-    Fields.FileName = Path;
+    Fields.LocalFile = Path;
     if (Variant != TImportVariant::Reread && Options.CopyToRepository) {
         std::string Target, Failure;
         if (CopyToLocalRepository(Path, Options.LocalRepository, Target, &Failure))
-            Fields.FileName = Target;
+            Fields.LocalFile = Target;
         else if (Warn)
             Warn(std::string(CopyFailedMessage) + "\n" + Failure);
     }
     // A drop judges the copy; the dialog judges the file the user chose.
-    const std::string Examined = Variant == TImportVariant::Import ? Fields.FileName : Path;
+    const std::string Examined = Variant == TImportVariant::Import ? Fields.LocalFile : Path;
     return SetScriptTexts(Fields, Examined, Variant, Options.URLRoot, LoginName);
 }
 
-TEntrySink AppendingTo(TRepositoryDocument &Document) {
-    return [&Document](RepositoryEntry Entry) { Document.Entries.push_back(std::move(Entry)); };
-}
-
-bool AddScriptFile(const TRepositoryDocument &Document, const TOptions &Options, const std::string &Path,
+bool AddScriptFile(const std::string &LoginName, const TOptions &Options, const std::string &Path,
                    const TWarningSink &Warn, const TEntrySink &Add) {
-    TEntryFields Fields;
-    if (!ReadScriptFields(Fields, Path, TImportVariant::Import, Options, Document.LoginName(), Warn))
-        return false;
-    RepositoryEntry Entry;
-    SetEntryTexts(Entry, Fields);
-    Entry.LocalFile = Fields.FileName;
+    TRepositoryEntry Entry;
+    if (!ReadScriptFields(Entry, Path, TImportVariant::Import, Options, LoginName, Warn)) return false;
     Entry.GUID = ShellHelpers::NewGUIDText();
     Entry.EntryIcon = EntryIcon(Entry.LocalFile);
     Add(std::move(Entry));
@@ -216,25 +161,26 @@ bool AddScriptFile(const TRepositoryDocument &Document, const TOptions &Options,
 }
 
 namespace {
-bool Listed(const std::string &Compared, const std::vector<RepositoryEntry> &Entries) {
-    for (const RepositoryEntry &Entry : Entries)
+// Whether a LocalFile of Entries names Compared.
+bool Names(const std::vector<TRepositoryEntry> &Entries, const std::string &Compared) {
+    for (const TRepositoryEntry &Entry : Entries)
         if (AsciiText::SameText(Entry.LocalFile, Compared)) return true;
     return false;
 }
 
-bool Listed(const std::string &Compared, const std::vector<std::string> &LocalFiles) {
+bool Names(const std::vector<std::string> &LocalFiles, const std::string &Compared) {
     for (const std::string &LocalFile : LocalFiles)
         if (AsciiText::SameText(LocalFile, Compared)) return true;
     return false;
 }
 } // namespace
 
-int ImportDroppedFiles(const TRepositoryDocument &Document, const TOptions &Options,
-                       const std::vector<std::string> &Paths, const TWarningSink &Warn, const TEntrySink &Add,
-                       const TSkipSink &Skipped) {
-    // The entries made so far count as listed, whether or not Add put them into Document.
+int ImportDroppedFiles(const std::vector<TRepositoryEntry> &Listed, const std::string &LoginName,
+                       const TOptions &Options, const std::vector<std::string> &Paths,
+                       const TWarningSink &Warn, const TEntrySink &Add, const TSkipSink &Skipped) {
+    // The entries made so far count as listed, whether or not Add put them into Listed.
     std::vector<std::string> Made; // their LocalFiles
-    const TEntrySink Keep = [&Made, &Add](RepositoryEntry Entry) {
+    const TEntrySink Keep = [&Made, &Add](TRepositoryEntry Entry) {
         Made.push_back(Entry.LocalFile);
         Add(std::move(Entry));
     };
@@ -243,10 +189,9 @@ int ImportDroppedFiles(const TRepositoryDocument &Document, const TOptions &Opti
         // repository folder.
         const std::string Copy =
             Options.CopyToRepository ? LocalRepositoryTarget(Options.LocalRepository, Path) : Path;
-        if (Listed(Path, Document.Entries) || Listed(Path, Made) || Listed(Copy, Document.Entries) ||
-            Listed(Copy, Made)) {
+        if (Names(Listed, Path) || Names(Made, Path) || Names(Listed, Copy) || Names(Made, Copy)) {
             if (Skipped) Skipped(Path, TDropSkip::Listed);
-        } else if (!AddScriptFile(Document, Options, Path, Warn, Keep) && Skipped) {
+        } else if (!AddScriptFile(LoginName, Options, Path, Warn, Keep) && Skipped) {
             Skipped(Path, FileExists(Path) ? TDropSkip::KindNotRead : TDropSkip::Missing);
         }
     }

@@ -2,53 +2,28 @@
 // URLs and icons, and the copy into the local repository folder.
 #pragma once
 
-#include "uContentCommands.h"
-#include "uRepository.h"
+#include "uEntryFields.h"
+#include "uFileKinds.h"
 #include "uSettings.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-enum class TScriptFileKind { MorvanScript, QuilletScript, VexaProject, ZipArchive, OtherFile };
-
-TScriptFileKind ScriptFileKind(const std::string &Path);
-
-struct TScriptMetadata {
-    std::string Title, Author, Subject, Summary, Category, SubCategory;
-};
-
-// The six keys of the file's Properties section; a missing file or section gives empty texts.
-// A file that exists but cannot be read raises std::system_error.
-TScriptMetadata ReadScriptMetadata(const std::string &Path);
+// The descriptive texts under their keys in the file's Properties section; a missing file or section
+// gives empty texts. A file that exists but cannot be read raises std::system_error.
+TDescriptiveTexts ReadScriptMetadata(const std::string &Path);
 
 enum class TImportVariant { Import, Browse, Reread };
 
-struct TPlaceholderTexts {
-    std::string Title, Author, Subject, Summary, Category, SubCategory, URL;
+struct TPlaceholderTexts : TDescriptiveTexts {
+    std::string URL;
 };
-
-// Copies the six descriptive texts (Title to SubCategory) of any record that has them, such as
-// TScriptMetadata or TPlaceholderTexts, into Target (a RepositoryEntry or TEntryFields).
-template <typename TTarget, typename TTexts> void SetDescriptiveTexts(TTarget &Target, const TTexts &Texts) {
-    Target.Title = Texts.Title;
-    Target.Author = Texts.Author;
-    Target.Subject = Texts.Subject;
-    Target.Summary = Texts.Summary;
-    Target.Category = Texts.Category;
-    Target.SubCategory = Texts.SubCategory;
-}
 
 TPlaceholderTexts PackedProjectTexts(const std::string &Path, TImportVariant Variant,
                                      const std::string &URLRoot, const std::string &LoginName);
 
-// The text after the last path separator.
-std::string FileNamePart(const std::string &Path);
-// FileNamePart without its last extension.
-std::string FileNameWithoutExtension(const std::string &Path);
-
 std::string EntryURL(const std::string &URLRoot, const std::string &Path);
-TEntryIcon EntryIcon(const std::string &Path); // TEntryIcon::None for other kinds
 
 // AddBackslash(LocalRepository) + CleanFileName(FileNamePart(Source)).
 std::string LocalRepositoryTarget(const std::string &LocalRepository, const std::string &Source);
@@ -63,28 +38,28 @@ bool CopyToLocalRepository(const std::string &Source, const std::string &LocalRe
 
 using TWarningSink = std::function<void(const std::string &Message)>;
 
-// Reads the file Path into Fields as the command Variant does, and tells whether it set the texts:
-// - Import (a drop, --add) and Browse (the entry dialog's Browse and Read) set FileName to Path, or
+// Reads the file Path into Fields (the entry dialog's, or the entry a drop makes) as the command Variant
+// does, and tells whether it set the texts:
+// - Import (a drop, --add) and Browse (the entry dialog's Browse and Read) set LocalFile to Path, or
 //   with copying on to its copy in the local repository (a failed copy is told to Warn with
 //   CopyFailedMessage and a second line with its reason, and keeps Path); Reread (the dialog's
 //   Read File) never copies.
 // - Import passes over a missing file silently; Reread passes over an empty Path and tells Warn
 //   FileNotFoundMessage for a missing one; neither then changes Fields.
 // - Import reads a Morvan script's metadata from the copy, Browse and Reread a Quillet script's from
-//   Path, each with the URL of FileName; all three give a VEXA project the placeholder texts of
+//   Path, each with the URL of LocalFile; all three give a VEXA project the placeholder texts of
 //   their variant, and Browse a zip archive too. Any other file leaves the texts as they were.
-// A read error of an existing script raises std::system_error, with FileName already set.
-bool ReadScriptFields(TEntryFields &Fields, const std::string &Path, TImportVariant Variant,
+// A read error of an existing script raises std::system_error, with LocalFile already set.
+bool ReadScriptFields(TRepositoryEntry &Fields, const std::string &Path, TImportVariant Variant,
                       const TOptions &Options, const std::string &LoginName, const TWarningSink &Warn);
 
 // Receives each entry an import makes.
-using TEntrySink = std::function<void(RepositoryEntry Entry)>;
-// A sink that appends to Document's entries.
-TEntrySink AppendingTo(TRepositoryDocument &Document);
+using TEntrySink = std::function<void(TRepositoryEntry Entry)>;
 
-// The window's import of one file: hands the entry to Add and returns whether it made one. A failed
-// copy is told to Warn with the window's message; a read error of an existing script raises.
-bool AddScriptFile(const TRepositoryDocument &Document, const TOptions &Options, const std::string &Path,
+// The window's import of one file: hands the entry to Add and returns whether it made one; a VEXA
+// project's placeholder Author is LoginName. A failed copy is told to Warn with the window's
+// message; a read error of an existing script raises.
+bool AddScriptFile(const std::string &LoginName, const TOptions &Options, const std::string &Path,
                    const TWarningSink &Warn, const TEntrySink &Add);
 
 // Why a dropped file made no entry: it is no file, an entry lists it already, or the drop does
@@ -92,14 +67,15 @@ bool AddScriptFile(const TRepositoryDocument &Document, const TOptions &Options,
 enum class TDropSkip { Missing, Listed, KindNotRead };
 using TSkipSink = std::function<void(const std::string &Path, TDropSkip Why)>;
 
-// The import of dropped files, with the duplicate test against the document's LocalFiles and those
-// of the entries made so far: a file is listed when a LocalFile names it, or with copying on its
-// copy in the local repository folder (LocalRepositoryTarget), without regard to case. Returns the number of
-// entries handed to Add; those handed over before an error stay with Add. Each file that makes no entry is
-// told to Skipped, when given.
-int ImportDroppedFiles(const TRepositoryDocument &Document, const TOptions &Options,
-                       const std::vector<std::string> &Paths, const TWarningSink &Warn, const TEntrySink &Add,
-                       const TSkipSink &Skipped = nullptr);
+// The import of dropped files as AddScriptFile imports one, with the duplicate test against the
+// LocalFiles of Listed (the repository's entries) and those of the entries made so far: a file is
+// listed when a LocalFile names it, or with copying on its copy in the local repository folder
+// (LocalRepositoryTarget), without regard to case. Listed may grow as Add takes the entries. Returns
+// the number of entries handed to Add; those handed over before an error stay with Add. Each file
+// that makes no entry is told to Skipped, when given.
+int ImportDroppedFiles(const std::vector<TRepositoryEntry> &Listed, const std::string &LoginName,
+                       const TOptions &Options, const std::vector<std::string> &Paths,
+                       const TWarningSink &Warn, const TEntrySink &Add, const TSkipSink &Skipped = nullptr);
 
 extern const char *const CopyFailedMessage; // "There was an issue copying the file to the local repository!"
 extern const char *const FileNotFoundMessage; // "File not found!"

@@ -3,6 +3,7 @@
 #include "ShellHelpers.h"
 #include "uBigIni.h"
 #include "uDocumentFiles.h"
+#include "uEntryFields.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,7 +29,7 @@ TWindowLayout ReadWindowLayout(TBigIniFile &Ini) {
     }
     Layout.Maximized = Ini.ReadBool(WindowSection, "Maximized", true);
     const int Column = Ini.ReadInteger(WindowSection, "SortColumn", 0);
-    if (Column >= 0 && Column < 8) Layout.SortColumn = Column;
+    if (Column >= 0 && Column < EntryColumnCount()) Layout.SortColumn = Column;
     Layout.SortDescending = Ini.ReadBool(WindowSection, "SortDescending", false);
     const std::string Widths = Ini.ReadString(WindowSection, "ColumnWidths", "");
     bool Sound = !Widths.empty();
@@ -39,7 +40,8 @@ TWindowLayout ReadWindowLayout(TBigIniFile &Ini) {
         Layout.ColumnWidths.push_back(W);
         At = Comma + 1;
     }
-    if (!Sound || Layout.ColumnWidths.size() != 8) Layout.ColumnWidths.clear();
+    if (!Sound || Layout.ColumnWidths.size() != static_cast<size_t>(EntryColumnCount()))
+        Layout.ColumnWidths.clear();
     return Layout;
 }
 

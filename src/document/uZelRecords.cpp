@@ -2,8 +2,8 @@
 
 #include "uAsciiText.h"
 #include "uBigIni.h"
+#include "uFileKinds.h"
 #include "uIniSections.h"
-#include "uScriptImport.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,24 +16,7 @@ const char *const ContentSection = "Content";
 
 namespace {
 
-// The keys of an entry section in the order they are read and written, with their load defaults
-// and the fields they fill.
-struct TEntryField {
-    const char *Key, *Default;
-    std::string RepositoryEntry::*Field;
-};
-const TEntryField EntryFields[] = {
-    {"Title", "Untitled", &RepositoryEntry::Title},
-    {"Author", "Unknown", &RepositoryEntry::Author},
-    {"Subject", "Script", &RepositoryEntry::Subject},
-    {"Summary", "", &RepositoryEntry::Summary},
-    {"Category", "", &RepositoryEntry::Category},
-    {"SubCategory", "", &RepositoryEntry::SubCategory},
-    {"URL", "", &RepositoryEntry::URL},
-    {"LocalFile", "", &RepositoryEntry::LocalFile},
-    {"GUID", "", &RepositoryEntry::GUID},
-};
-constexpr std::size_t GUIDField = std::size(EntryFields) - 1;
+constexpr std::size_t GUIDField = EntryFieldIndex(&TRepositoryEntry::GUID);
 
 const TRecordLayout &EntryLayout() {
     static const TRecordLayout Layout = [] {
@@ -101,7 +84,7 @@ void TStagedEntries::ReadComparingGUIDs(TBigIniFile &Ini, const std::vector<std:
     });
 }
 
-void TStagedEntries::MoveInto(std::vector<RepositoryEntry> &Entries) {
+void TStagedEntries::MoveInto(std::vector<TRepositoryEntry> &Entries) {
     Entries.reserve(Entries.size() + Count);
     std::size_t Index = 0, Pos = 0;
     auto Take = [&] {
@@ -116,9 +99,9 @@ void TStagedEntries::MoveInto(std::vector<RepositoryEntry> &Entries) {
         return std::string(Start + sizeof Size, Size);
     };
     for (std::size_t I = 0; I < Count; ++I) {
-        RepositoryEntry &Entry = Entries.emplace_back();
+        TRepositoryEntry &Entry = Entries.emplace_back();
         for (const TEntryField &F : EntryFields)
-            Entry.*F.Field = Take();
+            Entry.*F.Member = Take();
         Entry.EntryIcon = EntryIcon(Entry.LocalFile);
     }
     Blocks.clear();
@@ -139,20 +122,19 @@ void TStagedEntries::Add(std::string_view Text) {
     B.Size += Need;
 }
 
-void WriteEntries(TBigIniFile &Ini, const std::vector<RepositoryEntry> &Entries) {
+void WriteEntries(TBigIniFile &Ini, const std::vector<TRepositoryEntry> &Entries) {
     std::vector<std::string_view> Content;
     Content.reserve(Entries.size());
     std::deque<std::string> MendedGUIDs;
-    for (const RepositoryEntry &Entry : Entries) {
+    for (const TRepositoryEntry &Entry : Entries) {
         std::string Scratch;
         Content.push_back(OneLine(Entry.GUID, Scratch));
         if (!Scratch.empty()) Content.back() = MendedGUIDs.emplace_back(std::move(Scratch));
     }
     std::string Scratch[std::size(EntryFields)];
     Ini.WriteRecords(Content, EntryLayout(), [&](std::size_t I, TRecordValues &Values) {
-        for (std::size_t K = 0; K < GUIDField; ++K)
-            Values[K] = OneLine(Entries[I].*EntryFields[K].Field, Scratch[K]);
-        Values[GUIDField] = Content[I];
+        for (std::size_t K = 0; K < EntryFieldCount; ++K)
+            Values[K] = K == GUIDField ? Content[I] : OneLine(Entries[I].*EntryFields[K].Member, Scratch[K]);
     });
     Ini.ReplaceStringViewList(ContentSection, Content);
 }

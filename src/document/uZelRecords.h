@@ -2,7 +2,7 @@
 // and the Content list that orders them.
 #pragma once
 
-#include "uRepository.h"
+#include "uEntryFields.h"
 
 #include <cstddef>
 #include <memory>
@@ -14,7 +14,7 @@ class TBigIniFile;
 
 extern const char *const ContentSection; // "Content": the list that orders the entries
 
-// The entries of a file, read while its engine is open and made into RepositoryEntry values only
+// The entries of a file, read while its engine is open and made into TRepositoryEntry values only
 // after it is released, so a load never holds the parsed file and all the entries at once. The
 // texts wait in heap blocks that are freed as the entries are made, so the entries reuse their
 // memory.
@@ -24,7 +24,7 @@ public:
     // nor is one whose GUID repeats an earlier entry's without regard to case.
     void Read(TBigIniFile &Ini);
     // Appends the entries read to Entries and lets the staged texts go.
-    void MoveInto(std::vector<RepositoryEntry> &Entries);
+    void MoveInto(std::vector<TRepositoryEntry> &Entries);
 
 private:
     // Read for a file in which some GUID is not the name of the section that holds it: repeats
@@ -50,4 +50,4 @@ std::string_view OneLine(std::string_view Text, std::string &Scratch);
 
 // Writes every entry into the section named by its GUID, then the Content list in the entries'
 // order. A CR or LF in a text is written as a space, so no text can break a line of the file.
-void WriteEntries(TBigIniFile &Ini, const std::vector<RepositoryEntry> &Entries);
+void WriteEntries(TBigIniFile &Ini, const std::vector<TRepositoryEntry> &Entries);

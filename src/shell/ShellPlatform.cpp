@@ -8,21 +8,6 @@
 #include <filesystem>
 #include <system_error>
 
-#ifdef _WIN32
-#include <windows.h>
-
-#include <bcrypt.h>
-#include <knownfolders.h>
-#include <shlobj.h>
-#else
-#include <cerrno>
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/random.h>
-#include <unistd.h>
-#include <vector>
-#endif
-
 namespace ShellHelpers {
 namespace {
 
@@ -45,87 +30,6 @@ void FallbackBytes(std::array<uint8_t, 16> &Bytes) {
         Bytes[I] = static_cast<uint8_t>(State >> (8 * (I % 8)));
     }
 }
-
-#ifdef _WIN32
-
-bool SystemRandomBytes(std::array<uint8_t, 16> &Bytes) {
-    return BCryptGenRandom(nullptr, Bytes.data(), static_cast<ULONG>(Bytes.size()),
-                           BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0;
-}
-
-// %APPDATA% when it names an absolute folder, as XDG_CONFIG_HOME does on POSIX systems (Windows
-// sets it to the same folder), else the system's known folder.
-std::string RoamingAppDataFolder() {
-    const wchar_t *Variable = _wgetenv(L"APPDATA");
-    if (Variable != nullptr && std::filesystem::path(Variable).is_absolute())
-        return std::filesystem::path(Variable).u8string();
-    PWSTR Wide = nullptr;
-    std::string Result;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &Wide)))
-        Result = std::filesystem::path(Wide).u8string();
-    CoTaskMemFree(Wide);
-    return Result;
-}
-
-#else
-
-bool SystemRandomBytes(std::array<uint8_t, 16> &Bytes) {
-    size_t Got = 0;
-    while (Got < Bytes.size()) {
-        const ssize_t Count = getrandom(Bytes.data() + Got, Bytes.size() - Got, 0);
-        if (Count < 0 && errno == EINTR) continue;
-        if (Count <= 0) break;
-        Got += static_cast<size_t>(Count);
-    }
-    if (Got == Bytes.size()) return true;
-    const int File = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-    if (File < 0) return false;
-    Got = 0;
-    while (Got < Bytes.size()) {
-        const ssize_t Count = read(File, Bytes.data() + Got, Bytes.size() - Got);
-        if (Count < 0 && errno == EINTR) continue;
-        if (Count <= 0) break;
-        Got += static_cast<size_t>(Count);
-    }
-    close(File);
-    return Got == Bytes.size();
-}
-
-// Calls Use with the password-database entry of the effective user, when there is one.
-template <typename Fn> void WithOwnPasswdEntry(Fn Use) {
-    std::vector<char> Buffer(1024);
-    passwd Entry{};
-    passwd *Found = nullptr;
-    for (;;) {
-        const int Error = getpwuid_r(geteuid(), &Entry, Buffer.data(), Buffer.size(), &Found);
-        if (Error == ERANGE && Buffer.size() < (1u << 20)) {
-            Buffer.resize(Buffer.size() * 2);
-            continue;
-        }
-        if (Error == 0 && Found != nullptr) Use(*Found);
-        return;
-    }
-}
-
-bool IsAbsolute(const char *Path) {
-    return Path != nullptr && Path[0] == '/';
-}
-
-std::string ConfigHomeFolder() {
-    const char *ConfigHome = std::getenv("XDG_CONFIG_HOME");
-    if (IsAbsolute(ConfigHome)) return ConfigHome;
-    std::string Home;
-    const char *HomeVar = std::getenv("HOME");
-    if (IsAbsolute(HomeVar))
-        Home = HomeVar;
-    else
-        WithOwnPasswdEntry([&Home](const passwd &Entry) {
-            if (IsAbsolute(Entry.pw_dir)) Home = Entry.pw_dir;
-        });
-    return Home.empty() ? std::string() : AddBackslash(Home) + ".config";
-}
-
-#endif
 
 } // namespace
 
@@ -160,48 +64,24 @@ std::string AddBackslash(const std::string &Path) {
 
 std::string NewGUIDText() {
     std::array<uint8_t, 16> Bytes{};
-    if (!SystemRandomBytes(Bytes)) FallbackBytes(Bytes);
+    if (!Platform::SystemRandomBytes(Bytes)) FallbackBytes(Bytes);
     return Platform::FormatGUID(Bytes);
 }
 
 std::string LoginUserName() {
-#ifdef _WIN32
-    // Any length the system allows, so that a long name is refused by the one rule, not cut.
-    wchar_t Buffer[257];
-    DWORD Size = 257;
-    if (!GetUserNameW(Buffer, &Size)) return std::string();
-    return Platform::FittedLoginName(std::filesystem::path(Buffer).u8string().c_str());
-#else
-    std::string Name;
-    WithOwnPasswdEntry([&Name](const passwd &Entry) { Name = Platform::FittedLoginName(Entry.pw_name); });
-    return Name;
-#endif
+    return Platform::FittedLoginName(Platform::SystemLoginName().c_str());
 }
 
 std::string ShellFolder(const std::string &Name) {
     // Folder names are matched without regard to case, as the registry matches its value names.
     std::string Folder;
-    if (AsciiText::SameText(Name, "AppData")) {
-#ifdef _WIN32
-        Folder = RoamingAppDataFolder();
-#else
-        Folder = ConfigHomeFolder();
-#endif
-    }
+    if (AsciiText::SameText(Name, "AppData")) Folder = Platform::AppDataFolder();
     return Folder.empty() ? std::string(1, Separator) : AddBackslash(Folder);
 }
 
 std::string ProgramFolder() {
-#ifdef _WIN32
-    wchar_t Buffer[32768];
-    const DWORD Size = GetModuleFileNameW(nullptr, Buffer, 32768);
-    if (Size == 0 || Size >= 32768) return std::string();
-    const std::filesystem::path Exe(std::wstring(Buffer, Size));
-#else
-    std::error_code Error;
-    const std::filesystem::path Exe = std::filesystem::read_symlink("/proc/self/exe", Error);
-    if (Error) return std::string();
-#endif
+    const std::filesystem::path Exe = Platform::ExecutablePath();
+    if (Exe.empty()) return std::string();
     return AddBackslash(Exe.parent_path().u8string());
 }
 

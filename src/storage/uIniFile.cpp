@@ -1,6 +1,7 @@
 // The disk side of the INI engine: reading a whole file, and writing it through a TSafeFile.
 #include "uBigIni.h"
 
+#include "uFileHandle.h"
 #include "uIniSections.h"
 #include "uSafeFile.h"
 
@@ -9,63 +10,23 @@
 #include <memory>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#ifdef _WIN32
-#include <filesystem>
-#include <io.h>
-
-namespace {
-using TFileInfo = struct _stat64;
-int StatFile(const std::string &Name, TFileInfo &Info) {
-    return ::_wstat64(std::filesystem::u8path(Name).c_str(), &Info);
-}
-int OpenToRead(const std::string &Name) {
-    return ::_wopen(std::filesystem::u8path(Name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-}
-long ReadSome(int Fd, char *Data, std::size_t Size) {
-    return ::_read(Fd, Data, static_cast<unsigned>(std::min<std::size_t>(Size, 1u << 30)));
-}
-int StatOpen(int Fd, TFileInfo &Info) {
-    return ::_fstat64(Fd, &Info);
-}
-} // namespace
-#else
-#include <unistd.h>
-
-namespace {
-using TFileInfo = struct stat;
-int StatFile(const std::string &Name, TFileInfo &Info) {
-    return ::stat(Name.c_str(), &Info);
-}
-int StatOpen(int Fd, TFileInfo &Info) {
-    return ::fstat(Fd, &Info);
-}
-int OpenToRead(const std::string &Name) {
-    return ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
-}
-long ReadSome(int Fd, char *Data, std::size_t Size) {
-    return ::read(Fd, Data, Size);
-}
-} // namespace
-#endif
+using namespace FileHandle;
 
 void TBigIniFile::ReadFile() {
-    TFileInfo Info;
+    TFileStat Info;
     if (StatFile(FFileName, Info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return;
         RaiseFileError(errno, "Cannot read", FFileName);
     }
     // A folder, a device or a pipe is no INI file: the document starts empty.
-    if (!S_ISREG(Info.st_mode)) return;
+    if (!Info.Regular) return;
     TFd File{OpenToRead(FFileName)};
     if (File.Fd < 0) {
         if (errno == ENOENT) return;
         RaiseFileError(errno, "Cannot read", FFileName);
     }
     if (StatOpen(File.Fd, Info) != 0) RaiseFileError(errno, "Cannot read", FFileName);
-    std::size_t Capacity = static_cast<std::size_t>(Info.st_size) + 1, Size = 0;
+    std::size_t Capacity = static_cast<std::size_t>(Info.Size) + 1, Size = 0;
     std::unique_ptr<char[]> Buffer(new char[Capacity]);
     for (;;) {
         if (Size == Capacity) {

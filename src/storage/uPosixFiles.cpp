@@ -1,6 +1,6 @@
 #include "uPosixFiles.h"
 
-#include "uSafeFile.h"
+#include "uFileHandle.h"
 #include "uSafeFilePaths.h"
 
 #include <cerrno>
@@ -38,12 +38,6 @@ bool ReadAttribute(const std::string &File, const char *Name, std::string &Value
     return false;
 }
 
-std::string HomeFolder() {
-    if (const char *Home = std::getenv("HOME"); Home && *Home) return Home;
-    const struct passwd *User = ::getpwuid(::getuid());
-    return User && User->pw_dir ? User->pw_dir : "";
-}
-
 // Copies the whole of In to Out; 0 or the error.
 int CopyAll(int In, int Out) {
     for (;;) {
@@ -54,12 +48,6 @@ int CopyAll(int In, int Out) {
 }
 
 } // namespace
-
-std::string BackupFolder() {
-    const char *Cache = std::getenv("XDG_CACHE_HOME");
-    const std::string Base = Cache && Cache[0] == '/' ? Cache : HomeFolder() + "/.cache";
-    return Base + "/zel-editor/";
-}
 
 namespace PosixFiles {
 

@@ -15,10 +15,6 @@ using SafeFilePaths::FolderOf;
 using SafeFilePaths::FollowLinks;
 using SafeFilePaths::TempNameBeside;
 
-TFd::~TFd() {
-    if (Fd >= 0) ::close(Fd);
-}
-
 TSafeFile::~TSafeFile() {
     if (FFd >= 0) ::close(FFd);
     if (!FTempPath.empty()) ::unlink(FTempPath.c_str());

@@ -2,6 +2,8 @@
 // before its commit rolls back, leaving the target as it was.
 #pragma once
 
+#include "uFileHandle.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -92,24 +94,6 @@ private:
 // its own. A failure raises and leaves an existing Target whole.
 void CopyFileSafely(const std::string &Source, const std::string &Target);
 
-// A file descriptor, closed when it goes out of scope.
-struct TFd {
-    int Fd = -1;
-    ~TFd();
-};
-
-// Where an in-place write keeps the old content of its target: the user's cache folder
-// ($XDG_CACHE_HOME, else ~/.cache; %LOCALAPPDATA% on Windows) and in it "zel-editor/", with a
-// trailing separator.
-std::string BackupFolder();
-
-// An in-place write refused because the copy of the old content could not be made: what() names
-// the file, the cache folder and the reason.
-class TBackupError : public std::system_error {
-public:
-    using std::system_error::system_error;
-};
-
 // The copy of FileName's old content that an interrupted in-place write left in BackupFolder(), or
 // empty when there is none. Partial copies (the process died while copying) and copies that hold
 // what the file holds (it died before writing) are removed on the way.
@@ -118,6 +102,3 @@ std::string InterruptedSaveCopy(const std::string &FileName);
 // Puts Copy's bytes back into FileName with a safe save, then removes the copy. Raises as a save
 // does, leaving the copy in place.
 void RestoreInterruptedSave(const std::string &FileName, const std::string &Copy);
-
-// Raises std::system_error for Error with the message: What "FileName".
-[[noreturn]] void RaiseFileError(int Error, const char *What, const std::string &FileName);

@@ -27,6 +27,9 @@ std::string BackupPrefix(const std::string &Target);
 // What a copy is called while it is being made; renamed to its name once it is whole on disk.
 extern const char *const PartialBackupSuffix; // ".part"
 
+// Whether Text ends with End (a partial copy's name with PartialBackupSuffix, for one).
+bool EndsWith(const std::string &Text, const std::string &End);
+
 // The copies of Target in BackupFolder(), whole ones and partial ones.
 std::vector<std::string> BackupsOf(const std::string &Target);
 

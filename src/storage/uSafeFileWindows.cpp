@@ -135,10 +135,6 @@ std::string KeepBackup(const std::string &Source, const std::string &DisplayName
 
 } // namespace
 
-TFd::~TFd() {
-    if (Fd >= 0) ::_close(Fd);
-}
-
 TSafeFile::~TSafeFile() {
     if (FFd >= 0) ::_close(FFd);
     if (!FTempPath.empty()) DeleteFileW(Wide(FTempPath).c_str());
@@ -294,10 +290,4 @@ void CopyFileSafely(const std::string &Source, const std::string &Target) {
     if (!SetFileTime(reinterpret_cast<HANDLE>(::_get_osfhandle(Out.FFd)), nullptr, nullptr, &Modified))
         RaiseLastError("Cannot write", Target);
     Out.Commit();
-}
-
-std::string BackupFolder() {
-    const wchar_t *Local = _wgetenv(L"LOCALAPPDATA");
-    const std::string Base = Local && *Local ? fs::path(Local).u8string() : std::string(".");
-    return Base + "\\zel-editor\\";
 }

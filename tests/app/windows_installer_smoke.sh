@@ -36,16 +36,8 @@ fail() {
 }
 
 # A display of its own, the first free number from 90.
-for n in $(seq 90 190); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    export DISPLAY=":$n"
-    break
-  fi
-done
-[ -n "$xvfb" ] || fail "no free X display number"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
+source "$(dirname "$0")/../../scripts/virtual-display.sh"
+start_virtual_display 90 190 || fail "no free X display number"
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $DISPLAY"
 
 # A prefix of its own, copied from the caller's (a second, so it costs no start-up): its desktop

@@ -5,7 +5,20 @@
 #include "TestFiles.h"
 #include "uRepository.h"
 
+#include <functional>
 #include <string>
+
+// Changes Document's properties as Change does to a copy of them.
+template <typename F> void ChangeProperties(TRepositoryDocument &Document, F Change) {
+    TRepositoryProperties Properties = Document.Properties();
+    Change(Properties);
+    Document.SetProperties(std::move(Properties));
+}
+
+// Hands each entry an import makes to Document's AddEntry.
+inline std::function<void(TRepositoryEntry)> AppendingTo(TRepositoryDocument &Document) {
+    return [&Document](TRepositoryEntry Entry) { Document.AddEntry(std::move(Entry)); };
+}
 
 inline TDateTime DateTimeOf(int Year, int Month, int Day, int Hour, int Minute, int Second) {
     TDateTime V;

@@ -29,8 +29,18 @@ protected:
         std::sort(Names.begin(), Names.end());
         return Names;
     }
-    static TEntryFields Fields(const std::string &FileName) {
-        return {FileName, "T", "A", "Su", "Sm", "C", "SC", "https://example.org/s/x"};
+    // The entry dialog's fields, naming FileName.
+    static TRepositoryEntry Fields(const std::string &FileName) {
+        TRepositoryEntry Fields;
+        Fields.LocalFile = FileName;
+        Fields.Title = "T";
+        Fields.Author = "A";
+        Fields.Subject = "Su";
+        Fields.Summary = "Sm";
+        Fields.Category = "C";
+        Fields.SubCategory = "SC";
+        Fields.URL = "https://example.org/s/x";
+        return Fields;
     }
     TOptions Options;
 };
@@ -87,7 +97,7 @@ TEST_F(ContentCommands, addOk_recordsLocalFileIconAndCopiesOnlyWhatIsNotInTheRep
         SCOPED_TRACE(c.line);
         fs::remove(Path("repo/tool.quillet"));
         Options.CopyToRepository = c.Copy;
-        const RepositoryEntry E = AddEntryFromFields(Fields(c.FileName), Options);
+        const TRepositoryEntry E = AddEntryFromFields(Fields(c.FileName), Options);
         EXPECT_EQ(c.LocalFile, E.LocalFile);
         EXPECT_EQ(c.Icon, E.EntryIcon);
         EXPECT_EQ(38u, E.GUID.size());
@@ -142,14 +152,14 @@ TEST_F(ContentCommands, editOk_keepsGUIDAndKeepsIconForKindsWithout) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
-        RepositoryEntry E;
+        TRepositoryEntry E;
         E.GUID = "{G}";
         E.EntryIcon = c.IconBefore;
         E.LocalFile = "/elsewhere/old.morvan";
         ApplyEditFields(E, Fields(c.FileName), Options);
         EXPECT_EQ("{G}", E.GUID);
         EXPECT_EQ(c.IconAfter, E.EntryIcon);
-        EXPECT_EQ(Path("repo/") + FileNamePart(c.FileName), E.LocalFile);
+        EXPECT_EQ(Path("repo/") + DocumentFiles::FileNamePart(c.FileName), E.LocalFile);
         EXPECT_EQ("Sm", E.Summary);
     }
     EXPECT_TRUE(RepoFiles().empty()); // Edit never copies
@@ -161,7 +171,7 @@ TEST(ContentDelete, question_groupsTheCount) {
 }
 
 TEST(ContentDelete, rowsInAnyOrder_removedInOnePassKeepingOrder) {
-    std::vector<RepositoryEntry> Entries(6);
+    std::vector<TRepositoryEntry> Entries(6);
     for (size_t I = 0; I < Entries.size(); ++I)
         Entries[I].Title = std::string(1, char('a' + I));
     DeleteEntries(Entries, {4, 1, 4, -1, 99, 0});
@@ -187,7 +197,7 @@ TEST_F(ContentCommands, missingFiles_mergedIntoRanges) {
         Path("in/there.morvan"),    // 6
         Path("repo/"),              // 7 the repository folder itself
     };
-    std::vector<RepositoryEntry> Entries(LocalFiles.size());
+    std::vector<TRepositoryEntry> Entries(LocalFiles.size());
     for (size_t I = 0; I < Entries.size(); ++I)
         Entries[I].LocalFile = LocalFiles[I];
 #ifdef _WIN32
@@ -221,7 +231,7 @@ TEST_F(ContentCommands, missingFilesInCrowdedFolders_sameAsAskingEachFile) {
         LocalFiles.push_back(Path("repo/") + Name);
     LocalFiles.push_back(Path("repo/./f2.morvan"));
     LocalFiles.push_back(Path("repo//f2.morvan"));
-    std::vector<RepositoryEntry> Entries(LocalFiles.size());
+    std::vector<TRepositoryEntry> Entries(LocalFiles.size());
     std::vector<std::pair<int, int>> Expected;
     for (size_t I = 0; I < Entries.size(); ++I) {
         Entries[I].LocalFile = LocalFiles[I];

@@ -54,9 +54,9 @@ TEST_F(RecentFilesTest, unwritableConfiguration_warnsAndWorkGoesOn) {
     std::vector<std::string> Warnings;
     Doc.Warning = [&](const std::string &Message) { Warnings.push_back(Message); };
     Doc.SaveRepository(Path("r.zel"));
-    EXPECT_EQ(Path("r.zel"), Doc.FFileName);
+    EXPECT_EQ(Path("r.zel"), Doc.FileName());
     ASSERT_TRUE(Doc.LoadRepository(Path("r.zel")));
-    EXPECT_EQ(Path("r.zel"), Doc.FFileName);
+    EXPECT_EQ(Path("r.zel"), Doc.FileName());
     ASSERT_EQ(2u, Warnings.size());
     EXPECT_NE(std::string::npos, Warnings[0].find("recent files")) << Warnings[0];
     EXPECT_NE(std::string::npos, Warnings[0].find("blocker")) << Warnings[0];

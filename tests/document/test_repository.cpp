@@ -59,8 +59,8 @@ Count=2
 
 )";
 
-RepositoryEntry MakeEntry(const std::string &Title, const std::string &GUID) {
-    RepositoryEntry E;
+TRepositoryEntry MakeEntry(const std::string &Title, const std::string &GUID) {
+    TRepositoryEntry E;
     E.Title = Title;
     E.Author = "A";
     E.LocalFile = "/x/" + Title + ".morvan";
@@ -74,7 +74,7 @@ class RepositoryTest : public TDocumentTest {};
 
 TEST_F(RepositoryTest, exampleDocument_savesExactBytesAndRoundTrips) {
     TRepositoryDocument Doc(PinnedEnvironment());
-    RepositoryEntry E;
+    TRepositoryEntry E;
     E.Title = "Hello";
     E.Author = "user1";
     E.Subject = "Demo";
@@ -83,35 +83,34 @@ TEST_F(RepositoryTest, exampleDocument_savesExactBytesAndRoundTrips) {
     E.SubCategory = "Text";
     E.LocalFile = "C:\\Repo\\hello.morvan";
     E.GUID = "{6F1C2A90-3B4D-4E5F-8A7B-C9D0E1F2A3B4}";
-    Doc.Entries.push_back(E);
-    Doc.fProperties.Title = "My scripts";
-    Doc.fProperties.Notes = {"<p>Welcome</p>", ""};
+    Doc.AddEntry(E);
+    ChangeProperties(Doc, [&](TRepositoryProperties &P) { P.Title = "My scripts"; });
+    ChangeProperties(Doc, [&](TRepositoryProperties &P) { P.Notes = {"<p>Welcome</p>", ""}; });
     Clock = At(2024, 12, 14, 9, 20, 10);
     Doc.SaveRepository(Path("first.zel"));
     EXPECT_EQ(Crlf(ExampleFile), ReadText(Path("first.zel")));
 
     TRepositoryDocument Again(PinnedEnvironment());
     ASSERT_TRUE(Again.LoadRepository(Path("first.zel")));
-    ASSERT_EQ(1u, Again.Entries.size());
-    EXPECT_EQ(TEntryIcon::MorvanScript, Again.Entries[0].EntryIcon);
-    EXPECT_EQ(At(2024, 12, 14, 9, 5, 33), Again.fProperties.CreatedOn);
-    EXPECT_EQ(Clock, Again.fProperties.ModifiedOn);
+    ASSERT_EQ(1u, Again.Entries().size());
+    EXPECT_EQ(TEntryIcon::MorvanScript, Again.Entries()[0].EntryIcon);
+    EXPECT_EQ(At(2024, 12, 14, 9, 5, 33), Again.Properties().CreatedOn);
+    EXPECT_EQ(Clock, Again.Properties().ModifiedOn);
     Again.SaveRepository(Path("second.zel"));
     EXPECT_EQ(Crlf(ExampleFile), ReadText(Path("second.zel")));
 }
 
 TEST_F(RepositoryTest, newDocument_resetsSomePropertiesAndKeepsOthers) {
     TRepositoryDocument Doc(PinnedEnvironment());
-    Doc.FFileName = "/old.zel";
-    Doc.FModified = true;
-    Doc.Entries.push_back(MakeEntry("a", "{A}"));
-    Doc.fProperties = {"T", "O", "C", "S", "Sum", "Subj", {"n1"}, {}, {}, "junk", "Tags", "http://w", "e@w"};
+    Doc.SaveRepository(Path("old.zel"));
+    Doc.AddEntry(MakeEntry("a", "{A}"));
+    Doc.SetProperties({"T", "O", "C", "S", "Sum", "Subj", {"n1"}, {}, {}, "junk", "Tags", "http://w", "e@w"});
     Clock = At(2025, 1, 2, 3, 4, 5);
     Doc.ResetToNew();
-    const TRepositoryProperties &P = Doc.fProperties;
-    EXPECT_EQ("", Doc.FFileName);
-    EXPECT_FALSE(Doc.FModified);
-    EXPECT_TRUE(Doc.Entries.empty());
+    const TRepositoryProperties &P = Doc.Properties();
+    EXPECT_EQ("", Doc.FileName());
+    EXPECT_FALSE(Doc.Modified());
+    EXPECT_TRUE(Doc.Entries().empty());
     EXPECT_EQ("", P.Title);
     EXPECT_EQ("user1", P.Owner);
     EXPECT_EQ("Scripts", P.Category);
@@ -134,11 +133,11 @@ TEST_F(RepositoryTest, missingKeysAndSections_takeTheirDefaults) {
                                    "[{EMPTY}]\nGUID=\n"
                                    "[Properties_Notes]\nCount=3\n1=  indented\n3=last\n");
     TRepositoryDocument Doc(PinnedEnvironment());
-    Doc.fProperties.Notes = {"previous"};
+    ChangeProperties(Doc, [&](TRepositoryProperties &P) { P.Notes = {"previous"}; });
     ASSERT_TRUE(Doc.LoadRepository(Path("demo.v2.zel")));
     // The second listing of {A} is skipped: one entry per section.
-    ASSERT_EQ(1u, Doc.Entries.size());
-    const RepositoryEntry &E = Doc.Entries[0];
+    ASSERT_EQ(1u, Doc.Entries().size());
+    const TRepositoryEntry &E = Doc.Entries()[0];
     EXPECT_EQ("Untitled", E.Title);
     EXPECT_EQ("Unknown", E.Author);
     EXPECT_EQ("Script", E.Subject);
@@ -146,7 +145,7 @@ TEST_F(RepositoryTest, missingKeysAndSections_takeTheirDefaults) {
     EXPECT_EQ("{A}", E.GUID);
     EXPECT_EQ(TEntryIcon::ZipArchive, E.EntryIcon);
 
-    const TRepositoryProperties &P = Doc.fProperties;
+    const TRepositoryProperties &P = Doc.Properties();
     EXPECT_EQ("demo.v2", P.Title);
     EXPECT_EQ("user1", P.Owner);
     EXPECT_EQ("Scripts", P.Category);
@@ -163,7 +162,7 @@ TEST_F(RepositoryTest, emailDefault_usesHostOfWebsiteJustRead) {
     WriteText(Path("w.zel"), "[Properties]\nWebsite=https://me:pw@www.example.com:8080/scripts\n");
     TRepositoryDocument Doc(PinnedEnvironment());
     Doc.LoadRepository(Path("w.zel"));
-    EXPECT_EQ("user1@www.example.com", Doc.fProperties.EMail);
+    EXPECT_EQ("user1@www.example.com", Doc.Properties().EMail);
 }
 
 TEST_F(RepositoryTest, createdOn_readRegionalThenIsoElseKeptVerbatim) {
@@ -187,14 +186,14 @@ TEST_F(RepositoryTest, createdOn_readRegionalThenIsoElseKeptVerbatim) {
         WriteText(Path("c.zel"), std::string("[Properties]\nCreatedOn=") + c.Stored + "\nExtra=kept\n");
         TRepositoryDocument Doc(PinnedEnvironment());
         ASSERT_TRUE(Doc.LoadRepository(Path("c.zel")));
-        EXPECT_EQ(c.Value, Doc.fProperties.CreatedOn);
-        EXPECT_EQ(c.Verbatim, Doc.fProperties.CreatedOnVerbatim);
+        EXPECT_EQ(c.Value, Doc.Properties().CreatedOn);
+        EXPECT_EQ(c.Verbatim, Doc.Properties().CreatedOnVerbatim);
         Doc.SaveRepository(Path("c.zel"));
         const std::string Saved = ReadText(Path("c.zel"));
         EXPECT_NE(std::string::npos, Saved.find(std::string("\r\nCreatedOn=") + c.Saved + "\r\n")) << Saved;
         EXPECT_NE(std::string::npos, Saved.find("\r\nExtra=kept\r\n"));
         Doc.ResetToNew();
-        EXPECT_EQ("", Doc.fProperties.CreatedOnVerbatim);
+        EXPECT_EQ("", Doc.Properties().CreatedOnVerbatim);
     }
 }
 
@@ -203,9 +202,9 @@ TEST_F(RepositoryTest, saveOverItsOwnFile_keepsUnknownTextAndRemovesDeletedEntri
                              "[Content]\nCount=2\n1={A}\n2={C}\n[Properties]\nFancy=yes\nTitle=Mine\n");
     TRepositoryDocument Doc(PinnedEnvironment());
     ASSERT_TRUE(Doc.LoadRepository(Path("r.zel")));
-    Doc.Entries.pop_back();
-    Doc.Entries[0].Title = "a=b";
-    Doc.Entries.push_back(MakeEntry("b", "{B}"));
+    Doc.EntryStore().pop_back();
+    Doc.EntryStore()[0].Title = "a=b";
+    Doc.AddEntry(MakeEntry("b", "{B}"));
     Doc.SaveRepository(Path("r.zel"));
     const std::string Saved = ReadText(Path("r.zel"));
     for (const char *Kept :
@@ -219,9 +218,9 @@ TEST_F(RepositoryTest, saveOverItsOwnFile_keepsUnknownTextAndRemovesDeletedEntri
 
     TRepositoryDocument Reloaded(PinnedEnvironment());
     Reloaded.LoadRepository(Path("r.zel"));
-    ASSERT_EQ(2u, Reloaded.Entries.size());
-    EXPECT_EQ("a=b", Reloaded.Entries[0].Title);
-    EXPECT_EQ("{B}", Reloaded.Entries[1].GUID);
+    ASSERT_EQ(2u, Reloaded.Entries().size());
+    EXPECT_EQ("a=b", Reloaded.Entries()[0].Title);
+    EXPECT_EQ("{B}", Reloaded.Entries()[1].GUID);
 }
 
 // One deleted entry of twenty leaves nineteen GUID lines; an undone delete, a section
@@ -229,7 +228,7 @@ TEST_F(RepositoryTest, saveOverItsOwnFile_keepsUnknownTextAndRemovesDeletedEntri
 TEST_F(RepositoryTest, saveAfterDeletes_removesTheirSectionsAndOnlyThose) {
     TRepositoryDocument Doc(PinnedEnvironment());
     for (int I = 0; I < 20; ++I)
-        Doc.Entries.push_back(MakeEntry("e" + std::to_string(I), "{E" + std::to_string(I) + "}"));
+        Doc.AddEntry(MakeEntry("e" + std::to_string(I), "{E" + std::to_string(I) + "}"));
     Doc.SaveRepository(Path("r.zel"));
     // Sections a load never makes entries of: no GUID, a GUID repeating {E3}'s, an unknown one.
     std::string Text = ReadText(Path("r.zel"));
@@ -241,11 +240,11 @@ TEST_F(RepositoryTest, saveAfterDeletes_removesTheirSectionsAndOnlyThose) {
 
     TRepositoryDocument Loaded(PinnedEnvironment());
     ASSERT_TRUE(Loaded.LoadRepository(Path("r.zel")));
-    ASSERT_EQ(20u, Loaded.Entries.size());
-    const RepositoryEntry Undone = Loaded.Entries[3]; // deleted, then put back
-    Loaded.Entries.erase(Loaded.Entries.begin() + 3);
-    Loaded.Entries.erase(Loaded.Entries.begin() + 5); // {E6}
-    Loaded.Entries.insert(Loaded.Entries.begin() + 3, Undone);
+    ASSERT_EQ(20u, Loaded.Entries().size());
+    const TRepositoryEntry Undone = Loaded.Entries()[3]; // deleted, then put back
+    Loaded.EntryStore().erase(Loaded.EntryStore().begin() + 3);
+    Loaded.EntryStore().erase(Loaded.EntryStore().begin() + 5); // {E6}
+    Loaded.EntryStore().insert(Loaded.EntryStore().begin() + 3, Undone);
     Loaded.SaveRepository(Path("r.zel"));
 
     const std::string Saved = ReadText(Path("r.zel"));
@@ -272,7 +271,7 @@ TEST_F(RepositoryTest, saveAsOntoAnotherFile_replacesItWhole) {
     WriteText(Path("mine.zel"), "[Mine]\nKept=1\n[Content]\nCount=0\n");
     TRepositoryDocument Doc(PinnedEnvironment());
     ASSERT_TRUE(Doc.LoadRepository(Path("mine.zel")));
-    Doc.Entries.push_back(MakeEntry("a", "{A}"));
+    Doc.AddEntry(MakeEntry("a", "{A}"));
     Doc.SaveRepository(Path("other.zel"));
     const std::string Saved = ReadText(Path("other.zel"));
     for (const char *Gone : {"Extra", "Private", "{X}", "Mine"}) {
@@ -297,7 +296,7 @@ TEST_F(RepositoryTest, loadAfterAnInterruptedSave_namesTheCopyAndRestoresIt) {
     SetEnvironment("LOCALAPPDATA", Path("cache"));
 #endif
     TRepositoryDocument Doc(PinnedEnvironment());
-    Doc.Entries.push_back(MakeEntry("a", "{A}"));
+    Doc.AddEntry(MakeEntry("a", "{A}"));
     Doc.SaveRepository(Path("r.zel"));
     const std::string Whole = ReadText(Path("r.zel"));
     // What a kill during the in-place write leaves: a cut file and the old one in the cache.
@@ -314,33 +313,48 @@ TEST_F(RepositoryTest, loadAfterAnInterruptedSave_namesTheCopyAndRestoresIt) {
     EXPECT_EQ(Whole, ReadText(Path("r.zel")));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(Copy)));
     EXPECT_EQ("", Loaded.LoadFindings.InterruptedSaveCopy);
-    ASSERT_EQ(1u, Loaded.Entries.size());
-    EXPECT_EQ("{A}", Loaded.Entries[0].GUID);
+    ASSERT_EQ(1u, Loaded.Entries().size());
+    EXPECT_EQ("{A}", Loaded.Entries()[0].GUID);
 }
 
 TEST_F(RepositoryTest, entriesReadHook_receivesTheEntriesOnceTheReadIsDone) {
     TRepositoryDocument Doc(PinnedEnvironment());
-    Doc.Entries = {MakeEntry("a", "{A}"), MakeEntry("b", "{B}")};
-    Doc.fProperties.Title = "Repo";
+    Doc.EntryStore() = {MakeEntry("a", "{A}"), MakeEntry("b", "{B}")};
+    ChangeProperties(Doc, [&](TRepositoryProperties &P) { P.Title = "Repo"; });
     Doc.SaveRepository(Path("r.zel"));
 
     TRepositoryDocument Loaded(PinnedEnvironment());
     std::vector<std::string> Received;
-    Loaded.EntriesRead = [&](std::vector<RepositoryEntry> Read) {
-        EXPECT_TRUE(Loaded.Entries.empty());
-        EXPECT_EQ("Repo", Loaded.fProperties.Title); // the properties are read before
-        for (const RepositoryEntry &E : Read)
+    Loaded.EntriesReplaced = [&](std::vector<TRepositoryEntry> Read) {
+        if (Read.empty()) return; // the load's ResetToNew
+        EXPECT_TRUE(Loaded.Entries().empty());
+        EXPECT_EQ("Repo", Loaded.Properties().Title); // the properties are read before
+        for (const TRepositoryEntry &E : Read)
             Received.push_back(E.GUID);
     };
     ASSERT_TRUE(Loaded.LoadRepository(Path("r.zel")));
     EXPECT_EQ((std::vector<std::string>{"{A}", "{B}"}), Received);
-    EXPECT_TRUE(Loaded.Entries.empty());
+    EXPECT_TRUE(Loaded.Entries().empty());
+}
+
+TEST_F(RepositoryTest, resetToNew_handsNoEntriesToTheirOwner) {
+    TRepositoryDocument Doc(PinnedEnvironment());
+    Doc.AddEntry(MakeEntry("a", "{A}"));
+    std::vector<size_t> Handed;
+    Doc.EntriesReplaced = [&](std::vector<TRepositoryEntry> Entries) {
+        Handed.push_back(Entries.size());
+        Doc.EntryStore() = std::move(Entries);
+    };
+    Doc.ResetToNew();
+    EXPECT_EQ(std::vector<size_t>{0}, Handed);
+    EXPECT_TRUE(Doc.Entries().empty());
+    EXPECT_FALSE(Doc.Modified());
 }
 
 TEST_F(RepositoryTest, saveOfManyEntries_writesTheFileOnce) {
     TRepositoryDocument Doc(PinnedEnvironment());
     for (int I = 0; I < 20; ++I)
-        Doc.Entries.push_back(MakeEntry("e" + std::to_string(I), "{E" + std::to_string(I) + "}"));
+        Doc.AddEntry(MakeEntry("e" + std::to_string(I), "{E" + std::to_string(I) + "}"));
     WriteText(Path("once.zel"), "[Content]\nCount=0\n");
 #ifdef _WIN32
     GTEST_SKIP() << "the writes are counted with Linux's inotify";
@@ -372,27 +386,27 @@ TEST_F(RepositoryTest, loadName_isTrimmedAndHooksRunInOrder) {
         Doc.ResetToNew();
         return true;
     };
-    Doc.Completed = [&] { Calls += "completed:" + Doc.FFileName + ";"; };
-    Doc.FModified = true;
+    Doc.Completed = [&] { Calls += "completed:" + Doc.FileName() + ";"; };
+    Doc.AddEntry(MakeEntry("x", "{X}"));
     ASSERT_TRUE(Doc.LoadRepository(" \t" + Path("a.zel") + " \r\n"));
     EXPECT_EQ("reset;completed:" + Path("a.zel") + ";", Calls);
-    EXPECT_EQ("T", Doc.fProperties.Title);
-    EXPECT_FALSE(Doc.FModified);
+    EXPECT_EQ("T", Doc.Properties().Title);
+    EXPECT_FALSE(Doc.Modified());
 }
 
 TEST_F(RepositoryTest, resetRefusing_stopsTheLoadAndKeepsTheDocument) {
     WriteText(Path("a.zel"), "[Properties]\nTitle=T\n");
     TRepositoryDocument Doc(PinnedEnvironment());
-    Doc.FFileName = "/mine.zel";
-    Doc.FModified = true;
-    Doc.fProperties.Title = "Mine";
+    Doc.SaveRepository(Path("mine.zel"));
+    Doc.AddEntry(MakeEntry("m", "{M}"));
+    ChangeProperties(Doc, [&](TRepositoryProperties &P) { P.Title = "Mine"; });
     Doc.Reset = [] { return false; };
     bool Completed = false;
     Doc.Completed = [&] { Completed = true; };
     EXPECT_FALSE(Doc.LoadRepository(Path("a.zel")));
-    EXPECT_EQ("/mine.zel", Doc.FFileName);
-    EXPECT_TRUE(Doc.FModified);
-    EXPECT_EQ("Mine", Doc.fProperties.Title);
+    EXPECT_EQ(Path("mine.zel"), Doc.FileName());
+    EXPECT_TRUE(Doc.Modified());
+    EXPECT_EQ("Mine", Doc.Properties().Title);
     EXPECT_FALSE(Completed);
 }
 
@@ -418,7 +432,7 @@ TEST_F(RepositoryTest, loadFindings_tellAFileThatIsNoRepository) {
         TRepositoryDocument Doc(PinnedEnvironment());
         ASSERT_TRUE(Doc.LoadRepository(Path("in.zel")));
         EXPECT_EQ(c.NotARepository, Doc.LoadFindings.NotARepository());
-        EXPECT_FALSE(Doc.FModified);
+        EXPECT_FALSE(Doc.Modified());
         Doc.ResetToNew();
         EXPECT_FALSE(Doc.LoadFindings.NotARepository());
     }
@@ -433,42 +447,44 @@ TEST_F(RepositoryTest, loadOfAFolderOrADevice_raisesAndLeavesNewUntitledDocument
     for (const std::string &Name : Names) {
         SCOPED_TRACE(Name);
         TRepositoryDocument Doc(PinnedEnvironment());
-        Doc.Entries.push_back(MakeEntry("a", "{A}"));
+        Doc.AddEntry(MakeEntry("a", "{A}"));
         try {
             Doc.LoadRepository(Name);
             ADD_FAILURE() << "no error";
         } catch (const std::system_error &Error) {
             EXPECT_NE(std::string::npos, std::string(Error.what()).find(Name)) << Error.what();
         }
-        EXPECT_EQ("", Doc.FFileName);
-        EXPECT_TRUE(Doc.Entries.empty());
+        EXPECT_EQ("", Doc.FileName());
+        EXPECT_TRUE(Doc.Entries().empty());
     }
 }
 
 TEST_F(RepositoryTest, loadThatFails_leavesNewUntitledDocument) {
     TRepositoryDocument Doc(PinnedEnvironment());
-    Doc.Entries.push_back(MakeEntry("a", "{A}"));
-    Doc.fProperties.Title = "Mine";
+    Doc.AddEntry(MakeEntry("a", "{A}"));
+    ChangeProperties(Doc, [&](TRepositoryProperties &P) { P.Title = "Mine"; });
     bool Completed = false;
     Doc.Completed = [&] { Completed = true; };
     const TUnreadableFile Locked(Path("locked.zel"));
     EXPECT_THROW(Doc.LoadRepository(Path("locked.zel")), std::system_error);
-    EXPECT_EQ("", Doc.FFileName);
-    EXPECT_TRUE(Doc.Entries.empty());
-    EXPECT_EQ("", Doc.fProperties.Title);
+    EXPECT_EQ("", Doc.FileName());
+    EXPECT_TRUE(Doc.Entries().empty());
+    EXPECT_EQ("", Doc.Properties().Title);
     EXPECT_FALSE(Completed);
 }
 
 TEST_F(RepositoryTest, saveThatFails_raisesAndLeavesDocumentAsItWas) {
     TRepositoryDocument Doc(PinnedEnvironment(Path("config/Morvan/Morvan.cfg")));
-    Doc.FFileName = Path("old.zel");
-    Doc.FModified = true;
+    Doc.Env.ConfigFile.clear(); // the first save must not make the configuration
+    Doc.SaveRepository(Path("old.zel"));
+    Doc.Env.ConfigFile = Path("config/Morvan/Morvan.cfg");
+    Doc.AddEntry(MakeEntry("a", "{A}"));
     bool Completed = false;
     Doc.Completed = [&] { Completed = true; };
     EXPECT_THROW(Doc.SaveRepository(Path("no-such-folder/new.zel")), std::system_error);
     EXPECT_THROW(Doc.SaveRepository(""), std::system_error);
-    EXPECT_EQ(Path("old.zel"), Doc.FFileName);
-    EXPECT_TRUE(Doc.FModified);
+    EXPECT_EQ(Path("old.zel"), Doc.FileName());
+    EXPECT_TRUE(Doc.Modified());
     EXPECT_FALSE(Completed);
     EXPECT_FALSE(std::filesystem::exists(Path("config/Morvan/Morvan.cfg")));
 }
@@ -484,8 +500,7 @@ TEST_F(RepositoryTest, saveToSomethingNotARegularFile_isRefusedWithoutBlocking) 
     for (const std::string &Target : Targets) {
         SCOPED_TRACE(Target);
         TRepositoryDocument Doc(PinnedEnvironment(Path("config/Morvan/Morvan.cfg")));
-        Doc.Entries.push_back(MakeEntry("a", "{A}"));
-        Doc.FModified = true;
+        Doc.AddEntry(MakeEntry("a", "{A}"));
         try {
             Doc.SaveRepository(Target); // a pipe nobody reads would block here
             FAIL() << "no error";
@@ -493,8 +508,8 @@ TEST_F(RepositoryTest, saveToSomethingNotARegularFile_isRefusedWithoutBlocking) 
             EXPECT_NE(std::string::npos, std::string(Error.what()).find("not a regular file"))
                 << Error.what();
         }
-        EXPECT_TRUE(Doc.FModified);
-        EXPECT_EQ("", Doc.FFileName);
+        EXPECT_TRUE(Doc.Modified());
+        EXPECT_EQ("", Doc.FileName());
     }
 #ifndef _WIN32
     EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe.zel")));

@@ -19,7 +19,7 @@ protected:
 
     static std::vector<std::string> Titles(const TRepositoryDocument &Doc) {
         std::vector<std::string> Out;
-        for (const RepositoryEntry &E : Doc.Entries)
+        for (const TRepositoryEntry &E : Doc.Entries())
             Out.push_back(E.Title);
         return Out;
     }
@@ -46,7 +46,7 @@ TEST_F(RepositoryTextsTest, ctrlZInsideAValue_isAnOrdinaryByte) {
         ASSERT_EQ((std::vector<std::string>{"one", "two"}), Titles(Doc));
         EXPECT_EQ("before\x1A"
                   "after",
-                  Doc.Entries[0].Summary);
+                  Doc.Entries()[0].Summary);
         SaveAndReload(Doc, Path("r.zel"));
         EXPECT_EQ((std::vector<std::string>{"one", "two"}), Titles(Doc));
     }
@@ -54,24 +54,24 @@ TEST_F(RepositoryTextsTest, ctrlZInsideAValue_isAnOrdinaryByte) {
 
 TEST_F(RepositoryTextsTest, lineEndsInTexts_areSavedAsSpaces) {
     TRepositoryDocument Doc(PinnedEnvironment());
-    RepositoryEntry E;
+    TRepositoryEntry E;
     E.Title = "\r\n[Content]\r\nCount=0";
     E.Summary = "a\nb\rc";
     E.Author = "12345678abc\r";
     E.LocalFile = "/x/a.morvan";
     E.GUID = "{A}\n";
-    Doc.Entries = {E};
-    Doc.fProperties.Title = "Repo\r\n[Content]\r\nCount=0";
-    Doc.fProperties.Notes = {"<p>one\r\ntwo</p>", "\n"};
+    Doc.EntryStore() = {E};
+    ChangeProperties(Doc, [&](TRepositoryProperties &P) { P.Title = "Repo\r\n[Content]\r\nCount=0"; });
+    ChangeProperties(Doc, [&](TRepositoryProperties &P) { P.Notes = {"<p>one\r\ntwo</p>", "\n"}; });
     SaveAndReload(Doc, Path("r.zel"));
 
-    ASSERT_EQ(1u, Doc.Entries.size());
-    EXPECT_EQ("  [Content]  Count=0", Doc.Entries[0].Title);
-    EXPECT_EQ("a b c", Doc.Entries[0].Summary);
-    EXPECT_EQ("12345678abc ", Doc.Entries[0].Author);
-    EXPECT_EQ("{A} ", Doc.Entries[0].GUID);
-    EXPECT_EQ("Repo  [Content]  Count=0", Doc.fProperties.Title);
-    EXPECT_EQ((std::vector<std::string>{"<p>one  two</p>", " "}), Doc.fProperties.Notes);
+    ASSERT_EQ(1u, Doc.Entries().size());
+    EXPECT_EQ("  [Content]  Count=0", Doc.Entries()[0].Title);
+    EXPECT_EQ("a b c", Doc.Entries()[0].Summary);
+    EXPECT_EQ("12345678abc ", Doc.Entries()[0].Author);
+    EXPECT_EQ("{A} ", Doc.Entries()[0].GUID);
+    EXPECT_EQ("Repo  [Content]  Count=0", Doc.Properties().Title);
+    EXPECT_EQ((std::vector<std::string>{"<p>one  two</p>", " "}), Doc.Properties().Notes);
 }
 
 TEST_F(RepositoryTextsTest, guidsDifferingOnlyInCase_keepTheFirstEntryAndReachAFixpoint) {
@@ -131,7 +131,7 @@ TEST_F(RepositoryTextsTest, hostileNotesCount_isBoundedByTheFileAndNeverRefused)
         WriteText(Path("r.zel"), "[Properties_Notes]\r\nCount=" + c.count + "\r\n" + c.count + "=x\r\n");
         TRepositoryDocument Doc(PinnedEnvironment());
         ASSERT_TRUE(Doc.LoadRepository(Path("r.zel")));
-        EXPECT_EQ(2u + 1024u, Doc.fProperties.Notes.size());
+        EXPECT_EQ(2u + 1024u, Doc.Properties().Notes.size());
     }
 }
 

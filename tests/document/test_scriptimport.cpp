@@ -1,5 +1,6 @@
 #include "DocumentTestSupport.h"
 
+#include "uDocumentFiles.h"
 #include "uScriptImport.h"
 
 #include <sys/stat.h>
@@ -29,8 +30,8 @@ TEST(ScriptFileKind, extensionOfFileNamePart_decidesKindAndIcon) {
 }
 
 TEST(ScriptImportTexts, namesUrlsTargetsAndPlaceholders) {
-    EXPECT_EQ("my-project.vexa", FileNamePart("/repo/my-project.vexa"));
-    EXPECT_EQ("my-project", FileNameWithoutExtension("/repo/my-project.vexa"));
+    EXPECT_EQ("my-project.vexa", DocumentFiles::FileNamePart("/repo/my-project.vexa"));
+    EXPECT_EQ("my-project", DocumentFiles::FileNameWithoutExtension("/repo/my-project.vexa"));
     EXPECT_EQ("http://h/s/My Demo.morvan", EntryURL("http://h/s/", "/in/My Demo.morvan"));
     EXPECT_EQ("/repo" + Native("/my-demo.morvan"), LocalRepositoryTarget("/repo", "/in/My Demo!.morvan"));
     EXPECT_EQ("/repo/mydemo.morvan", LocalRepositoryTarget("/repo/", "/x/my-demo.morvan"));
@@ -64,6 +65,13 @@ TEST(ScriptImportTexts, namesUrlsTargetsAndPlaceholders) {
 
 class ScriptImportTest : public TDocumentTest {
 protected:
+    // Fields whose every text is "keep".
+    static TRepositoryEntry Kept() {
+        TRepositoryEntry Fields;
+        for (const TEntryField &F : EntryFields)
+            Fields.*F.Member = "keep";
+        return Fields;
+    }
     void SetUp() override {
         TDocumentTest::SetUp();
         fs::create_directories(Path("in"));
@@ -82,7 +90,7 @@ TEST_F(ScriptImportTest, metadata_readsSixKeysWithEmptyDefaults) {
     WriteText(Path("in/s.morvan"),
               "[Properties]\nTitle=T\nSubject=S\nSummary=Sum\nCategory=C\nSubCategory=SC\n"
               "URL=ignored\n");
-    const TScriptMetadata M = ReadScriptMetadata(Path("in/s.morvan"));
+    const TDescriptiveTexts M = ReadScriptMetadata(Path("in/s.morvan"));
     EXPECT_EQ("T", M.Title);
     EXPECT_EQ("", M.Author);
     EXPECT_EQ("S", M.Subject);
@@ -155,9 +163,9 @@ TEST_F(ScriptImportTest, failedCopy_namesTheFileTheFolderAndTheReason) {
 
 TEST_F(ScriptImportTest, addWithCopy_usesCleanedCopyForEntry) {
     WriteText(Path("in/My Demo.morvan"), "[Properties]\nTitle=Hello\nAuthor=Ann\n");
-    ASSERT_TRUE(AddScriptFile(Doc, Options, Path("in/My Demo.morvan"), Warn, AppendingTo(Doc)));
-    ASSERT_EQ(1u, Doc.Entries.size());
-    const RepositoryEntry &E = Doc.Entries[0];
+    ASSERT_TRUE(AddScriptFile(Doc.LoginName(), Options, Path("in/My Demo.morvan"), Warn, AppendingTo(Doc)));
+    ASSERT_EQ(1u, Doc.Entries().size());
+    const TRepositoryEntry &E = Doc.Entries()[0];
     EXPECT_EQ("Hello", E.Title);
     EXPECT_EQ("Ann", E.Author);
     EXPECT_EQ(Path("repo/my-demo.morvan"), E.LocalFile);
@@ -165,14 +173,14 @@ TEST_F(ScriptImportTest, addWithCopy_usesCleanedCopyForEntry) {
     EXPECT_EQ(TEntryIcon::MorvanScript, E.EntryIcon);
     EXPECT_EQ(38u, E.GUID.size());
     EXPECT_TRUE(Warnings.empty());
-    EXPECT_FALSE(Doc.FModified);
+    EXPECT_TRUE(Doc.Modified()); // the sink, AddEntry, changed the document
 }
 
 TEST_F(ScriptImportTest, addWithoutCopy_keepsFileWhereItLies) {
     WriteText(Path("in/Big Build.vexa"), "packed");
     Options.CopyToRepository = false;
-    ASSERT_TRUE(AddScriptFile(Doc, Options, Path("in/Big Build.vexa"), Warn, AppendingTo(Doc)));
-    const RepositoryEntry &E = Doc.Entries.at(0);
+    ASSERT_TRUE(AddScriptFile(Doc.LoginName(), Options, Path("in/Big Build.vexa"), Warn, AppendingTo(Doc)));
+    const TRepositoryEntry &E = Doc.Entries().at(0);
     EXPECT_EQ("Big Build", E.Title);
     EXPECT_EQ("user1", E.Author);
     EXPECT_EQ("VEXA Project - Big Build", E.Subject);
@@ -185,12 +193,12 @@ TEST_F(ScriptImportTest, addWithoutCopy_keepsFileWhereItLies) {
 TEST_F(ScriptImportTest, addOfOtherKindsOrMissingFile_addsNoEntryButStillCopies) {
     for (const char *Name : {"in/a.quillet", "in/b.zip", "in/c.txt"})
         WriteText(Path(Name), "x");
-    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in/a.quillet"), Warn, AppendingTo(Doc)));
-    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in/b.zip"), Warn, AppendingTo(Doc)));
-    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in/c.txt"), Warn, AppendingTo(Doc)));
-    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in/missing.morvan"), Warn, AppendingTo(Doc)));
-    EXPECT_FALSE(AddScriptFile(Doc, Options, Path("in"), Warn, AppendingTo(Doc)));
-    EXPECT_TRUE(Doc.Entries.empty());
+    EXPECT_FALSE(AddScriptFile(Doc.LoginName(), Options, Path("in/a.quillet"), Warn, AppendingTo(Doc)));
+    EXPECT_FALSE(AddScriptFile(Doc.LoginName(), Options, Path("in/b.zip"), Warn, AppendingTo(Doc)));
+    EXPECT_FALSE(AddScriptFile(Doc.LoginName(), Options, Path("in/c.txt"), Warn, AppendingTo(Doc)));
+    EXPECT_FALSE(AddScriptFile(Doc.LoginName(), Options, Path("in/missing.morvan"), Warn, AppendingTo(Doc)));
+    EXPECT_FALSE(AddScriptFile(Doc.LoginName(), Options, Path("in"), Warn, AppendingTo(Doc)));
+    EXPECT_TRUE(Doc.Entries().empty());
     EXPECT_TRUE(fs::exists(Path("repo/a.quillet")));
     EXPECT_TRUE(fs::exists(Path("repo/b.zip")));
     EXPECT_TRUE(Warnings.empty());
@@ -198,34 +206,37 @@ TEST_F(ScriptImportTest, addOfOtherKindsOrMissingFile_addsNoEntryButStillCopies)
 
 TEST_F(ScriptImportTest, failedCopy_warnsAndBuildsEntryFromSource) {
     WriteText(Path("repo/clean.morvan"), "[Properties]\nTitle=Here\n");
-    ASSERT_TRUE(AddScriptFile(Doc, Options, Path("repo/clean.morvan"), Warn, AppendingTo(Doc)));
+    ASSERT_TRUE(AddScriptFile(Doc.LoginName(), Options, Path("repo/clean.morvan"), Warn, AppendingTo(Doc)));
     EXPECT_EQ(
         std::vector<std::string>{
             "There was an issue copying the file to the local repository!\nCannot copy \"" +
             Path("repo/clean.morvan") + "\" into \"" + Path("repo") + "\": it is that file already"},
         Warnings);
-    EXPECT_EQ(Path("repo/clean.morvan"), Doc.Entries.at(0).LocalFile);
-    EXPECT_EQ("Here", Doc.Entries.at(0).Title);
+    EXPECT_EQ(Path("repo/clean.morvan"), Doc.Entries().at(0).LocalFile);
+    EXPECT_EQ("Here", Doc.Entries().at(0).Title);
 }
 
 TEST_F(ScriptImportTest, drop_skipsFilesAlreadyListedIncludingEarlierOnesOfSameDrop) {
     for (const char *Name : {"in/demo.morvan", "in/My Demo.morvan", "in/other.morvan"})
         WriteText(Path(Name), "[Properties]\nTitle=x\n");
-    RepositoryEntry Listed;
+    TRepositoryEntry Listed;
     Listed.LocalFile = Path("REPO/DEMO.MORVAN");
-    Doc.Entries.push_back(Listed);
+    Doc.AddEntry(Listed);
 
-    EXPECT_EQ(1, ImportDroppedFiles(Doc, Options, {Path("in/demo.morvan"), Path("in/My Demo.morvan")}, Warn,
+    EXPECT_EQ(1, ImportDroppedFiles(Doc.Entries(), Doc.LoginName(), Options,
+                                    {Path("in/demo.morvan"), Path("in/My Demo.morvan")}, Warn,
                                     AppendingTo(Doc)));
     // Its copy "my-demo.morvan" is listed now, compared by its cleaned name.
-    EXPECT_EQ(0, ImportDroppedFiles(Doc, Options, {Path("in/My Demo.morvan")}, Warn, AppendingTo(Doc)));
-    EXPECT_EQ(2u, Doc.Entries.size());
+    EXPECT_EQ(0, ImportDroppedFiles(Doc.Entries(), Doc.LoginName(), Options, {Path("in/My Demo.morvan")},
+                                    Warn, AppendingTo(Doc)));
+    EXPECT_EQ(2u, Doc.Entries().size());
 
     Options.CopyToRepository = false;
-    EXPECT_EQ(1, ImportDroppedFiles(Doc, Options, {Path("in/other.morvan"), Path("in/other.morvan")}, Warn,
-                                    AppendingTo(Doc)));
-    EXPECT_EQ(3u, Doc.Entries.size());
-    EXPECT_NE(Doc.Entries[1].GUID, Doc.Entries[2].GUID);
+    EXPECT_EQ(1,
+              ImportDroppedFiles(Doc.Entries(), Doc.LoginName(), Options,
+                                 {Path("in/other.morvan"), Path("in/other.morvan")}, Warn, AppendingTo(Doc)));
+    EXPECT_EQ(3u, Doc.Entries().size());
+    EXPECT_NE(Doc.Entries()[1].GUID, Doc.Entries()[2].GUID);
 }
 
 // A file dropped again is not added again, with copying on (its cleaned copy is listed)
@@ -244,19 +255,19 @@ TEST_F(ScriptImportTest, dropOfTheSameFileTwice_addsOneEntry) {
     };
     for (const auto &C : cases) {
         SCOPED_TRACE(C.line);
-        Doc.Entries.clear();
+        Doc.EntryStore().clear();
         Options.CopyToRepository = C.Copying;
         if (!C.Listed.empty()) {
-            RepositoryEntry Listed;
+            TRepositoryEntry Listed;
             Listed.LocalFile = C.Listed;
-            Doc.Entries.push_back(Listed);
+            Doc.AddEntry(Listed);
         } else {
-            EXPECT_EQ(
-                1, ImportDroppedFiles(Doc, Options, {Path("in/Hello World.morvan")}, Warn, AppendingTo(Doc)));
+            EXPECT_EQ(1, ImportDroppedFiles(Doc.Entries(), Doc.LoginName(), Options,
+                                            {Path("in/Hello World.morvan")}, Warn, AppendingTo(Doc)));
         }
-        EXPECT_EQ(0,
-                  ImportDroppedFiles(Doc, Options, {Path("in/Hello World.morvan")}, Warn, AppendingTo(Doc)));
-        EXPECT_EQ(1u, Doc.Entries.size());
+        EXPECT_EQ(0, ImportDroppedFiles(Doc.Entries(), Doc.LoginName(), Options,
+                                        {Path("in/Hello World.morvan")}, Warn, AppendingTo(Doc)));
+        EXPECT_EQ(1u, Doc.Entries().size());
     }
 }
 
@@ -265,9 +276,9 @@ TEST_F(ScriptImportTest, drop_tellsEachFileThatMadeNoEntryAndWhy) {
          {"in/a.morvan", "in/b.vexa", "in/c.quillet", "in/d.zip", "in/e.txt", "in/listed.morvan"})
         WriteText(Path(Name), "[Properties]\nTitle=x\n");
     fs::create_directories(Path("in/folder.morvan"));
-    RepositoryEntry Listed;
+    TRepositoryEntry Listed;
     Listed.LocalFile = Path("repo/listed.morvan");
-    Doc.Entries.push_back(Listed);
+    Doc.AddEntry(Listed);
 
     std::vector<std::pair<std::string, TDropSkip>> Skips;
     const TSkipSink Skipped = [&Skips](const std::string &File, TDropSkip Why) {
@@ -277,7 +288,8 @@ TEST_F(ScriptImportTest, drop_tellsEachFileThatMadeNoEntryAndWhy) {
         Path("in/a.morvan"),    Path("in/b.vexa"),        Path("in/c.quillet"),
         Path("in/d.zip"),       Path("in/e.txt"),         Path("in/listed.morvan"),
         Path("in/gone.morvan"), Path("in/folder.morvan"), Path("in/a.morvan")};
-    EXPECT_EQ(2, ImportDroppedFiles(Doc, Options, Dropped, Warn, AppendingTo(Doc), Skipped));
+    EXPECT_EQ(2, ImportDroppedFiles(Doc.Entries(), Doc.LoginName(), Options, Dropped, Warn, AppendingTo(Doc),
+                                    Skipped));
     const std::vector<std::pair<std::string, TDropSkip>> Expected{
         {Path("in/c.quillet"), TDropSkip::KindNotRead}, {Path("in/d.zip"), TDropSkip::KindNotRead},
         {Path("in/e.txt"), TDropSkip::KindNotRead},     {Path("in/listed.morvan"), TDropSkip::Listed},
@@ -291,14 +303,14 @@ TEST_F(ScriptImportTest, dropWithAReadError_keepsWhatTheSinkGotAndLeavesTheDocum
     WriteText(Path("in/good.morvan"), "[Properties]\nTitle=Good\n");
     const TUnreadableFile Locked(Path("in/locked.morvan"));
     Options.CopyToRepository = false;
-    std::vector<RepositoryEntry> Got;
-    const TEntrySink Sink = [&Got](RepositoryEntry Entry) { Got.push_back(std::move(Entry)); };
-    EXPECT_THROW(
-        ImportDroppedFiles(Doc, Options, {Path("in/good.morvan"), Path("in/locked.morvan")}, Warn, Sink),
-        std::system_error);
+    std::vector<TRepositoryEntry> Got;
+    const TEntrySink Sink = [&Got](TRepositoryEntry Entry) { Got.push_back(std::move(Entry)); };
+    EXPECT_THROW(ImportDroppedFiles(Doc.Entries(), Doc.LoginName(), Options,
+                                    {Path("in/good.morvan"), Path("in/locked.morvan")}, Warn, Sink),
+                 std::system_error);
     ASSERT_EQ(1u, Got.size());
     EXPECT_EQ("Good", Got[0].Title);
-    EXPECT_TRUE(Doc.Entries.empty());
+    EXPECT_TRUE(Doc.Entries().empty());
 }
 
 // The entry dialog's two commands beside the drop: which kinds each reads, from which file, and
@@ -336,10 +348,10 @@ TEST_F(ScriptImportTest, readFields_eachCommandReadsItsOwnKinds) {
         fs::create_directories(Path("repo"));
         const std::string Source = Path("in/") + c.Name;
         WriteText(Source, "[Properties]\nTitle=T\nAuthor=A\nSubject=S\n");
-        TEntryFields Fields{"keep", "keep", "keep", "keep", "keep", "keep", "keep", "keep"};
+        TRepositoryEntry Fields = Kept();
         EXPECT_EQ(c.Read, ReadScriptFields(Fields, Source, c.Variant, Options, "user1", Warn));
-        EXPECT_EQ(Path(c.FileName), Fields.FileName);
-        EXPECT_TRUE(fs::exists(Fields.FileName));
+        EXPECT_EQ(Path(c.FileName), Fields.LocalFile);
+        EXPECT_TRUE(fs::exists(Fields.LocalFile));
         EXPECT_EQ(c.Title, Fields.Title);
         EXPECT_EQ(c.Author, Fields.Author);
         EXPECT_EQ(c.Subject, Fields.Subject);
@@ -364,10 +376,10 @@ TEST_F(ScriptImportTest, readFieldsOfAFileNotThere_warnsOnlyForReadFileAndChange
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
         Warnings.clear();
-        TEntryFields Fields{"keep", "keep", "keep", "keep", "keep", "keep", "keep", "keep"};
+        TRepositoryEntry Fields = Kept();
         EXPECT_FALSE(ReadScriptFields(Fields, c.File, c.Variant, Options, "user1", Warn));
         EXPECT_EQ(c.Warned, Warnings);
-        EXPECT_EQ("keep", Fields.FileName);
+        EXPECT_EQ("keep", Fields.LocalFile);
         EXPECT_EQ("keep", Fields.Title);
         EXPECT_EQ("keep", Fields.URL);
     }
@@ -376,12 +388,12 @@ TEST_F(ScriptImportTest, readFieldsOfAFileNotThere_warnsOnlyForReadFileAndChange
 
 TEST_F(ScriptImportTest, browseWithAFailedCopy_warnsAndReadsTheChosenFile) {
     WriteText(Path("repo/clean.quillet"), "[Properties]\nTitle=Here\n");
-    TEntryFields Fields;
+    TRepositoryEntry Fields;
     EXPECT_TRUE(
         ReadScriptFields(Fields, Path("repo/clean.quillet"), TImportVariant::Browse, Options, "user1", Warn));
     ASSERT_EQ(1u, Warnings.size());
     EXPECT_EQ(0u, Warnings[0].find(std::string(CopyFailedMessage) + "\nCannot copy")) << Warnings[0];
-    EXPECT_EQ(Path("repo/clean.quillet"), Fields.FileName);
+    EXPECT_EQ(Path("repo/clean.quillet"), Fields.LocalFile);
     EXPECT_EQ("Here", Fields.Title);
     EXPECT_EQ("http://h/s/clean.quillet", Fields.URL);
 }
@@ -393,10 +405,10 @@ TEST_F(ScriptImportTest, browseOfAScriptThatCannotBeRead_raisesWithTheFileNameSe
     fs::create_symlink(Path("in/loop.quillet"), Path("in/loop.quillet")); // too many levels of links
 #endif
     Options.CopyToRepository = false;
-    TEntryFields Fields{"keep", "keep", "keep", "keep", "keep", "keep", "keep", "keep"};
+    TRepositoryEntry Fields = Kept();
     EXPECT_THROW(
         ReadScriptFields(Fields, Path("in/loop.quillet"), TImportVariant::Browse, Options, "user1", Warn),
         std::system_error);
-    EXPECT_EQ(Path("in/loop.quillet"), Fields.FileName);
+    EXPECT_EQ(Path("in/loop.quillet"), Fields.LocalFile);
     EXPECT_EQ("keep", Fields.Title);
 }

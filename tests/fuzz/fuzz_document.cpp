@@ -26,10 +26,10 @@ TDocumentEnvironment Pinned() {
     return Env;
 }
 
-bool SameEntries(const std::vector<RepositoryEntry> &A, const std::vector<RepositoryEntry> &B) {
+bool SameEntries(const std::vector<TRepositoryEntry> &A, const std::vector<TRepositoryEntry> &B) {
     if (A.size() != B.size()) return false;
     for (std::size_t I = 0; I < A.size(); ++I) {
-        const RepositoryEntry &X = A[I], &Y = B[I];
+        const TRepositoryEntry &X = A[I], &Y = B[I];
         if (X.Title != Y.Title || X.Author != Y.Author || X.Subject != Y.Subject || X.Summary != Y.Summary ||
             X.Category != Y.Category || X.SubCategory != Y.SubCategory || X.URL != Y.URL ||
             X.LocalFile != Y.LocalFile || X.GUID != Y.GUID || X.EntryIcon != Y.EntryIcon)
@@ -39,7 +39,7 @@ bool SameEntries(const std::vector<RepositoryEntry> &A, const std::vector<Reposi
 }
 
 bool SameProperties(const TRepositoryDocument &A, const TRepositoryDocument &B) {
-    const TRepositoryProperties &X = A.fProperties, &Y = B.fProperties;
+    const TRepositoryProperties &X = A.Properties(), &Y = B.Properties();
     return X.Title == Y.Title && X.Owner == Y.Owner && X.Category == Y.Category &&
            X.SubCategory == Y.SubCategory && X.Summary == Y.Summary && X.Subject == Y.Subject &&
            X.Notes == Y.Notes && X.Tags == Y.Tags && X.Website == Y.Website && X.EMail == Y.EMail &&
@@ -50,7 +50,7 @@ bool SameProperties(const TRepositoryDocument &A, const TRepositoryDocument &B) 
 void CheckOthersSurvive(const std::string &Original, const std::string &Saved,
                         const TRepositoryDocument &Doc) {
     Strings Owned = {"Content", "Properties", "Properties_Notes"};
-    for (const RepositoryEntry &E : Doc.Entries)
+    for (const TRepositoryEntry &E : Doc.Entries())
         Owned.push_back(E.GUID);
     TBigIniFile Before(Original), After(Saved);
     Strings Names;
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, std::size_t Size) {
     Reloaded.SaveRepository(Second);
 
     FUZZ_CHECK(TFuzzWorkFolder::Read(Second) == Saved);
-    FUZZ_CHECK(SameEntries(Loaded.Entries, Reloaded.Entries));
+    FUZZ_CHECK(SameEntries(Loaded.Entries(), Reloaded.Entries()));
     FUZZ_CHECK(SameProperties(Loaded, Reloaded));
     CheckOthersSurvive(In, First, Loaded);
     return 0;

@@ -75,12 +75,12 @@ TEST(EntryOrder, repeatedAndDistinctTexts_sortStablyAsAPlainStableSort) {
 
 TEST(EntryOrder, reorder_movesEveryEntryToItsNewRowAndNewRowsInvertsTheOrder) {
     const std::vector<int> Order = {3, 0, 2, 5, 1, 4, 6}; // cycles of several rows and rows that stay
-    std::vector<RepositoryEntry> Entries(Order.size());
+    std::vector<TRepositoryEntry> Entries(Order.size());
     for (size_t I = 0; I < Entries.size(); ++I)
         Entries[I].Title = "e" + std::to_string(I);
     EntryOrder::Reorder(Entries, Order);
     std::vector<std::string> Titles;
-    for (const RepositoryEntry &E : Entries)
+    for (const TRepositoryEntry &E : Entries)
         Titles.push_back(E.Title);
     EXPECT_EQ((std::vector<std::string>{"e3", "e0", "e2", "e5", "e1", "e4", "e6"}), Titles);
     EXPECT_EQ((std::vector<int>{1, 4, 2, 0, 5, 3, 6}), EntryOrder::NewRows(Order));

@@ -29,7 +29,7 @@ TEST_F(MainWindowTest, addCancelled_changesNothing) {
     Action(*W, "actContentAdd")->trigger();
     EXPECT_EQ(QStringLiteral("https://example.org/s/"), URL);
     EXPECT_EQ(0, Model(*W).rowCount());
-    EXPECT_FALSE(W->Document().FModified);
+    EXPECT_FALSE(W->Modified());
 }
 
 TEST_F(MainWindowTest, addOk_appendsSortedRowWithoutASecondCopy) {
@@ -47,13 +47,13 @@ TEST_F(MainWindowTest, addOk_appendsSortedRowWithoutASecondCopy) {
     });
     Action(*W, "actContentAdd")->trigger();
     EXPECT_EQ((std::vector<std::string>{"alpha", "Beta", "Gamma"}), Titles(*W));
-    const RepositoryEntry &Added = W->Document().Entries[1];
+    const TRepositoryEntry &Added = W->Document().Entries()[1];
     EXPECT_EQ(Path("repo/my-demo.morvan"), Added.LocalFile);
     EXPECT_EQ("Ann", Added.Author);
     EXPECT_EQ("https://example.org/s/", Added.URL);
     EXPECT_EQ(TEntryIcon::MorvanScript, Added.EntryIcon);
     EXPECT_FALSE(Model(*W).data(Model(*W).index(1, 0), Qt::DecorationRole).value<QIcon>().isNull());
-    EXPECT_TRUE(W->Document().FModified);
+    EXPECT_TRUE(W->Modified());
     EXPECT_EQ(std::vector<std::string>{"my-demo.morvan"}, RepoFiles(Path("repo")));
 }
 
@@ -61,8 +61,10 @@ TEST_F(MainWindowTest, edit_fillsDialogFromSelectedRowAndWritesItBack) {
     auto W = Start();
     for (const char *T : {"alpha", "beta", "gamma"})
         Model(*W).AppendEntry(Entry(T, "/elsewhere/" + std::string(T) + ".txt"));
-    W->Document().Entries[2].URL = "https://other.org/gamma";
-    W->Document().Entries[2].EntryIcon = TEntryIcon::VexaProject;
+    TRepositoryEntry Gamma = Model(*W).Entry(2);
+    Gamma.URL = "https://other.org/gamma";
+    Gamma.EntryIcon = TEntryIcon::VexaProject;
+    Model(*W).ReplaceEntry(2, Gamma);
     SelectRows(*W, {2});
 
     QStringList Shown;
@@ -76,20 +78,20 @@ TEST_F(MainWindowTest, edit_fillsDialogFromSelectedRowAndWritesItBack) {
     ASSERT_TRUE(Dialog.Ran());
     EXPECT_EQ(QStringList({"/elsewhere/gamma.txt", "gamma", "https://other.org/gamma"}), Shown);
     EXPECT_EQ((std::vector<std::string>{"Aardvark", "alpha", "beta"}), Titles(*W));
-    const RepositoryEntry &Edited = W->Document().Entries[0];
+    const TRepositoryEntry &Edited = W->Document().Entries()[0];
     EXPECT_EQ("{gamma}", Edited.GUID);
     EXPECT_EQ(Path("repo/gamma.txt"), Edited.LocalFile);  // moved into the local repository folder
     EXPECT_EQ(TEntryIcon::VexaProject, Edited.EntryIcon); // a kind without an icon keeps the old one
     EXPECT_EQ(std::vector<int>{0}, W->SelectedRows());    // the selection follows the row
-    EXPECT_TRUE(W->Document().FModified);
+    EXPECT_TRUE(W->Modified());
 
-    W->Document().FModified = false;
+    MarkSaved(*W);
     List(*W)->clearSelection();
     ModalAnswer<TfrmDLGEntry> None([](TfrmDLGEntry *D) { D->reject(); }, 300);
     Action(*W, "actContentEdit")->trigger();
     Settle();
     EXPECT_FALSE(None.Ran());
-    EXPECT_FALSE(W->Document().FModified);
+    EXPECT_FALSE(W->Modified());
 }
 
 TEST_F(MainWindowTest, delete_onlyYesRemovesTheSelectedRows) {
@@ -119,7 +121,7 @@ TEST_F(MainWindowTest, delete_onlyYesRemovesTheSelectedRows) {
         EXPECT_EQ(QStringLiteral("Are you sure, this will delete [2] items?"), Question);
         EXPECT_EQ(c.Left, Titles(*W));
         EXPECT_EQ(c.Left.size(), static_cast<size_t>(Model(*W).rowCount()));
-        EXPECT_EQ(c.Modified, W->Document().FModified);
+        EXPECT_EQ(c.Modified, W->Modified());
     }
 }
 
@@ -134,7 +136,7 @@ TEST_F(MainWindowTest, deleteWithoutSelection_asksWithZeroAndYesSetsModified) {
     Action(*W, "actContentDelete")->trigger();
     EXPECT_EQ(QStringLiteral("Are you sure, this will delete [0] items?"), Question);
     EXPECT_EQ(1, Model(*W).rowCount());
-    EXPECT_TRUE(W->Document().FModified);
+    EXPECT_TRUE(W->Modified());
 }
 
 TEST_F(MainWindowTest, droppedFiles_importScriptsOnceCopyAndSetModified) {
@@ -145,11 +147,11 @@ TEST_F(MainWindowTest, droppedFiles_importScriptsOnceCopyAndSetModified) {
     Drop(*W, {QPath("in/Hello World.morvan"), QPath("in/Big Build.vexa"), QPath("in/tool.quillet"),
               QPath("in/missing.morvan"), QPath("in")});
     EXPECT_EQ((std::vector<std::string>{"big-build", "Hello"}), Titles(*W));
-    EXPECT_EQ(TEntryIcon::VexaProject, W->Document().Entries[0].EntryIcon);
-    EXPECT_EQ(Path("repo/hello-world.morvan"), W->Document().Entries[1].LocalFile);
+    EXPECT_EQ(TEntryIcon::VexaProject, W->Document().Entries()[0].EntryIcon);
+    EXPECT_EQ(Path("repo/hello-world.morvan"), W->Document().Entries()[1].LocalFile);
     EXPECT_EQ((std::vector<std::string>{"big-build.vexa", "hello-world.morvan", "tool.quillet"}),
               RepoFiles(Path("repo")));
-    EXPECT_TRUE(W->Document().FModified);
+    EXPECT_TRUE(W->Modified());
 
     // With copying on, a second drop of a cleanly named file is found among the rows.
     WriteText(Path("in/tool.morvan"), "[Properties]\r\nTitle=Tool\r\n");
@@ -167,7 +169,7 @@ TEST_F(MainWindowTest, firstDropWithoutALocalRepositoryFolder_createsItAndCopies
     Settle();
     EXPECT_FALSE(Warning.Ran());
     EXPECT_EQ(std::vector<std::string>{"first.morvan"}, RepoFiles(Path("repo")));
-    EXPECT_EQ(Path("repo/first.morvan"), W->Document().Entries.at(0).LocalFile);
+    EXPECT_EQ(Path("repo/first.morvan"), W->Document().Entries().at(0).LocalFile);
 }
 
 TEST_F(MainWindowTest, droppedFilesAddingNothing_leaveTheDocumentUnmodified) {
@@ -176,11 +178,11 @@ TEST_F(MainWindowTest, droppedFilesAddingNothing_leaveTheDocumentUnmodified) {
     auto W = Start();
     Drop(*W, {QPath("in/a.morvan"), QPath("in/a.morvan")}); // the second is a duplicate of the first
     EXPECT_EQ(std::vector<std::string>{"A"}, Titles(*W));
-    EXPECT_EQ(Path("in/a.morvan"), W->Document().Entries[0].LocalFile);
-    W->Document().FModified = false;
+    EXPECT_EQ(Path("in/a.morvan"), W->Document().Entries()[0].LocalFile);
+    MarkSaved(*W);
     Drop(*W, {QPath("in/a.morvan"), QPath("in/notes.txt")});
     EXPECT_EQ(1, Model(*W).rowCount());
-    EXPECT_FALSE(W->Document().FModified);
+    EXPECT_FALSE(W->Modified());
     EXPECT_TRUE(RepoFiles(Path("repo")).empty());
 }
 
@@ -201,7 +203,7 @@ TEST_F(MainWindowTest, drop_isAcceptedAtOnceAndImportedWithItsWarningAfterTheHan
     EXPECT_TRUE(Warning.Ran());
     EXPECT_EQ(W.get(), WarningOwner);
     EXPECT_EQ(std::vector<std::string>{"Clean"}, Titles(*W));
-    EXPECT_TRUE(W->Document().FModified);
+    EXPECT_TRUE(W->Modified());
 }
 
 TEST_F(MainWindowTest, checkFiles_selectsExactlyTheRowsWithoutAFile) {
@@ -216,7 +218,7 @@ TEST_F(MainWindowTest, checkFiles_selectsExactlyTheRowsWithoutAFile) {
     SelectRows(*W, {0, 2});
     Action(*W, "actToolsCheckFiles")->trigger();
     EXPECT_EQ((std::vector<int>{1, 3, 4}), W->SelectedRows());
-    EXPECT_FALSE(W->Document().FModified);
+    EXPECT_FALSE(W->Modified());
 
     QString Question;
     ModalAnswer<TfrmAsk> Ask([&](TfrmAsk *D) {
@@ -281,7 +283,7 @@ TEST_F(MainWindowTest, checkFilesState_staysTrueThroughEditDeleteUndoAndNew) {
     EXPECT_EQ("1 file missing", Missing());
     EXPECT_EQ(std::vector<int>{2}, W->SelectedRows());
 
-    W->Document().FModified = false;
+    MarkSaved(*W);
     Action(*W, "actFileNew")->trigger();
     EXPECT_EQ("", Missing());
 }
@@ -333,7 +335,7 @@ TEST_F(MainWindowTest, headerClick_sortsTheEntriesStablyAndCaseInsensitively) {
         const char *Title, *Author;
     } Rows[] = {{"one", "bob"}, {"two", "Alice"}, {"three", "bob"}, {"four", "alice"}};
     for (const auto &R : Rows) {
-        RepositoryEntry E = Entry(R.Title);
+        TRepositoryEntry E = Entry(R.Title);
         E.Author = R.Author;
         Model(*W).AppendEntry(E);
     }
@@ -363,7 +365,7 @@ TEST(EntryListSort, mixedScriptsAndNumbers_sortByTheUsersCollation) {
     for (const char *Locale : {"C", "en_GB", "de_DE"}) {
         SCOPED_TRACE(Locale);
         QLocale::setDefault(QLocale(QLatin1String(Locale)));
-        std::vector<RepositoryEntry> Entries;
+        std::vector<TRepositoryEntry> Entries;
         for (size_t I = 0; I < Expected.size(); ++I) {
             Entries.emplace_back();
             Entries.back().Title = Expected[(I * 7) % Expected.size()];
@@ -371,7 +373,7 @@ TEST(EntryListSort, mixedScriptsAndNumbers_sortByTheUsersCollation) {
         TEntryListModel Model(Entries);
         Model.Resort();
         std::vector<std::string> Sorted;
-        for (const RepositoryEntry &E : Entries)
+        for (const TRepositoryEntry &E : Entries)
             Sorted.push_back(E.Title);
         EXPECT_EQ(Expected, Sorted);
     }
@@ -392,19 +394,19 @@ TEST(EntryListSort, titles_orderedCaseInsensitivelyByTheLocaleKeepingTies) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
         QLocale::setDefault(QLocale(QLatin1String(c.Locale)));
-        std::vector<RepositoryEntry> Entries(5);
+        std::vector<TRepositoryEntry> Entries(5);
         const char *Titles[] = {"b", "zz", "Äb", "a", "B"};
         for (size_t I = 0; I < Entries.size(); ++I)
             Entries[I].Title = Titles[I];
         TEntryListModel Model(Entries);
         Model.Resort();
         std::vector<std::string> Sorted;
-        for (const RepositoryEntry &E : Entries)
+        for (const TRepositoryEntry &E : Entries)
             Sorted.push_back(E.Title);
         EXPECT_EQ(c.Expected, Sorted);
         Model.sort(TEntryListModel::colTitle, Qt::DescendingOrder);
         std::vector<std::string> Reversed;
-        for (const RepositoryEntry &E : Entries)
+        for (const TRepositoryEntry &E : Entries)
             Reversed.push_back(E.Title);
         std::vector<std::string> Expected(c.Expected.rbegin(), c.Expected.rend());
         // b and B are a tie: a stable sort keeps them in their order either way.

@@ -47,7 +47,7 @@ std::string CurrentTitle(TfrmMain &W) {
 
 TEST_F(MainWindowTest, find_matchesEveryColumnIgnoringLetterCase) {
     auto W = Start();
-    RepositoryEntry E = Entry("Title Zeta");
+    TRepositoryEntry E = Entry("Title Zeta");
     E.Author = "Author Quill", E.Subject = "Subject Vortex", E.Summary = "Summary Waltz",
     E.Category = "Category Oxbow", E.SubCategory = "Sub Jumble", E.URL = "https://x.org/Yak",
     E.LocalFile = "/files/Kiwi.morvan";
@@ -269,10 +269,9 @@ TEST_F(MainWindowTest, saveWhileFinding_writesEveryEntryInTheDocumentsOrder) {
     auto W = Start({QPath("in/r.zel")});
     Find(*W, "cz");
     ASSERT_EQ((std::vector<std::string>{"cz"}), ShownTitles(*W));
-    W->Document().FModified = true;
+    MarkModified(*W);
     Action(*W, "actFileSave")->trigger();
-    auto Saved = std::make_unique<TfrmMain>(WindowOptions({QPath("in/r.zel")}));
-    Saved->Document().LoadRepository(Path("in/r.zel"));
+    auto Saved = Start({QPath("in/r.zel")});
     EXPECT_EQ((std::vector<std::string>{"aq", "bq", "cz"}), Titles(*Saved));
     EXPECT_EQ((std::vector<std::string>{"cz"}), ShownTitles(*W));
 }
@@ -308,7 +307,7 @@ TEST_F(MainWindowTest, statusLine_countsEntriesSelectionModifiedAndMissingFiles)
 
     Action(*W, "actFileSave")->trigger();
     EXPECT_EQ(QStringList({"2 entries", "0 selected", "", "No files missing"}), Status());
-    W->Document().FModified = false;
+    MarkSaved(*W);
 }
 
 TEST(GroupedNumberTest, groupsThousandsWithCommas) {

@@ -34,7 +34,7 @@ TEST_F(MainWindowTest, secondShortcuts_runTheirCommands) {
         SCOPED_TRACE(c.line);
         auto W = Start();
         Model(*W).AppendEntry(Entry("row"));
-        W->Document().FModified = false;
+        MarkSaved(*W);
         ShowActive(W.get());
         if (c.OnList) {
             SelectRows(*W, {0});
@@ -216,7 +216,7 @@ TEST_F(MainWindowTest, fileDialogs_areTheDesktopsOwnUnlessSwitchedOff) {
 
 TEST_F(MainWindowTest, rowsWithoutAPicture_keepTheirTitleInLine) {
     auto W = Start();
-    RepositoryEntry Script = Entry("script", "/x/a.morvan");
+    TRepositoryEntry Script = Entry("script", "/x/a.morvan");
     Script.EntryIcon = TEntryIcon::MorvanScript;
     Model(*W).AppendEntry(Script);
     Model(*W).AppendEntry(Entry("plain", "/x/b.quillet"));

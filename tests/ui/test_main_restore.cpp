@@ -40,7 +40,7 @@ TEST_F(RestoreTest, loadAfterAnInterruptedSave_offersTheCopyAndYesRestoresIt) {
     EXPECT_EQ(Whole, ReadText(Path("r.zel")));
     EXPECT_FALSE(fs::exists(fs::u8path(Copy)));
     EXPECT_EQ(2, Model(*W).rowCount());
-    EXPECT_FALSE(W->Document().FModified);
+    EXPECT_FALSE(W->Modified());
 }
 
 TEST_F(RestoreTest, loadAfterAnInterruptedSave_answeredNo_keepsFileAndCopy) {

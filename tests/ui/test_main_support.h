@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeView>
+#include <QUndoStack>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,15 @@ inline void SendDrop(TfrmMain &W, const QStringList &Files, bool *Accepted = nul
 inline void Drop(TfrmMain &W, const QStringList &Files) {
     SendDrop(W, Files);
     QCoreApplication::processEvents();
+}
+
+// Marks the window's document changed with a step that changes nothing else.
+inline void MarkModified(TfrmMain &W) {
+    Child<QUndoStack>(W, "FUndo")->push(new QUndoCommand(QStringLiteral("Change")));
+}
+// Marks the window's document unchanged, so that closing it asks nothing.
+inline void MarkSaved(TfrmMain &W) {
+    Child<QUndoStack>(W, "FUndo")->setClean();
 }
 
 class MainWindowTest : public TTempFolderTest {
@@ -147,7 +157,7 @@ protected:
 
     static std::vector<std::string> Titles(TfrmMain &W) {
         std::vector<std::string> Result;
-        for (const RepositoryEntry &E : W.Document().Entries)
+        for (const TRepositoryEntry &E : W.Document().Entries())
             Result.push_back(E.Title);
         return Result;
     }
@@ -159,13 +169,20 @@ protected:
                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
-    static RepositoryEntry Entry(const std::string &Title, const std::string &LocalFile = "",
-                                 const std::string &GUID = "") {
-        RepositoryEntry E;
+    static TRepositoryEntry Entry(const std::string &Title, const std::string &LocalFile = "",
+                                  const std::string &GUID = "") {
+        TRepositoryEntry E;
         E.Title = Title;
         E.LocalFile = LocalFile;
         E.GUID = GUID.empty() ? "{" + Title + "}" : GUID;
         return E;
+    }
+
+    // Saves the window's document as Name (in the temporary folder) through Save As.
+    void SaveAs(TfrmMain &W, const std::string &Name) {
+        ModalAnswer<QFileDialog> Save([&](QFileDialog *D) { AnswerFileDialog(D, QPath(Name)); });
+        Action(W, "actFileSaveAs")->trigger();
+        ASSERT_TRUE(Save.Ran());
     }
 
     // Types Name into the file dialog and presses its Open or Save button.

@@ -16,11 +16,11 @@ QUndoStack &Stack(TfrmMain &W) {
 // What the rows show and keep, one text per row, with the properties' title last.
 std::vector<std::string> Snapshot(TfrmMain &W) {
     std::vector<std::string> Rows;
-    for (const RepositoryEntry &E : W.Document().Entries)
+    for (const TRepositoryEntry &E : W.Document().Entries())
         Rows.push_back(E.Title + "|" + E.GUID + "|" + E.LocalFile + "|" +
                        std::to_string(static_cast<int>(E.EntryIcon)));
     EXPECT_EQ(Rows.size(), static_cast<size_t>(Model(W).rowCount()));
-    Rows.push_back("properties: " + W.Document().fProperties.Title);
+    Rows.push_back("properties: " + W.Document().Properties().Title);
     return Rows;
 }
 
@@ -39,7 +39,7 @@ protected:
         WriteZel(Path("r.zel"), {{"a", "/x/a.morvan"}, {"b", "/x/b.txt"}, {"c", ""}, {"d", "/x/d.zip"}});
         auto W = Start({QPath("r.zel")});
         EXPECT_EQ(4, Model(*W).rowCount());
-        EXPECT_FALSE(W->Document().FModified);
+        EXPECT_FALSE(W->Modified());
         return W;
     }
 
@@ -104,16 +104,16 @@ TEST_F(UndoTest, eachStep_undoesToTheLoadedStateAndRedoesAsOneStep) {
         c.Step(*W);
         const std::vector<std::string> Changed = Snapshot(*W);
         EXPECT_NE(Loaded, Changed);
-        EXPECT_TRUE(W->Document().FModified);
+        EXPECT_TRUE(W->Modified());
         EXPECT_EQ(QString::fromLatin1(c.Text), Stack(*W).undoText());
         EXPECT_EQ(1, Stack(*W).count());
 
         Undo(*W);
         EXPECT_EQ(Loaded, Snapshot(*W));
-        EXPECT_FALSE(W->Document().FModified);
+        EXPECT_FALSE(W->Modified());
         Redo(*W);
         EXPECT_EQ(Changed, Snapshot(*W));
-        EXPECT_TRUE(W->Document().FModified);
+        EXPECT_TRUE(W->Modified());
         Undo(*W);
         EXPECT_EQ(Loaded, Snapshot(*W));
     }
@@ -129,35 +129,35 @@ TEST_F(UndoTest, sortBetweenDeleteAndUndo_restoresEveryEntryInTheNewOrderAndRedo
     EXPECT_EQ((std::vector<std::string>{"c", "a"}), Titles(*W));
     Undo(*W);
     EXPECT_EQ((std::vector<std::string>{"d", "c", "b", "a"}), Titles(*W));
-    EXPECT_EQ("{G2}", W->Document().Entries[2].GUID);
-    EXPECT_EQ("/x/d.zip", W->Document().Entries[0].LocalFile);
-    EXPECT_FALSE(W->Document().FModified);
+    EXPECT_EQ("{G2}", W->Document().Entries()[2].GUID);
+    EXPECT_EQ("/x/d.zip", W->Document().Entries()[0].LocalFile);
+    EXPECT_FALSE(W->Modified());
     List(*W)->sortByColumn(TEntryListModel::colTitle, Qt::AscendingOrder);
     Redo(*W);
     EXPECT_EQ((std::vector<std::string>{"a", "c"}), Titles(*W));
-    EXPECT_TRUE(W->Document().FModified);
+    EXPECT_TRUE(W->Modified());
 }
 
 TEST_F(UndoTest, undoAfterSave_modifiesAgainWithoutTouchingTheFileAndRedoIsCleanAgain) {
     auto W = StartLoaded();
     DeleteRows(*W, {0});
     Action(*W, "actFileSave")->trigger();
-    EXPECT_FALSE(W->Document().FModified);
+    EXPECT_FALSE(W->Modified());
     const std::string Saved = ReadText(Path("r.zel"));
 
     Undo(*W);
     EXPECT_EQ((std::vector<std::string>{"a", "b", "c", "d"}), Titles(*W));
-    EXPECT_TRUE(W->Document().FModified);
+    EXPECT_TRUE(W->Modified());
     EXPECT_EQ(Saved, ReadText(Path("r.zel")));
     Redo(*W);
     EXPECT_EQ((std::vector<std::string>{"b", "c", "d"}), Titles(*W));
-    EXPECT_FALSE(W->Document().FModified);
+    EXPECT_FALSE(W->Modified());
 
     // A step after undoing past the saved state can never come back to it.
     Undo(*W);
     DeleteRows(*W, {3});
     Undo(*W);
-    EXPECT_TRUE(W->Document().FModified);
+    EXPECT_TRUE(W->Modified());
 }
 
 TEST_F(UndoTest, newAndOpen_clearTheStack) {
@@ -179,7 +179,7 @@ TEST_F(UndoTest, newAndOpen_clearTheStack) {
         EXPECT_EQ(0, Stack(*W).count());
         EXPECT_FALSE(Action(*W, "actEditUndo")->isEnabled());
         Undo(*W);
-        EXPECT_FALSE(W->Document().FModified);
+        EXPECT_FALSE(W->Modified());
     }
 }
 
@@ -200,13 +200,13 @@ TEST_F(MainWindowTest, undoActions_haveTheirShortcutsAndTheListMenuOffersTheComm
 }
 
 TEST(EntryListModelOwner, takeAndInsertRows_roundTripAndRowsOfFallsBackToGUIDs) {
-    std::vector<RepositoryEntry> Entries(5);
+    std::vector<TRepositoryEntry> Entries(5);
     for (size_t I = 0; I < Entries.size(); ++I)
         Entries[I].Title = Entries[I].GUID = std::string(1, static_cast<char>('a' + I));
     TEntryListModel Model(Entries);
     auto Titles = [&Entries]() {
         std::string T;
-        for (const RepositoryEntry &E : Entries)
+        for (const TRepositoryEntry &E : Entries)
             T += E.Title;
         return T;
     };
@@ -239,12 +239,12 @@ TEST_F(UndoTest, undoOfEditAmongEqualSortTexts_putsTheEntryBackAtItsRow) {
     });
     Action(*W, "actContentEdit")->trigger();
     ASSERT_TRUE(Dialog.Ran());
-    EXPECT_EQ("zz", W->Document().Entries.back().Title);
+    EXPECT_EQ("zz", W->Document().Entries().back().Title);
     Undo(*W);
     EXPECT_EQ(Loaded, Snapshot(*W));
-    EXPECT_FALSE(W->Document().FModified);
+    EXPECT_FALSE(W->Modified());
     Redo(*W);
-    EXPECT_EQ("zz", W->Document().Entries.back().Title);
+    EXPECT_EQ("zz", W->Document().Entries().back().Title);
     Undo(*W);
     EXPECT_EQ(Loaded, Snapshot(*W));
 }

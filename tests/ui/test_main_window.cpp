@@ -18,11 +18,11 @@ TEST_F(MainWindowTest, startWithoutArguments_showsNewUntitledDocument) {
     auto W = Start();
     EXPECT_EQ(NewCaption, W->windowTitle());
     EXPECT_EQ(QStringLiteral("Morvan :: ZEL :: Editor"), W->ApplicationTitle());
-    EXPECT_EQ("", W->Document().FFileName);
-    EXPECT_FALSE(W->Document().FModified);
+    EXPECT_EQ("", W->Document().FileName());
+    EXPECT_FALSE(W->Modified());
     EXPECT_EQ(0, Model(*W).rowCount());
-    EXPECT_EQ("user1", W->Document().fProperties.Owner);
-    EXPECT_EQ("An online repository of Morvans", W->Document().fProperties.Summary);
+    EXPECT_EQ("user1", W->Document().Properties().Owner);
+    EXPECT_EQ("An online repository of Morvans", W->Document().Properties().Summary);
     EXPECT_EQ(Path("repo"), W->Options().LocalRepository);
     EXPECT_TRUE(W->acceptDrops());
     EXPECT_EQ(
@@ -99,10 +99,10 @@ TEST_F(MainWindowTest, startArgument_loadedAtFirstShowSortedByTitle) {
         SCOPED_TRACE(c.line);
         auto W = Start({Q(c.File), QStringLiteral("ignored.zel")});
         EXPECT_EQ(c.Titles, Titles(*W));
-        EXPECT_EQ(c.File, W->Document().FFileName);
+        EXPECT_EQ(c.File, W->Document().FileName());
         EXPECT_EQ(QStringLiteral("Morvan :: ZEL :: [") + Q(c.File) + "]", W->windowTitle());
         EXPECT_EQ(c.ApplicationTitle, W->ApplicationTitle());
-        EXPECT_FALSE(W->Document().FModified);
+        EXPECT_FALSE(W->Modified());
         W->hide();
         W->show(); // later shows load nothing
         Settle();
@@ -130,7 +130,7 @@ TEST_F(MainWindowTest, failedLoad_showsErrorAndLeavesNewUntitledDocument) {
         if (Name == QPath("folder.zel")) {
             EXPECT_EQ(Name + " is a folder, not a repository file", Error);
         }
-        EXPECT_EQ("", W->Document().FFileName);
+        EXPECT_EQ("", W->Document().FileName());
         EXPECT_EQ(NewCaption, W->windowTitle());
         EXPECT_EQ(0, Model(*W).rowCount());
     }
@@ -169,8 +169,8 @@ TEST_F(MainWindowTest, loadOfAFileThatIsNoRepository_warnsAndLeavesItUnmodified)
                 QStringLiteral("This file does not look like a ZEL repository. Saving it will rewrite it."),
                 Message);
         }
-        EXPECT_EQ(Path("in.zel"), W->Document().FFileName);
-        EXPECT_FALSE(W->Document().FModified);
+        EXPECT_EQ(Path("in.zel"), W->Document().FileName());
+        EXPECT_FALSE(W->Modified());
     }
 }
 
@@ -204,8 +204,7 @@ TEST_F(MainWindowTest, saveFirstQuestion_cancelOrAnIncompleteSaveStopsTheCommand
         fs::remove(Path("saved.zel"));
         auto W = Start();
         Model(*W).AppendEntry(Entry("kept"));
-        W->Document().fProperties.Subject = "S";
-        W->Document().FModified = true;
+        MarkModified(*W);
 
         QString Question;
         ModalAnswer<TfrmAsk> Ask([&](TfrmAsk *D) {
@@ -234,12 +233,21 @@ TEST_F(MainWindowTest, saveFirstQuestion_cancelOrAnIncompleteSaveStopsTheCommand
         EXPECT_EQ(c.Saved, fs::exists(Path("saved.zel"))); // the default suffix is added
         if (c.Step == TStep::New) {
             EXPECT_EQ(c.Proceeds ? 0 : 1, Model(*W).rowCount());
-            EXPECT_EQ(!c.Proceeds, W->Document().FModified);
-            EXPECT_EQ("S", W->Document().fProperties.Subject); // New keeps the subject
+            EXPECT_EQ(!c.Proceeds, W->Modified());
         } else {
             EXPECT_EQ(!c.Proceeds, W->isVisible());
         }
     }
+}
+
+TEST_F(MainWindowTest, new_keepsTheSubjectOfTheLoadedFile) {
+    WriteText(Path("s.zel"), "[Properties]\r\nTitle=T\r\nSubject=S\r\n");
+    auto W = Start({QPath("s.zel")});
+    ASSERT_EQ("S", W->Document().Properties().Subject);
+    Action(*W, "actFileNew")->trigger();
+    EXPECT_EQ("", W->Document().FileName());
+    EXPECT_EQ("", W->Document().Properties().Title);
+    EXPECT_EQ("S", W->Document().Properties().Subject);
 }
 
 TEST_F(MainWindowTest, saveFirstCancelled_openAndRecentFileLoadNothing) {
@@ -253,10 +261,10 @@ TEST_F(MainWindowTest, saveFirstCancelled_openAndRecentFileLoadNothing) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
         auto W = Start();
-        W->Document().SaveRepository(Path("mine.zel"));
+        SaveAs(*W, "mine.zel");
         AddRecentFile(ConfigFile(), RecentFilesSection, Path("other.zel"), RecentFilesMax);
         Model(*W).AppendEntry(Entry("kept"));
-        W->Document().FModified = true;
+        MarkModified(*W);
 
         std::unique_ptr<ModalAnswer<TfrmAsk>> Second;
         ModalAnswer<QFileDialog> Open([&](QFileDialog *D) {
@@ -278,9 +286,9 @@ TEST_F(MainWindowTest, saveFirstCancelled_openAndRecentFileLoadNothing) {
         EXPECT_TRUE(First.Ran());
         EXPECT_EQ(c.Command == TCommand::OpenSecondQuestion, Open.Ran());
         EXPECT_EQ(std::vector<std::string>{"kept"}, Titles(*W));
-        EXPECT_EQ(Path("mine.zel"), W->Document().FFileName);
-        EXPECT_TRUE(W->Document().FModified);
-        W->Document().FModified = false;
+        EXPECT_EQ(Path("mine.zel"), W->Document().FileName());
+        EXPECT_TRUE(W->Modified());
+        MarkSaved(*W);
     }
 }
 
@@ -296,7 +304,7 @@ TEST_F(MainWindowTest, unmodifiedDocument_closesAndNewsWithoutQuestion) {
 TEST_F(MainWindowTest, openOnModifiedAnsweredNo_asksAgainBeforeReading) {
     WriteZel(Path("other.zel"), {{"other", ""}});
     auto W = Start();
-    W->Document().FModified = true;
+    MarkModified(*W);
     int Questions = 0;
     std::unique_ptr<ModalAnswer<TfrmAsk>> Second;
     ModalAnswer<TfrmAsk> First([&](TfrmAsk *D) {
@@ -313,24 +321,24 @@ TEST_F(MainWindowTest, openOnModifiedAnsweredNo_asksAgainBeforeReading) {
     Action(*W, "actFileOpen")->trigger();
     EXPECT_EQ(2, Questions);
     EXPECT_EQ(std::vector<std::string>{"other"}, Titles(*W));
-    EXPECT_FALSE(W->Document().FModified);
+    EXPECT_FALSE(W->Modified());
 }
 
 TEST_F(MainWindowTest, saveOnNewDocument_actsAsSaveAsThenSavesInPlace) {
     auto W = Start();
-    W->Document().FModified = true;
+    MarkModified(*W);
     {
         ModalAnswer<QFileDialog> Cancel([](QFileDialog *D) { D->reject(); });
         Action(*W, "actFileSave")->trigger();
         EXPECT_TRUE(Cancel.Ran());
-        EXPECT_TRUE(W->Document().FModified);
+        EXPECT_TRUE(W->Modified());
         EXPECT_EQ(NewCaption, W->windowTitle());
     }
     {
         ModalAnswer<QFileDialog> Name([&](QFileDialog *D) { AnswerFileDialog(D, QPath("first")); });
         Action(*W, "actFileSave")->trigger();
-        EXPECT_EQ(Path("first.zel"), W->Document().FFileName);
-        EXPECT_FALSE(W->Document().FModified);
+        EXPECT_EQ(Path("first.zel"), W->Document().FileName());
+        EXPECT_FALSE(W->Modified());
         EXPECT_EQ(QStringLiteral("Morvan :: ZEL :: [") + QPath("first.zel") + "]", W->windowTitle());
         EXPECT_EQ(QStringLiteral("first.zel"), W->ApplicationTitle());
     }
@@ -345,8 +353,8 @@ TEST_F(MainWindowTest, saveOnNewDocument_actsAsSaveAsThenSavesInPlace) {
 TEST_F(MainWindowTest, recentFilesMenu_listsNamesAndOpensTheChosenOneAfterAMessage) {
     fs::create_directories(Path("b"));
     auto W = Start();
-    W->Document().SaveRepository(Path("a.zel"));
-    W->Document().SaveRepository(Path("b/a.zel"));
+    SaveAs(*W, "a.zel");
+    SaveAs(*W, "b/a.zel");
     WriteZel(Path("a.zel"), {{"from a", ""}});
     Action(*W, "actFileNew")->trigger();
 
@@ -379,7 +387,7 @@ TEST_F(MainWindowTest, recentFilesMenu_listsNamesAndOpensTheChosenOneAfterAMessa
     ModalAnswer<QMessageBox> Box([](QMessageBox *D) { D->accept(); });
     Recent->actions()[0]->trigger(); // a deleted file: the message, then nothing
     EXPECT_TRUE(Box.Ran());
-    EXPECT_EQ(Path("a.zel"), W->Document().FFileName);
+    EXPECT_EQ(Path("a.zel"), W->Document().FileName());
 }
 
 TEST_F(MainWindowTest, ribbonDialogs_onlyPropertiesClosedWithOkModify) {
@@ -409,8 +417,8 @@ TEST_F(MainWindowTest, ribbonDialogs_onlyPropertiesClosedWithOkModify) {
                               Action(*W, "actHelpAbout")};
         Actions[static_cast<int>(c.Dialog)]->trigger();
         EXPECT_TRUE(Properties.Ran() || Settings.Ran() || About.Ran());
-        EXPECT_EQ(c.Modified, W->Document().FModified);
-        EXPECT_EQ(c.Modified ? "Mine" : "", W->Document().fProperties.Title);
+        EXPECT_EQ(c.Modified, W->Modified());
+        EXPECT_EQ(c.Modified ? "Mine" : "", W->Document().Properties().Title);
     }
 }
 
@@ -436,7 +444,7 @@ TEST_F(MainWindowTest, layout_isKeptInTheConfigurationAndRestored) {
         Settle();
         List(*W)->header()->resizeSection(TEntryListModel::colAuthor, 321);
         List(*W)->sortByColumn(TEntryListModel::colTitle, Qt::DescendingOrder);
-        W->Document().FModified = false;
+        MarkSaved(*W);
         EXPECT_TRUE(W->close());
     }
     const std::string Text = ReadText(ConfigFile());

@@ -32,9 +32,9 @@ TfrmAsk::TfrmAsk(QWidget *Parent, const QString &Question, bool Cancellable) : Q
     setObjectName(QStringLiteral("frmAsk"));
     setWindowTitle(QStringLiteral("Question"));
     setFixedSize(457, 122);
-    Memo1 = NewQuestionBox(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setPlainText(Question);
+    memQuestion = NewQuestionBox(this);
+    memQuestion->setObjectName(QStringLiteral("Memo1"));
+    memQuestion->setPlainText(Question);
 
     auto *ButtonRow = new QFrame(this);
     ButtonRow->setFrameShape(QFrame::StyledPanel);
@@ -58,7 +58,7 @@ TfrmAsk::TfrmAsk(QWidget *Parent, const QString &Question, bool Cancellable) : Q
     auto *Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->setSpacing(0);
-    Layout->addWidget(Memo1, 1);
+    Layout->addWidget(memQuestion, 1);
     Layout->addWidget(ButtonRow);
     btnYes->setFocus();
 }

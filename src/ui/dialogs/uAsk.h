@@ -24,7 +24,7 @@ protected:
     void keyPressEvent(QKeyEvent *Event) override;
 
 private:
-    QPlainTextEdit *Memo1 = nullptr;
+    QPlainTextEdit *memQuestion = nullptr; // object name "Memo1"
     QPushButton *btnYes = nullptr;
     QPushButton *btnNo = nullptr;
     QPushButton *btnCancel = nullptr;

@@ -18,6 +18,12 @@ namespace {
 constexpr int FileRowHeight = 26;
 constexpr int RowHeight = 23;
 
+// The dialog's height with TextRows rows below the file-name row: each row takes its height and
+// the grid's spacing.
+constexpr int DialogHeight(int TextRows) {
+    return 86 + TextRows * (RowHeight + 1);
+}
+
 const QString WarningCaption = QStringLiteral("Quillet");
 
 QToolButton *NewPictureButton(const QString &Icon, const QString &Hint, QWidget *Parent) {
@@ -50,10 +56,10 @@ TfrmDLGEntry::TfrmDLGEntry(QWidget *Owner, const TOptions &Options, std::string 
     setObjectName(QStringLiteral("frmDLGEntry"));
     setWindowTitle(QStringLiteral("ZEL : Add/Edit Entry"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(406, 254);
     SetFixedColours(this, QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     setAutoFillBackground(true);
     BuildRows();
+    setFixedSize(406, DialogHeight(static_cast<int>(FFieldEdits.size()) - 1));
     dlgScript = NewScriptDialog(this);
 
     connect(btnBrowseAndRead, &QToolButton::clicked, this,
@@ -93,30 +99,23 @@ void TfrmDLGEntry::BuildRows() {
     Grid->addWidget(txtFile, 0, 1);
     Grid->addWidget(btnBrowseAndRead, 0, 2);
     Grid->addWidget(btnReadFile, 0, 3);
+    FFieldEdits = {{txtFile, &TRepositoryEntry::LocalFile}};
 
-    const struct {
-        const char *Caption, *Name;
-        QLineEdit **Field;
-    } TextRows[] = {{"Title : ", "txtTitle", &txtTitle},
-                    {"Author : ", "txtAuthor", &txtAuthor},
-                    {"Subject : ", "txtSubject", &txtSubject},
-                    {"Summary : ", "txtSummary", &txtSummary},
-                    {"Category : ", "txtCategory", &txtCategory},
-                    {"Sub-Category : ", "txtSubCategory", &txtSubCategory},
-                    {"URL : ", "txtURL", &txtURL}};
     int Row = 1;
-    for (const auto &TextRow : TextRows) {
-        *TextRow.Field = new QLineEdit(this);
-        (*TextRow.Field)->setObjectName(QLatin1String(TextRow.Name));
-        (*TextRow.Field)->setFixedHeight(RowHeight);
-        Labels.append(NewRowLabel(QString::fromLatin1(TextRow.Caption), RowHeight, this));
+    for (const TEntryField &Field : EntryFields) {
+        if (!Field.Label) continue;
+        auto *Edit = new QLineEdit(this);
+        Edit->setObjectName(QStringLiteral("txt") + QLatin1String(Field.Key));
+        Edit->setFixedHeight(RowHeight);
+        Labels.append(NewRowLabel(QString::fromLatin1(Field.Label), RowHeight, this));
         Grid->addWidget(Labels.constLast(), Row, 0);
-        Grid->addWidget(*TextRow.Field, Row, 1, 1, 3);
+        Grid->addWidget(Edit, Row, 1, 1, 3);
+        FFieldEdits.emplace_back(Edit, Field.Member);
         ++Row;
     }
 
     FitRowLabels(Labels);
-    txtTitle->setFocus();
+    if (FFieldEdits.size() > 1) FFieldEdits[1].first->setFocus();
 
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     Buttons->setObjectName(QStringLiteral("btnPanel"));
@@ -130,33 +129,22 @@ void TfrmDLGEntry::BuildRows() {
     Layout->addWidget(Buttons);
 }
 
-std::array<std::pair<QLineEdit *, std::string TEntryFields::*>, 8> TfrmDLGEntry::FieldEdits() const {
-    return {{{txtFile, &TEntryFields::FileName},
-             {txtTitle, &TEntryFields::Title},
-             {txtAuthor, &TEntryFields::Author},
-             {txtSubject, &TEntryFields::Subject},
-             {txtSummary, &TEntryFields::Summary},
-             {txtCategory, &TEntryFields::Category},
-             {txtSubCategory, &TEntryFields::SubCategory},
-             {txtURL, &TEntryFields::URL}}};
-}
-
-void TfrmDLGEntry::SetFields(const TEntryFields &Fields) {
-    for (const auto &[Edit, Member] : FieldEdits()) {
+void TfrmDLGEntry::SetFields(const TRepositoryEntry &Fields) {
+    for (const auto &[Edit, Member] : FFieldEdits) {
         const QString Text = Q(Fields.*Member);
         if (Edit->text() != Text) Edit->setText(Text);
     }
 }
 
-TEntryFields TfrmDLGEntry::Fields() const {
-    TEntryFields Fields;
-    for (const auto &[Edit, Member] : FieldEdits())
+TRepositoryEntry TfrmDLGEntry::Fields() const {
+    TRepositoryEntry Fields;
+    for (const auto &[Edit, Member] : FFieldEdits)
         Fields.*Member = S(Edit->text());
     return Fields;
 }
 
 void TfrmDLGEntry::ReadFields(const std::string &Path, TImportVariant Variant) {
-    TEntryFields Read = Fields();
+    TRepositoryEntry Read = Fields();
     const TWarningSink Warn = [this](const std::string &Message) {
         ShowWarning(this, WarningCaption, Q(Message));
     };

@@ -1,15 +1,15 @@
 // The entry dialog: edits the texts of one repository entry.
 #pragma once
 
-#include "uContentCommands.h"
+#include "uEntryFields.h"
 #include "uScriptImport.h"
 #include "uSettings.h"
 
 #include <QDialog>
 
-#include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QFileDialog;
 class QLineEdit;
@@ -22,9 +22,11 @@ public:
     // Author that the placeholder texts of packed projects carry.
     TfrmDLGEntry(QWidget *Owner, const TOptions &Options, std::string LoginName);
 
-    // The eight fields as one record; setting leaves a field that already shows its text alone.
-    void SetFields(const TEntryFields &Fields);
-    TEntryFields Fields() const;
+    // The fields as an entry: the file-name field is its LocalFile, and a text row shows each entry
+    // field with a label. Setting leaves a field that already shows its text alone; the fields the
+    // dialog does not show read back empty.
+    void SetFields(const TRepositoryEntry &Fields);
+    TRepositoryEntry Fields() const;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -32,13 +34,6 @@ protected:
 
 private:
     QLineEdit *txtFile = nullptr; // read-only; set by Browse and Read and by the caller
-    QLineEdit *txtTitle = nullptr;
-    QLineEdit *txtAuthor = nullptr;
-    QLineEdit *txtSubject = nullptr;
-    QLineEdit *txtSummary = nullptr;
-    QLineEdit *txtCategory = nullptr;
-    QLineEdit *txtSubCategory = nullptr;
-    QLineEdit *txtURL = nullptr;
     QToolButton *btnBrowseAndRead = nullptr;
     QToolButton *btnReadFile = nullptr;
     QFileDialog *dlgScript = nullptr; // kept for the dialog's life, so it remembers its last folder
@@ -52,8 +47,8 @@ private:
     void btnReadFileClick();
 
     void BuildRows();
-    // Each line edit with the member of TEntryFields it shows.
-    std::array<std::pair<QLineEdit *, std::string TEntryFields::*>, 8> FieldEdits() const;
+    // Each line edit, the file-name field first, with the member of the entry it shows.
+    std::vector<std::pair<QLineEdit *, std::string TRepositoryEntry::*>> FFieldEdits;
     // Reads Path into the fields as the command Variant does; they show whatever the reading
     // reached, a raised error included.
     void ReadFields(const std::string &Path, TImportVariant Variant);

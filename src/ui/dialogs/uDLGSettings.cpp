@@ -108,8 +108,9 @@ TfrmDLGSettings::TfrmDLGSettings(QWidget *Owner) : QDialog(Owner) {
                                  NewRowLabel(QStringLiteral("Copy : "), 0, this)};
     FitRowLabels(Labels);
     QWidget *const Fields[] = {
-        deScriptBank, URLRow(txtScriptBankURL, "txtScriptBankURL", SpeedButton1, "SpeedButton1", this),
-        URLRow(txtScriptBankURLRoot, "txtScriptBankURLRoot", SpeedButton2, "SpeedButton2", this),
+        deScriptBank,
+        URLRow(txtScriptBankURL, "txtScriptBankURL", btnOpenScriptBankURL, "SpeedButton1", this),
+        URLRow(txtScriptBankURLRoot, "txtScriptBankURLRoot", btnOpenScriptBankURLRoot, "SpeedButton2", this),
         deLocalRepository, chkCopyToRepository};
     for (int Row = 0; Row < Labels.size(); ++Row) {
         Grid->addWidget(Labels[Row], Row, 0);
@@ -119,8 +120,8 @@ TfrmDLGSettings::TfrmDLGSettings(QWidget *Owner) : QDialog(Owner) {
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmDLGSettings::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TfrmDLGSettings::SpeedButton2Click);
+    connect(btnOpenScriptBankURL, &QToolButton::clicked, this, &TfrmDLGSettings::SpeedButton1Click);
+    connect(btnOpenScriptBankURLRoot, &QToolButton::clicked, this, &TfrmDLGSettings::SpeedButton2Click);
 
     auto *Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(2, 2, 2, 4);

@@ -43,9 +43,9 @@ protected:
 private:
     TDirectoryEdit *deScriptBank = nullptr;
     QLineEdit *txtScriptBankURL = nullptr;
-    QToolButton *SpeedButton1 = nullptr;
+    QToolButton *btnOpenScriptBankURL = nullptr; // object name "SpeedButton1"
     QLineEdit *txtScriptBankURLRoot = nullptr;
-    QToolButton *SpeedButton2 = nullptr;
+    QToolButton *btnOpenScriptBankURLRoot = nullptr; // object name "SpeedButton2"
     TDirectoryEdit *deLocalRepository = nullptr;
     QCheckBox *chkCopyToRepository = nullptr;
 

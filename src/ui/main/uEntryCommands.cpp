@@ -9,29 +9,25 @@ QString EntryCountText(const char *Action, size_t Count, const char *Kind) {
     return QStringLiteral("%1 %2 %3").arg(QLatin1String(Action)).arg(Count).arg(Noun);
 }
 
-TAddEntriesCommand::TAddEntriesCommand(TEntryListModel &Model, std::vector<RepositoryEntry> Entries,
-                                       const QString &Text, bool AlreadyAdded)
-    : QUndoCommand(Text), FModel(Model), FEntries(std::move(Entries)), FSkipRedo(AlreadyAdded) {}
+TAddEntriesCommand::TAddEntriesCommand(TEntryListModel &Model, std::vector<TRepositoryEntry> Entries,
+                                       const QString &Text)
+    : QUndoCommand(Text), FModel(Model), FEntries(std::move(Entries)) {}
 
 void TAddEntriesCommand::undo() {
     std::vector<std::string> GUIDs;
-    for (const RepositoryEntry &Entry : FEntries)
+    for (const TRepositoryEntry &Entry : FEntries)
         GUIDs.push_back(Entry.GUID);
     FModel.TakeRows(FModel.RowsOf(GUIDs, {}));
 }
 
 void TAddEntriesCommand::redo() {
-    if (FSkipRedo) {
-        FSkipRedo = false;
-        return;
-    }
-    for (const RepositoryEntry &Entry : FEntries)
+    for (const TRepositoryEntry &Entry : FEntries)
         FModel.AppendEntry(Entry);
     FModel.Resort();
 }
 
-TEditEntryCommand::TEditEntryCommand(TEntryListModel &Model, int Row, RepositoryEntry Before,
-                                     RepositoryEntry After)
+TEditEntryCommand::TEditEntryCommand(TEntryListModel &Model, int Row, TRepositoryEntry Before,
+                                     TRepositoryEntry After)
     : QUndoCommand(QStringLiteral("Edit entry")), FModel(Model), FRow(Row), FBefore(std::move(Before)),
       FAfter(std::move(After)) {}
 
@@ -70,7 +66,7 @@ void TDeleteEntriesCommand::redo() {
     FRows = FModel.RowsOf(FGUIDs, FRows);
     FTaken = FModel.TakeRows(FRows);
     FGUIDs.clear();
-    for (const RepositoryEntry &Entry : FTaken.Entries)
+    for (const TRepositoryEntry &Entry : FTaken.Entries)
         FGUIDs.push_back(Entry.GUID);
 }
 
@@ -82,7 +78,7 @@ void TDeleteEntriesCommand::undo() {
     if (FModel.SortColumn() != FSortColumn || FModel.SortOrder() != FSortOrder) FModel.Resort();
 }
 
-TPropertiesCommand::TPropertiesCommand(TRepositoryProperties &Properties, TRepositoryProperties Before,
+TPropertiesCommand::TPropertiesCommand(TRepositoryDocument &Document, TRepositoryProperties Before,
                                        TRepositoryProperties After)
-    : QUndoCommand(QStringLiteral("Edit properties")), FProperties(Properties), FBefore(std::move(Before)),
+    : QUndoCommand(QStringLiteral("Edit properties")), FDocument(Document), FBefore(std::move(Before)),
       FAfter(std::move(After)) {}

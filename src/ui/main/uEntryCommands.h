@@ -12,32 +12,29 @@
 
 class TEntryListModel;
 
-// Adds entries (Add, a drop). AlreadyAdded: the entries are in the list already, and the first
-// redo, which QUndoStack::push runs, leaves them be.
+// Adds entries (Add, a drop).
 class TAddEntriesCommand : public QUndoCommand {
 public:
-    TAddEntriesCommand(TEntryListModel &Model, std::vector<RepositoryEntry> Entries, const QString &Text,
-                       bool AlreadyAdded);
+    TAddEntriesCommand(TEntryListModel &Model, std::vector<TRepositoryEntry> Entries, const QString &Text);
     void undo() override;
     void redo() override;
 
 private:
     TEntryListModel &FModel;
-    std::vector<RepositoryEntry> FEntries;
-    bool FSkipRedo;
+    std::vector<TRepositoryEntry> FEntries;
 };
 
 // Edits the entry at Row; undo puts it back at the row it came from, as undo of Delete does.
 class TEditEntryCommand : public QUndoCommand {
 public:
-    TEditEntryCommand(TEntryListModel &Model, int Row, RepositoryEntry Before, RepositoryEntry After);
+    TEditEntryCommand(TEntryListModel &Model, int Row, TRepositoryEntry Before, TRepositoryEntry After);
     void undo() override;
     void redo() override;
 
 private:
     TEntryListModel &FModel;
     int FRow; // before the edit
-    RepositoryEntry FBefore, FAfter;
+    TRepositoryEntry FBefore, FAfter;
     int FSortColumn = 0;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
 };
@@ -58,15 +55,16 @@ private:
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
 };
 
+// Changes the document's properties.
 class TPropertiesCommand : public QUndoCommand {
 public:
-    TPropertiesCommand(TRepositoryProperties &Properties, TRepositoryProperties Before,
+    TPropertiesCommand(TRepositoryDocument &Document, TRepositoryProperties Before,
                        TRepositoryProperties After);
-    void undo() override { FProperties = FBefore; }
-    void redo() override { FProperties = FAfter; }
+    void undo() override { FDocument.SetProperties(FBefore); }
+    void redo() override { FDocument.SetProperties(FAfter); }
 
 private:
-    TRepositoryProperties &FProperties;
+    TRepositoryDocument &FDocument;
     TRepositoryProperties FBefore, FAfter;
 };
 

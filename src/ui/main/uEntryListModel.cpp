@@ -9,24 +9,38 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 namespace {
-struct TColumnInfo {
-    const char *Caption;
-    int Width;
-    std::string RepositoryEntry::*Field;
-};
+// The index in EntryFields of each column's field.
+constexpr std::array<std::size_t, TEntryListModel::ColumnCount> ColumnFields = [] {
+    std::array<std::size_t, TEntryListModel::ColumnCount> Fields{};
+    std::size_t Column = 0;
+    for (std::size_t I = 0; I < EntryFieldCount; ++I)
+        if (EntryFields[I].Caption) Fields[Column++] = I;
+    return Fields;
+}();
 
-const TColumnInfo Columns[TEntryListModel::ColumnCount] = {
-    {"Title", 200, &RepositoryEntry::Title},       {"Author", 150, &RepositoryEntry::Author},
-    {"Subject", 150, &RepositoryEntry::Subject},   {"Summary", 366, &RepositoryEntry::Summary},
-    {"Category", 150, &RepositoryEntry::Category}, {"Sub-Category", 150, &RepositoryEntry::SubCategory},
-    {"URL", 150, &RepositoryEntry::URL},           {"Local File", 250, &RepositoryEntry::LocalFile},
-};
+constexpr bool Shows(TEntryListModel::TColumn Column, std::string TRepositoryEntry::*Member) {
+    return ColumnFields[Column] == EntryFieldIndex(Member);
+}
+static_assert(Shows(TEntryListModel::colTitle, &TRepositoryEntry::Title) &&
+                  Shows(TEntryListModel::colAuthor, &TRepositoryEntry::Author) &&
+                  Shows(TEntryListModel::colSubject, &TRepositoryEntry::Subject) &&
+                  Shows(TEntryListModel::colSummary, &TRepositoryEntry::Summary) &&
+                  Shows(TEntryListModel::colCategory, &TRepositoryEntry::Category) &&
+                  Shows(TEntryListModel::colSubCategory, &TRepositoryEntry::SubCategory) &&
+                  Shows(TEntryListModel::colURL, &TRepositoryEntry::URL) &&
+                  Shows(TEntryListModel::colLocalFile, &TRepositoryEntry::LocalFile),
+              "the named columns follow EntryFields");
+
+const TEntryField &ColumnField(int Column) {
+    return EntryFields[ColumnFields[Column]];
+}
 } // namespace
 
-TEntryListModel::TEntryListModel(std::vector<RepositoryEntry> &Entries, QObject *Parent)
+TEntryListModel::TEntryListModel(std::vector<TRepositoryEntry> &Entries, QObject *Parent)
     : QAbstractTableModel(Parent), FEntries(Entries) {
     for (TEntryIcon Kind : {TEntryIcon::MorvanScript, TEntryIcon::VexaProject, TEntryIcon::ZipArchive})
         FKindPictures[static_cast<int>(Kind)] = EntryKindPicture(Kind);
@@ -37,15 +51,15 @@ TEntryListModel::TEntryListModel(std::vector<RepositoryEntry> &Entries, QObject 
 }
 
 QString TEntryListModel::ColumnCaption(int Column) {
-    return QString::fromLatin1(Columns[Column].Caption);
+    return QString::fromLatin1(ColumnField(Column).Caption);
 }
 
 int TEntryListModel::ColumnWidth(int Column) {
-    return Columns[Column].Width;
+    return ColumnField(Column).Width;
 }
 
-const std::string &TEntryListModel::ColumnText(const RepositoryEntry &Entry, int Column) {
-    return Entry.*Columns[Column].Field;
+const std::string &TEntryListModel::ColumnText(const TRepositoryEntry &Entry, int Column) {
+    return Entry.*ColumnField(Column).Member;
 }
 
 int TEntryListModel::rowCount(const QModelIndex &Parent) const {
@@ -58,7 +72,7 @@ int TEntryListModel::columnCount(const QModelIndex &Parent) const {
 
 QVariant TEntryListModel::data(const QModelIndex &Index, int Role) const {
     if (!Index.isValid()) return {};
-    const RepositoryEntry &E = FEntries[Index.row()];
+    const TRepositoryEntry &E = FEntries[Index.row()];
     if (Role == Qt::DisplayRole) return Q(ColumnText(E, Index.column()));
     if (Missing(Index.row())) {
         if (Role == Qt::DecorationRole && Index.column() == colTitle) return FMissingPicture;
@@ -107,7 +121,7 @@ template <typename F> void TEntryListModel::Reset(F Change) {
     endResetModel();
 }
 
-void TEntryListModel::ReplaceEntries(std::vector<RepositoryEntry> Entries) {
+void TEntryListModel::ReplaceEntries(std::vector<TRepositoryEntry> Entries) {
     Reset([&]() {
         FEntries = std::move(Entries);
         FFolded.Clear();
@@ -150,7 +164,7 @@ void TEntryListModel::ApplyOrder(const std::vector<int> &Order, bool Announce) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void TEntryListModel::AppendEntry(RepositoryEntry Entry) {
+void TEntryListModel::AppendEntry(TRepositoryEntry Entry) {
     const int Row = rowCount();
     beginInsertRows({}, Row, Row);
     Arrived(Entry, Row);
@@ -161,7 +175,7 @@ void TEntryListModel::AppendEntry(RepositoryEntry Entry) {
     endInsertRows();
 }
 
-void TEntryListModel::ReplaceEntry(int Row, RepositoryEntry Entry) {
+void TEntryListModel::ReplaceEntry(int Row, TRepositoryEntry Entry) {
     const bool WasMissing = Missing(Row);
     FEntries[Row] = std::move(Entry);
     if (FFolding) FFolded.Replace(Row, FoldedTexts(FEntries[Row]));
@@ -170,7 +184,7 @@ void TEntryListModel::ReplaceEntry(int Row, RepositoryEntry Entry) {
     if (WasMissing && !Missing(Row)) emit FileFound(Row);
 }
 
-void TEntryListModel::Arrived(const RepositoryEntry &Entry, int Row) {
+void TEntryListModel::Arrived(const TRepositoryEntry &Entry, int Row) {
     FArrived.push_back(Entry.GUID);
     FArrivedRows.push_back(Row);
 }
@@ -189,14 +203,14 @@ void TEntryListModel::TrackFile(int Row) {
     FMissing[Row] = Gone;
 }
 
-void TEntryListModel::AppendFoldedTexts(std::string &Out, const RepositoryEntry &Entry) {
+void TEntryListModel::AppendFoldedTexts(std::string &Out, const TRepositoryEntry &Entry) {
     for (int Column = 0; Column < ColumnCount; ++Column) {
         AppendFindFolded(Out, ColumnText(Entry, Column));
         Out += '\n';
     }
 }
 
-std::string TEntryListModel::FoldedTexts(const RepositoryEntry &Entry) {
+std::string TEntryListModel::FoldedTexts(const TRepositoryEntry &Entry) {
     std::string Folded;
     AppendFoldedTexts(Folded, Entry);
     return Folded;
@@ -212,7 +226,7 @@ void TEntryListModel::FoldTexts() {
     FFolded.Clear();
     FFolding = true;
     std::string Folded;
-    for (const RepositoryEntry &E : FEntries) {
+    for (const TRepositoryEntry &E : FEntries) {
         Folded.clear();
         AppendFoldedTexts(Folded, E);
         FFolded.Append(Folded);
@@ -274,7 +288,7 @@ void TEntryListModel::InsertRows(const std::vector<int> &Rows, TTakenRows Taken)
     const bool KnowMarks = FChecked && Taken.CheckRound == FCheckRound && Taken.Missing.size() == Count;
     if (FFolding && Taken.Folded.size() != Count) {
         Taken.Folded.clear();
-        for (const RepositoryEntry &E : Taken.Entries)
+        for (const TRepositoryEntry &E : Taken.Entries)
             Taken.Folded.push_back(FoldedTexts(E));
     }
     Reset([&]() {
@@ -305,7 +319,7 @@ std::vector<int> TEntryListModel::RowsOf(const std::vector<std::string> &GUIDs,
         }
         if (GUIDs.size() < 16) {
             const auto Found = std::find_if(FEntries.begin(), FEntries.end(),
-                                            [&](const RepositoryEntry &E) { return E.GUID == GUIDs[I]; });
+                                            [&](const TRepositoryEntry &E) { return E.GUID == GUIDs[I]; });
             if (Found != FEntries.end()) Rows.push_back(static_cast<int>(Found - FEntries.begin()));
             continue;
         }

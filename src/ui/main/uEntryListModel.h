@@ -1,7 +1,8 @@
-// The entry list's model: one row per entry of the document, eight columns, sorted by reordering
-// the entries themselves so that the shown order is the saved order.
+// The entry list's model: one row per entry of the document, a column for each entry field with a
+// caption, sorted by reordering the entries themselves so that the shown order is the saved order.
 #pragma once
 
+#include "uEntryFields.h"
 #include "uFoldedTexts.h"
 #include "uRepository.h"
 
@@ -14,6 +15,7 @@
 class TEntryListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The columns the window names, in the order of EntryFields.
     enum TColumn {
         colTitle,
         colAuthor,
@@ -24,14 +26,14 @@ public:
         colURL,
         colLocalFile
     };
-    static constexpr int ColumnCount = 8;
+    static constexpr int ColumnCount = EntryColumnCount();
 
     // Entries is the document's entry sequence; it must outlive the model.
-    explicit TEntryListModel(std::vector<RepositoryEntry> &Entries, QObject *Parent = nullptr);
+    explicit TEntryListModel(std::vector<TRepositoryEntry> &Entries, QObject *Parent = nullptr);
 
     static QString ColumnCaption(int Column);
     static int ColumnWidth(int Column);
-    static const std::string &ColumnText(const RepositoryEntry &Entry, int Column);
+    static const std::string &ColumnText(const TRepositoryEntry &Entry, int Column);
 
     int rowCount(const QModelIndex &Parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &Parent = QModelIndex()) const override;
@@ -48,13 +50,13 @@ public:
     // The owner's operations: each changes the document's entries and tells the views as it does,
     // so rowCount() is always the document's size. Only ReplaceEntries and sorting reorder.
     // Takes Entries as the whole list (a load, New), sorted.
-    void ReplaceEntries(std::vector<RepositoryEntry> Entries);
-    void AppendEntry(RepositoryEntry Entry);
-    void ReplaceEntry(int Row, RepositoryEntry Entry);
+    void ReplaceEntries(std::vector<TRepositoryEntry> Entries);
+    void AppendEntry(TRepositoryEntry Entry);
+    void ReplaceEntry(int Row, TRepositoryEntry Entry);
     // Rows taken out of the list: their entries in row order, with what the list knew of them, so
     // that putting them back need not fold their texts or test their files again.
     struct TTakenRows {
-        std::vector<RepositoryEntry> Entries;
+        std::vector<TRepositoryEntry> Entries;
         std::vector<std::string> Folded; // empty unless the texts were folded
         std::vector<char> Missing;       // the marks of check CheckRound, or empty
         int CheckRound = -1;
@@ -72,7 +74,7 @@ public:
     // The row of each GUID, ascending: Hints[I] when that row holds GUIDs[I], else the first row
     // with that GUID; a GUID no row holds is left out.
     std::vector<int> RowsOf(const std::vector<std::string> &GUIDs, const std::vector<int> &Hints) const;
-    const RepositoryEntry &Entry(int Row) const { return FEntries[Row]; }
+    const TRepositoryEntry &Entry(int Row) const { return FEntries[Row]; }
 
     // Row's column texts as find compares them (FindFolded), joined by line breaks. Made for every
     // row at the first call after a load or New and kept in step with the entries from then on.
@@ -109,17 +111,17 @@ signals:
 private:
     // Tests the file of Row again when the rows are marked.
     void TrackFile(int Row);
-    void Arrived(const RepositoryEntry &Entry, int Row);
+    void Arrived(const TRepositoryEntry &Entry, int Row);
     // Entry's column texts as find compares them, joined by line breaks, which no text holds.
-    static void AppendFoldedTexts(std::string &Out, const RepositoryEntry &Entry);
-    static std::string FoldedTexts(const RepositoryEntry &Entry);
+    static void AppendFoldedTexts(std::string &Out, const TRepositoryEntry &Entry);
+    static std::string FoldedTexts(const TRepositoryEntry &Entry);
     std::vector<int> SortedOrder() const;
     // Order[new row] = old row; Announce: tell the views (outside a reset).
     void ApplyOrder(const std::vector<int> &Order, bool Announce);
     // Runs Change, which may replace the entries wholesale, inside a reset of the views.
     template <typename F> void Reset(F Change);
 
-    std::vector<RepositoryEntry> &FEntries;
+    std::vector<TRepositoryEntry> &FEntries;
     int FSortColumn = colTitle;
     Qt::SortOrder FSortOrder = Qt::AscendingOrder;
     TFoldedTexts FFolded; // while FFolding

@@ -1,13 +1,13 @@
 #include "uMain.h"
 
 #include "ShellHelpers.h"
+#include "uDocumentFiles.h"
 #include "uEntryFilter.h"
 #include "uEntryListModel.h"
 #include "uEntryListView.h"
 #include "uFindBar.h"
 #include "uPictures.h"
 #include "uRibbon.h"
-#include "uScriptImport.h"
 #include "uUiCommon.h"
 #include "uWarning.h"
 
@@ -72,6 +72,10 @@ TfrmMain::~TfrmMain() {
     delete FModel;
 }
 
+bool TfrmMain::Modified() const {
+    return FUndo && !FUndo->isClean();
+}
+
 void TfrmMain::CreateControls() {
     auto *Central = new QWidget(this);
     SetFixedColours(Central, QPalette::Window, Silver);
@@ -134,7 +138,7 @@ void TfrmMain::CreateListKeys() {
 void TfrmMain::CreateEntryList() {
     lvScripts = new TEntryListView(this);
     lvScripts->setObjectName(QStringLiteral("lvScripts"));
-    FModel = new TEntryListModel(FDocument.Entries, this);
+    FModel = new TEntryListModel(FDocument.EntryStore(), this);
     FModel->setObjectName(QStringLiteral("FModel"));
     FFilter = new TEntryFilterModel(FModel, this);
     FFilter->setObjectName(QStringLiteral("FFilter"));
@@ -151,10 +155,7 @@ void TfrmMain::CreateEntryList() {
 void TfrmMain::CreateUndo() {
     FUndo = new QUndoStack(this);
     FUndo->setObjectName(QStringLiteral("FUndo"));
-    connect(FUndo, &QUndoStack::cleanChanged, this, [this](bool Clean) {
-        FDocument.FModified = !Clean;
-        ShowStatus();
-    });
+    connect(FUndo, &QUndoStack::cleanChanged, this, &TfrmMain::ShowStatus);
     connect(FUndo, &QUndoStack::indexChanged, this, &TfrmMain::SelectArrived);
     connect(FModel, &TEntryListModel::MarksChanged, this, [this]() {
         if (FFilter->OnlyMissing()) FFilter->invalidate();
@@ -350,8 +351,8 @@ void TfrmMain::FormCreate() {
     FDocument.Env.ConfigFile = FOptions.ConfigFile;
     FDocument.Reset = [this]() { return NewDocument(); };
     FDocument.Completed = [this]() { ShowFileCaption(); };
-    FDocument.EntriesRead = [this](std::vector<RepositoryEntry> Read) {
-        FModel->ReplaceEntries(std::move(Read));
+    FDocument.EntriesReplaced = [this](std::vector<TRepositoryEntry> Entries) {
+        FModel->ReplaceEntries(std::move(Entries));
     };
     FDocument.Warning = [this](const std::string &Message) { Warn(Q(Message)); };
     RestoreLayout();
@@ -468,8 +469,8 @@ void TfrmMain::ShowNewCaption() {
 }
 
 void TfrmMain::ShowFileCaption() {
-    setWindowTitle(QStringLiteral("Morvan :: ZEL :: [") + Q(FDocument.FFileName) + QStringLiteral("]"));
-    SetApplicationTitle(Q(FileNamePart(FDocument.FFileName)));
+    setWindowTitle(QStringLiteral("Morvan :: ZEL :: [") + Q(FDocument.FileName()) + QStringLiteral("]"));
+    SetApplicationTitle(Q(DocumentFiles::FileNamePart(FDocument.FileName())));
 }
 
 void TfrmMain::SetApplicationTitle(const QString &Title) {

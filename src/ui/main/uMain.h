@@ -36,7 +36,10 @@ public:
     explicit TfrmMain(const TMainWindowOptions &Options = {}, QWidget *Parent = nullptr);
     ~TfrmMain() override;
 
-    TRepositoryDocument &Document() { return FDocument; }
+    const TRepositoryDocument &Document() const { return FDocument; }
+    // Whether there are changes since the document was loaded, saved or made new: the undo stack is
+    // away from its clean state.
+    bool Modified() const;
     const TOptions &Options() const { return FOptions; }
     // The text the system shows for the program (on X11 the window's icon name).
     QString ApplicationTitle() const { return FApplicationTitle; }

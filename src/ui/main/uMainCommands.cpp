@@ -39,7 +39,7 @@ private:
 void OfferRestore(QWidget *Parent, TRepositoryDocument &Document) {
     const TLoadFindings &Found = Document.LoadFindings;
     if (Found.InterruptedSaveCopy.empty()) return;
-    const QString Question = Q(InterruptedSaveMessage(Document.FFileName, Found.InterruptedSaveCopy)) +
+    const QString Question = Q(InterruptedSaveMessage(Document.FileName(), Found.InterruptedSaveCopy)) +
                              QStringLiteral("\n\nRestore the file from that copy?");
     if (AskYesNo(Parent, Question) != mrYes) return;
     RunGuarded(Parent, [&Document]() { Document.RestoreInterruptedSave(); });
@@ -48,7 +48,7 @@ void OfferRestore(QWidget *Parent, TRepositoryDocument &Document) {
 } // namespace
 
 bool TfrmMain::SaveIfModified() {
-    if (!FDocument.FModified) return true;
+    if (!Modified()) return true;
     const int Answer = [this]() {
         const TProgramCursor Plain(Qt::ArrowCursor); // asked from inside a load, too
         return AskYesNoCancel(this, QStringLiteral("File is modified, save first?"));
@@ -65,7 +65,6 @@ bool TfrmMain::SaveIfModified() {
 bool TfrmMain::NewDocument() {
     if (!SaveIfModified()) return false;
     FUndo->clear();
-    FModel->ReplaceEntries({});
     FDocument.ResetToNew();
     ShowNewCaption();
     return true;
@@ -80,7 +79,7 @@ bool TfrmMain::LoadDocument(const QString &FileName) {
     const bool Completed = RunGuarded(this, [this, &FileName, &Loaded]() {
         // A failed load leaves a new document, untitled, before its error is shown.
         TOnExit Caption([this, &Loaded]() {
-            if (!Loaded && FDocument.FFileName.empty()) ShowNewCaption();
+            if (!Loaded && FDocument.FileName().empty()) ShowNewCaption();
         });
         const TProgramCursor Busy(Qt::WaitCursor);
         Loaded = FDocument.LoadRepository(S(FileName));
@@ -99,9 +98,9 @@ void TfrmMain::actFileOpenExecute() {
 }
 
 bool TfrmMain::SaveDocument() {
-    if (FDocument.FFileName.empty()) return SaveDocumentAs();
+    if (FDocument.FileName().empty()) return SaveDocumentAs();
     const TProgramCursor Busy(Qt::WaitCursor);
-    FDocument.SaveRepository(FDocument.FFileName);
+    FDocument.SaveRepository(FDocument.FileName());
     FUndo->setClean();
     return true;
 }
@@ -129,9 +128,9 @@ void TfrmMain::actAppExitExecute() {
 }
 
 void TfrmMain::actFilePropertiesExecute() {
-    const TRepositoryProperties Before = FDocument.fProperties;
-    if (!EditRepositoryProperties(this, FDocument.fProperties)) return;
-    FUndo->push(new TPropertiesCommand(FDocument.fProperties, Before, FDocument.fProperties));
+    TRepositoryProperties Edited = FDocument.Properties();
+    if (!EditRepositoryProperties(this, Edited)) return;
+    FUndo->push(new TPropertiesCommand(FDocument, FDocument.Properties(), std::move(Edited)));
 }
 
 void TfrmMain::actAppSettingsExecute() {
@@ -146,8 +145,8 @@ void TfrmMain::popOpenPopup() {
     popOpen->clear();
     const std::vector<std::string> Names = ReadRecentFiles(FOptions.ConfigFile);
     for (const std::string &Name : Names) {
-        QAction *Item =
-            popOpen->addAction(BundledCommandPicture(TCommandPicture::RecentFile), Q(FileNamePart(Name)));
+        QAction *Item = popOpen->addAction(BundledCommandPicture(TCommandPicture::RecentFile),
+                                           Q(DocumentFiles::FileNamePart(Name)));
         Item->setObjectName(QStringLiteral("mnuOpenItem"));
         Item->setToolTip(Q(Name));
         const QString Hint = Q(Name);

@@ -18,7 +18,7 @@
 std::vector<int> TfrmMain::SelectedRows() const {
     // Walks the selection's ranges rather than asking row by row, which is quadratic in Qt; the
     // ranges are in shown rows, mapped through the find filter.
-    std::vector<char> Selected(FDocument.Entries.size(), 0);
+    std::vector<char> Selected(FDocument.Entries().size(), 0);
     for (const QItemSelectionRange &Range : lvScripts->selectionModel()->selection())
         for (int Row = Range.top(); Row <= Range.bottom(); ++Row) {
             const int Source = FFilter->SourceRow(Row);
@@ -41,12 +41,12 @@ int TfrmMain::EditRow() const {
 
 void TfrmMain::actContentAddExecute() {
     TfrmDLGEntry Dialog(this, FOptions, FDocument.LoginName());
-    TEntryFields Fields;
+    TRepositoryEntry Fields;
     Fields.URL = FOptions.URLRoot;
     Dialog.SetFields(Fields);
     if (Dialog.exec() != QDialog::Accepted) return;
     FUndo->push(new TAddEntriesCommand(*FModel, {AddEntryFromFields(Dialog.Fields(), FOptions)},
-                                       QStringLiteral("Add entry"), false));
+                                       QStringLiteral("Add entry")));
 }
 
 void TfrmMain::actContentEditExecute() {
@@ -54,12 +54,12 @@ void TfrmMain::actContentEditExecute() {
     if (Row < 0) return;
     const std::string GUID = FModel->Entry(Row).GUID;
     TfrmDLGEntry Dialog(this, FOptions, FDocument.LoginName());
-    Dialog.SetFields(FieldsOfEntry(FModel->Entry(Row)));
+    Dialog.SetFields(FModel->Entry(Row));
     if (Dialog.exec() != QDialog::Accepted) return;
     // The row may have moved while the dialog was up; find it again by its GUID.
     const std::vector<int> Found = FModel->RowsOf({GUID}, {Row});
     if (Found.empty()) return;
-    RepositoryEntry Edited = FModel->Entry(Found.front());
+    TRepositoryEntry Edited = FModel->Entry(Found.front());
     ApplyEditFields(Edited, Dialog.Fields(), FOptions);
     FUndo->push(
         new TEditEntryCommand(*FModel, Found.front(), FModel->Entry(Found.front()), std::move(Edited)));
@@ -78,21 +78,18 @@ void TfrmMain::FormDropFiles(const QStringList &Names) {
     Paths.reserve(Names.size());
     for (const QString &Name : Names)
         Paths.push_back(S(Name));
-    std::vector<RepositoryEntry> Added;
-    // Entries appended before an error stay, are shown, make the document modified and are one step.
+    std::vector<TRepositoryEntry> Added;
+    // The entries made before an error are added all the same, as one step.
     auto Settle = [this, &Added]() {
         if (Added.empty()) return;
-        FModel->Resort();
         const QString Text = EntryCountText("Add", Added.size(), "dropped ");
-        FUndo->push(new TAddEntriesCommand(*FModel, std::move(Added), Text, true));
+        FUndo->push(new TAddEntriesCommand(*FModel, std::move(Added), Text));
     };
     try {
         ImportDroppedFiles(
-            FDocument, FOptions, Paths, [this](const std::string &Message) { Warn(Q(Message)); },
-            [this, &Added](RepositoryEntry Entry) {
-                Added.push_back(Entry);
-                FModel->AppendEntry(std::move(Entry));
-            });
+            FDocument.Entries(), FDocument.LoginName(), FOptions, Paths,
+            [this](const std::string &Message) { Warn(Q(Message)); },
+            [&Added](TRepositoryEntry Entry) { Added.push_back(std::move(Entry)); });
     } catch (...) {
         Settle();
         throw;

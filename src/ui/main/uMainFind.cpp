@@ -110,7 +110,7 @@ void TfrmMain::ShowStatus() {
     for (const QItemSelectionRange &Range : lvScripts->selectionModel()->selection())
         if (Range.left() == 0) Selected += Range.height();
     lblSelectedCount->setText(GroupedNumber(Selected) + QStringLiteral(" selected"));
-    lblModified->setText(FDocument.FModified ? QStringLiteral("Modified") : QString());
+    lblModified->setText(Modified() ? QStringLiteral("Modified") : QString());
     const int Missing = FModel->MissingCount();
     lblMissing->setText(!FModel->Checked() ? QString()
                         : Missing == 0     ? QStringLiteral("No files missing")
