@@ -252,7 +252,7 @@ int RunPublish(const std::string &File, bool DryRun) {
     TPublishRecord Record(DefaultPublishRecordFile());
     TPublishPlan Plan;
     try {
-        Plan = MakePublishPlan(Document.Entries, File, Options.URLRoot, Targets, Record,
+        Plan = MakePublishPlan(Document.Entries(), File, Options.URLRoot, Targets, Record,
                                [&Session](const std::string &Folder) { return Session.List(Folder); });
     } catch (const std::exception &Error) {
         std::cerr << ProgramName << ": " << ReasonOf(Error) << '\n';
@@ -290,7 +290,7 @@ int RunCheckLinks(const std::string &File) {
     const TRepositoryDocument Document = LoadDocument(File, true);
     WarnOfInterruptedSave(Document);
     std::vector<std::string> URLs;
-    for (const RepositoryEntry &Entry : Document.Entries)
+    for (const TRepositoryEntry &Entry : Document.Entries())
         if (!Entry.URL.empty()) URLs.push_back(Entry.URL);
     TLinkCheckSettings Settings;
     Settings.CAFile = EnvironmentText(CAFileVariable);
@@ -298,7 +298,7 @@ int RunCheckLinks(const std::string &File) {
     std::unordered_map<std::string, const TLinkResult *> Broken;
     for (const TLinkResult &Result : Results)
         if (Result.Broken) Broken[Result.URL] = &Result;
-    for (const RepositoryEntry &Entry : Document.Entries)
+    for (const TRepositoryEntry &Entry : Document.Entries())
         if (const auto It = Broken.find(Entry.URL); It != Broken.end())
             std::cout << Entry.Title << '\t' << ShownURL(Entry.URL) << '\t' << It->second->Reason << '\n';
     std::cout << Broken.size() << " of " << Results.size() << " links broken\n";

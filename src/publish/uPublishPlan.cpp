@@ -135,13 +135,13 @@ bool PathUnderRoot(const std::string &URL, const std::string &URLRoot, std::stri
     }
 }
 
-TPublishPlan MakePublishPlan(const std::vector<RepositoryEntry> &Entries, const std::string &RepositoryFile,
+TPublishPlan MakePublishPlan(const std::vector<TRepositoryEntry> &Entries, const std::string &RepositoryFile,
                              const std::string &URLRoot, const TPublishTargets &Targets,
                              const TPublishRecord &Record, const TListingSource &Listing) {
     TPublishPlan Plan;
     const std::string ScriptsURL = WithSlash(ShownURL(Targets.ScriptsURL));
     std::unordered_set<std::string> Seen;
-    for (const RepositoryEntry &Entry : Entries) {
+    for (const TRepositoryEntry &Entry : Entries) {
         std::string Relative;
         const bool Under = PathUnderRoot(Entry.URL, URLRoot, Relative);
         TPlanItem Item = MakeItem(Entry.Title, Entry.LocalFile,
@@ -155,7 +155,7 @@ TPublishPlan MakePublishPlan(const std::vector<RepositoryEntry> &Entries, const 
         Plan.Items.push_back(std::move(Item));
     }
     Plan.Items.push_back(
-        MakeItem(FileNamePart(RepositoryFile), RepositoryFile, ShownURL(Targets.RepositoryURL)));
+        MakeItem(DocumentFiles::FileNamePart(RepositoryFile), RepositoryFile, ShownURL(Targets.RepositoryURL)));
     Plan.Items.back().Repository = true;
 
     std::unordered_map<std::string, TRemoteListing> Listings;

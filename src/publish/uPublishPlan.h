@@ -72,6 +72,6 @@ std::string DecodedURLText(const std::string &Text);
 // lies under URLRoot and whose local copy exists goes to the same path under Targets.ScriptsURL,
 // the repository file to Targets.RepositoryURL. A file is Unchanged when Record holds its URL with
 // the local file's size and hash and the server's listing shows a file of that name and size.
-TPublishPlan MakePublishPlan(const std::vector<RepositoryEntry> &Entries, const std::string &RepositoryFile,
+TPublishPlan MakePublishPlan(const std::vector<TRepositoryEntry> &Entries, const std::string &RepositoryFile,
                              const std::string &URLRoot, const TPublishTargets &Targets,
                              const TPublishRecord &Record, const TListingSource &Listing);

@@ -87,7 +87,7 @@ TEST_F(PublishFilesTest, plan_statesAndRecord) {
     WriteText(Path("local/a.morvan"), "a");
     WriteText(Path("local/b.morvan"), "bb");
     WriteText(Path("local/r.zel"), "[Content]\n");
-    std::vector<RepositoryEntry> Entries(4);
+    std::vector<TRepositoryEntry> Entries(4);
     Entries[0] = {"A", "", "", "", "", "", "http://h/zel/a.morvan", Path("local/a.morvan"), "1"};
     Entries[1] = {"B", "", "", "", "", "", "http://h/zel/sub/b.morvan", Path("local/b.morvan"), "2"};
     Entries[2] = {"C", "", "", "", "", "", "http://elsewhere/c.morvan", Path("local/c.morvan"), "3"};

@@ -161,7 +161,7 @@ protected:
     }
 
     std::string Folder;
-    std::vector<RepositoryEntry> Entries;
+    std::vector<TRepositoryEntry> Entries;
 };
 
 TEST_P(PublishServerTest, publishTwiceThenChange_uploadsOnlyWhatChanged) {
@@ -378,7 +378,7 @@ TEST_F(PublishCommandTest, publishDryRunAndCheckLinks_linesSummariesAndExitCodes
     SetEnvironment(ScriptsURLVariable, Ftp + "scripts/");
     SetEnvironment(PasswordVariable, ServerPassword);
     TRepositoryDocument Document;
-    Document.Entries = {{"Ok", "", "", "", "", "", Web + "ok.txt", Path("local/ok.txt"), "{1}"},
+    Document.EntryStore() = {{"Ok", "", "", "", "", "", Web + "ok.txt", Path("local/ok.txt"), "{1}"},
                         {"Lost", "", "", "", "", "", Web + "lost.morvan", Path("local/lost.morvan"), "{2}"}};
     Document.SaveRepository(Path("r.zel"));
     const std::string File = "'" + Path("r.zel") + "'";
