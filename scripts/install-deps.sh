@@ -13,7 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   shared-mime-info desktop-file-utils appstream man-db file
   fonts-dejavu-core
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev qtkeychain-qt6-dev
   # The servers the publish tests start on 127.0.0.1 (SFTP, FTP, WebDAV and the link check's web
   # server) and openssl for their throwaway keys and certificate.
   openssh-server openssh-client python3-pyftpdlib nginx libnginx-mod-http-dav-ext openssl

@@ -71,6 +71,7 @@ TPublishTargets ReadPublishTargets(const std::string &ConfigFile) {
     Targets.RepositoryURL = Ini.ReadString(PublishSection, "RepositoryURL", "");
     Targets.ScriptsURL = Ini.ReadString(PublishSection, "ScriptsURL", "");
     Targets.User = Ini.ReadString(PublishSection, "User", "");
+    Targets.KeyFile = Ini.ReadString(PublishSection, "KeyFile", "");
     return Targets;
 }
 
@@ -90,6 +91,10 @@ void WritePublishTargets(const std::string &ConfigFile, const TPublishTargets &T
     Ini.WriteString(PublishSection, "RepositoryURL", ShownURL(Targets.RepositoryURL));
     Ini.WriteString(PublishSection, "ScriptsURL", ShownURL(Targets.ScriptsURL));
     Ini.WriteString(PublishSection, "User", User);
+    if (Targets.KeyFile.empty())
+        Ini.DeleteKey(PublishSection, "KeyFile");
+    else
+        Ini.WriteString(PublishSection, "KeyFile", Targets.KeyFile);
     if (Ini.Modified()) DocumentFiles::EnsureParentFolder(ConfigFile);
     Ini.UpdateFile();
 }

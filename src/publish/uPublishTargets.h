@@ -1,5 +1,5 @@
 // Where a repository is published: the upload URLs of the ".zel" file and of the scripts folder and
-// the user name, kept per user in the configuration file's "Publish" section. The password is never
+// the user name and SFTP's key file, kept per user in the configuration file's "Publish" section. The password is never
 // stored there.
 #pragma once
 
@@ -9,6 +9,7 @@ struct TPublishTargets {
     std::string RepositoryURL; // upload URL of the ".zel" file
     std::string ScriptsURL;    // upload URL of the folder under which the scripts go
     std::string User;          // empty: the URL's own user, else (SFTP) the login name
+    std::string KeyFile;       // SFTP's private key; empty: the agent, then the default key files
 };
 
 extern const char *const PublishSection; // "Publish"

@@ -35,6 +35,11 @@ TPublishOutcome RunPublish(TPublishPlan &Plan, TRemoteSession &Session, TPublish
             Outcome.RepositoryWithheld = true;
             break;
         }
+        // A cancel that came between two files stops before the next request.
+        if (Events.Progress && !Events.Progress(0, Item.Size)) {
+            Outcome.Cancelled = true;
+            break;
+        }
         if (Events.Started) Events.Started(Item);
         std::string Error;
         try {

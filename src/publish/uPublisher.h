@@ -11,7 +11,7 @@ struct TPublishEvents {
     std::function<void(const TPlanItem &Item)> Started;
     // Error is empty when the file is in place.
     std::function<void(const TPlanItem &Item, const std::string &Error)> Finished;
-    TTransferProgress Progress; // bytes of the current file; false cancels
+    TTransferProgress Progress; // bytes of the current file, and 0 before each starts; false cancels
     // Asked after a file failed: true goes on with the rest of the scripts. Unset: go on.
     std::function<bool(const TPlanItem &Item, const std::string &Error)> GoOn;
 };

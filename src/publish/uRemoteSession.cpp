@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <random>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -144,6 +145,9 @@ struct TRemoteSession::TState {
     CURL *Curl = nullptr;
     char ErrorText[CURL_ERROR_SIZE] = {};
     std::string HostKeyProblem; // why the last host key was refused
+    bool HostKeyChanged = false;
+    std::string HostKeyType; // as the key blob names it: "ssh-ed25519", ...
+    std::string HostKeyFingerprint, HostKeyLine;
     std::string URL;            // of the request being made
     const TTransferProgress *Progress = nullptr;
     bool Cancelled = false;
@@ -152,17 +156,32 @@ struct TRemoteSession::TState {
                             void *Self) {
         auto *S = static_cast<TState *>(Self);
         if (Match == CURLKHMATCH_OK) return CURLKHSTAT_FINE;
-        std::string Fingerprint = "(unknown)";
+        std::string Fingerprint = "(unknown)", Blob64, Type = Found ? KeyTypeName(Found->keytype) : "";
         if (Found != nullptr && Found->len > 0) {
+            const auto *Key = reinterpret_cast<const std::uint8_t *>(Found->key);
             TSha256 Hash;
             Hash.Update(Found->key, Found->len);
             const auto Digest = Hash.Final();
             Fingerprint = "SHA256:" + UnpaddedBase64(Digest.data(), Digest.size());
+            Blob64 = Base64(Key, Found->len);
+            // The blob starts with its type name as the known_hosts file spells it.
+            if (Found->len >= 4) {
+                const std::size_t Length = std::size_t(Key[0]) << 24 | std::size_t(Key[1]) << 16 |
+                                           std::size_t(Key[2]) << 8 | std::size_t(Key[3]);
+                if (Length > 0 && Length <= Found->len - 4) S->HostKeyType.assign(Found->key + 4, Length);
+            }
+        } else if (Found != nullptr) {
+            Blob64 = Found->key;
         }
         const ShellHelpers::TURLParts Parts = ShellHelpers::SplitURL(S->URL);
         const std::string Port = Parts.Port.empty() ? "22" : Parts.Port;
-        const std::string Type = Found ? KeyTypeName(Found->keytype) : "";
-        if (Match == CURLKHMATCH_MISMATCH) {
+        S->HostKeyChanged = Match == CURLKHMATCH_MISMATCH;
+        S->HostKeyFingerprint = Fingerprint;
+        S->HostKeyLine = Blob64.empty() || S->HostKeyType.empty()
+                             ? std::string()
+                             : (Port == "22" ? Parts.Host : "[" + Parts.Host + "]:" + Port) + " " +
+                                   S->HostKeyType + " " + Blob64;
+        if (S->HostKeyChanged) {
             S->HostKeyProblem = "the SSH host key of " + Parts.Host + " port " + Port +
                                 " does not match the one in " + S->KnownHosts() + " (the server offers " +
                                 Type + " key " + Fingerprint +
@@ -176,6 +195,14 @@ struct TRemoteSession::TState {
                                 S->KnownHosts();
         }
         return CURLKHSTAT_REJECT;
+    }
+
+    // The error of a failed request to RequestURL: a THostKeyError when the host key was refused.
+    [[noreturn]] void Raise(const std::string &RequestURL, CURLcode Code) const {
+        const std::string Text = ShownURL(RequestURL) + ": " + Reason(Code);
+        if (!HostKeyProblem.empty())
+            throw THostKeyError(Text, HostKeyChanged, HostKeyFingerprint, HostKeyLine, KnownHosts());
+        throw TPublishError(Text);
     }
 
     static int ReportProgress(void *Self, curl_off_t, curl_off_t, curl_off_t Total, curl_off_t Sent) {
@@ -204,6 +231,7 @@ struct TRemoteSession::TState {
         URL = RequestURL;
         ErrorText[0] = '\0';
         HostKeyProblem.clear();
+        HostKeyType.clear();
         Progress = nullptr;
         Cancelled = false;
         curl_easy_setopt(Curl, CURLOPT_URL, URL.c_str());
@@ -238,7 +266,7 @@ struct TRemoteSession::TState {
     long Perform(bool Fail = true) {
         const CURLcode Code = curl_easy_perform(Curl);
         if (Cancelled) throw TPublishCancelled();
-        if (Code != CURLE_OK) throw TPublishError(ShownURL(URL) + ": " + Reason(Code));
+        if (Code != CURLE_OK) Raise(URL, Code);
         long Status = 0;
         curl_easy_getinfo(Curl, CURLINFO_RESPONSE_CODE, &Status);
         if (Fail && IsHTTP() && Status >= 400)
@@ -303,6 +331,7 @@ TConnectionSettings ConnectionFromEnvironment(const TPublishTargets &Targets) {
         if (Settings.Password.empty()) Settings.Password = URLPassword(*URL);
     }
     Settings.CAFile = EnvironmentText(CAFileVariable);
+    Settings.KeyFile = Targets.KeyFile;
     return Settings;
 }
 
@@ -355,7 +384,7 @@ TRemoteListing TRemoteSession::List(const std::string &FolderURL) {
         Listing.Missing = true;
         return Listing;
     }
-    if (Code != CURLE_OK) throw TPublishError(ShownURL(FolderURL) + ": " + F->Reason(Code));
+    if (Code != CURLE_OK) F->Raise(FolderURL, Code);
     ParseLongListing(Text, Listing);
     return Listing;
 }
@@ -470,4 +499,40 @@ void TRemoteSession::RemoveLeftover(const std::string &URL) {
     else
         Code = F->RunCommands(Folder, {"DELE " + Name});
     if (Code != CURLE_OK) throw TPublishError(ShownURL(URL) + ": " + F->Reason(Code));
+}
+
+void TrustHostKey(const THostKeyError &Error) {
+    if (Error.Changed || Error.KnownHostsLine.empty())
+        throw TPublishError("the host key cannot be added to " + Error.KnownHostsFile);
+    const std::filesystem::path File = std::filesystem::u8path(Error.KnownHostsFile);
+    std::error_code Code;
+    if (File.has_parent_path() && !std::filesystem::exists(File.parent_path(), Code)) {
+        std::filesystem::create_directories(File.parent_path(), Code);
+        if (Code) throw std::system_error(Code, File.parent_path().u8string());
+        std::filesystem::permissions(File.parent_path(), std::filesystem::perms::owner_all, Code);
+    }
+    std::FILE *Out = std::fopen(File.c_str(), "ab");
+    if (Out == nullptr) throw std::system_error(errno, std::generic_category(), Error.KnownHostsFile);
+    const std::string Line = Error.KnownHostsLine + "\n";
+    const bool Written = std::fwrite(Line.data(), 1, Line.size(), Out) == Line.size();
+    const int Saved = errno;
+    if (std::fclose(Out) != 0 || !Written)
+        throw std::system_error(Written ? errno : Saved, std::generic_category(), Error.KnownHostsFile);
+}
+
+std::vector<TConnectionCheck> TestConnection(TRemoteSession &Session, const TPublishTargets &Targets) {
+    std::vector<TConnectionCheck> Checks;
+    for (const std::string *URL : {&Targets.ScriptsURL, &Targets.RepositoryURL}) {
+        if (URL->empty()) continue;
+        const std::string Folder = URL->substr(0, URL->rfind('/') + 1);
+        if (PublishProtocol(Folder) == TPublishProtocol::Unsupported)
+            throw TPublishError(ShownURL(*URL) + ": not an sftp://, ftp://, ftps://, https:// or http:// URL");
+        bool Seen = false;
+        for (const TConnectionCheck &Check : Checks)
+            Seen = Seen || Check.FolderURL == ShownURL(Folder);
+        if (Seen) continue;
+        const TRemoteListing Listing = Session.List(ShownURL(Folder));
+        Checks.push_back({ShownURL(Folder), Listing.Missing, Listing.Sizes.size()});
+    }
+    return Checks;
 }

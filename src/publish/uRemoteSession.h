@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // A failed request. The text names the URL without credentials and gives the reason, the server's
 // where it sent one; it never holds a password.
@@ -65,3 +66,33 @@ class TPublishCancelled : public TPublishError {
 public:
     TPublishCancelled() : TPublishError("cancelled") {}
 };
+
+// An SSH server whose host key the known_hosts file does not vouch for: unknown there, or (Changed)
+// different from the key recorded for it.
+class THostKeyError : public TPublishError {
+public:
+    THostKeyError(const std::string &Text, bool Changed, std::string Fingerprint, std::string KnownHostsLine,
+                  std::string KnownHostsFile)
+        : TPublishError(Text), Changed(Changed), Fingerprint(std::move(Fingerprint)),
+          KnownHostsLine(std::move(KnownHostsLine)), KnownHostsFile(std::move(KnownHostsFile)) {}
+    bool Changed;
+    std::string Fingerprint;    // "SHA256:..." as ssh prints it
+    std::string KnownHostsLine; // the line that trusts the offered key: "[host]:port type base64"
+    std::string KnownHostsFile;
+};
+
+// Appends Error.KnownHostsLine to Error.KnownHostsFile, making its folder (owner-only) when missing,
+// so that the key Error reports is trusted from then on. Only for an unknown host: a changed key is
+// never replaced. Raises std::system_error naming the file.
+void TrustHostKey(const THostKeyError &Error);
+
+// What a connection test found in one folder of the targets.
+struct TConnectionCheck {
+    std::string FolderURL; // without credentials
+    bool Missing = false;  // the folder does not exist yet (a publish makes it)
+    std::size_t Files = 0;
+};
+
+// Logs in and lists the scripts folder and the repository file's folder of Targets. Raises
+// TPublishError (THostKeyError for the host key) when that fails.
+std::vector<TConnectionCheck> TestConnection(TRemoteSession &Session, const TPublishTargets &Targets);

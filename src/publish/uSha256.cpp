@@ -130,6 +130,12 @@ std::string UnpaddedBase64(const std::uint8_t *Bytes, std::size_t Size) {
     return Text;
 }
 
+std::string Base64(const std::uint8_t *Bytes, std::size_t Size) {
+    std::string Text = UnpaddedBase64(Bytes, Size);
+    Text.append((4 - Text.size() % 4) % 4, '=');
+    return Text;
+}
+
 std::string FileSha256(const std::string &Path, std::uint64_t &Size) {
     std::FILE *File = std::fopen(std::filesystem::u8path(Path).c_str(), "rb");
     if (File == nullptr) throw std::system_error(errno, std::generic_category(), Path);

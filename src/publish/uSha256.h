@@ -25,6 +25,8 @@ private:
 // Lower-case hexadecimal digits of Digest.
 std::string HexText(const std::array<std::uint8_t, 32> &Digest);
 
+// Base64 of Bytes with the '=' padding, as a known_hosts file holds keys.
+std::string Base64(const std::uint8_t *Bytes, std::size_t Size);
 // Base64 of Bytes without the trailing '=' padding, as OpenSSH prints fingerprints.
 std::string UnpaddedBase64(const std::uint8_t *Bytes, std::size_t Size);
 

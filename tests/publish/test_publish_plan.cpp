@@ -70,12 +70,13 @@ class PublishFilesTest : public TTempFolderTest {};
 
 TEST_F(PublishFilesTest, targets_roundTripWithoutPassword_environmentOverrides) {
     const std::string Config = Path("config/Morvan/Morvan.cfg");
-    WritePublishTargets(Config, {"sftp://me:secret@h/srv/r.zel", "sftp://h/srv/scripts/", ""});
+    WritePublishTargets(Config, {"sftp://me:secret@h/srv/r.zel", "sftp://h/srv/scripts/", "", "/k/id_ed25519"});
     EXPECT_EQ(std::string::npos, ReadText(Config).find("secret"));
     const TPublishTargets Read = ReadPublishTargets(Config);
     EXPECT_EQ("sftp://h/srv/r.zel", Read.RepositoryURL);
     EXPECT_EQ("sftp://h/srv/scripts/", Read.ScriptsURL);
     EXPECT_EQ("me", Read.User);
+    EXPECT_EQ("/k/id_ed25519", Read.KeyFile);
     SetEnvironment(ScriptsURLVariable, "ftp://other/s/");
     EXPECT_EQ("ftp://other/s/", EffectivePublishTargets(Config).ScriptsURL);
     EXPECT_EQ("sftp://h/srv/r.zel", EffectivePublishTargets(Config).RepositoryURL);
@@ -107,7 +108,7 @@ TEST_F(PublishFilesTest, plan_statesAndRecord) {
         return L;
     };
     const TPublishPlan Plan = MakePublishPlan(Entries, Path("local/r.zel"), "http://h/zel/",
-                                              {"sftp://u:p@h/r/r.zel", "sftp://h/s", ""}, Reread, Listing);
+                                              {"sftp://u:p@h/r/r.zel", "sftp://h/s", "", ""}, Reread, Listing);
     ASSERT_EQ(5u, Plan.Items.size());
     const struct {
         int line;

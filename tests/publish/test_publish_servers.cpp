@@ -330,7 +330,7 @@ TEST_F(PublishKilledServerTest, ftpServerKilledMidUpload_oldFileWholeAndLeftover
     auto Server = std::make_unique<TFtpServer>(Path(""), Root, FtpUser, ServerPassword);
     const auto TargetsAt = [](int Port) {
         const std::string Base = "ftp://127.0.0.1:" + std::to_string(Port) + "/";
-        return TPublishTargets{Base + "repo.zel", Base + "scripts/", FtpUser};
+        return TPublishTargets{Base + "repo.zel", Base + "scripts/", FtpUser, ""};
     };
     TConnectionSettings Settings;
     Settings.User = FtpUser;
