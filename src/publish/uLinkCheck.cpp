@@ -125,6 +125,7 @@ std::vector<TLinkResult> CheckLinks(const std::vector<std::string> &URLs, const 
             Finished[Probe->Index] = true;
             if (Done && !Done(Result)) Stop = true;
         }
+        if (Settings.Cancelled && Settings.Cancelled()) Stop = true;
         if (!Stop && Running > 0) curl_multi_poll(Multi, nullptr, 0, 100, nullptr);
     }
     for (CURL *Curl : InFlight) {

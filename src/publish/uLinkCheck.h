@@ -12,6 +12,8 @@ struct TLinkCheckSettings {
     long TimeoutSeconds = 15; // per request, redirects included
     long MaxRedirects = 10;
     std::string CAFile; // trusted certificates for TLS; empty: the system's
+    // Asked at least every 100 ms; true stops the check with the requests in flight left out.
+    std::function<bool()> Cancelled;
 };
 
 struct TLinkResult {
