@@ -58,10 +58,16 @@ const char *const UploadTempMark = ".zel-upload-";
 bool IsUploadTempName(const std::string &Name) {
     const size_t Mark = Name.rfind(UploadTempMark);
     const size_t Digits = Mark + std::char_traits<char>::length(UploadTempMark);
-    if (Name.size() < 2 || Name[0] != '.' || Mark == std::string::npos || Mark < 2 ||
-        Name.size() - Digits != 16)
+    if (Name.size() < 2 || Mark == std::string::npos || Mark < (Name[0] == '.' ? 2u : 1u) ||
+        Name.size() < Digits + 16 ||
+        Name.find_first_not_of("0123456789abcdef", Digits) < Digits + 16)
         return false;
-    return Name.find_first_not_of("0123456789abcdef", Digits) == std::string::npos;
+    // A WebDAV server that moves a body across file systems copies it to the name + "." + digits
+    // first, and a full disk can leave that copy behind.
+    const size_t Rest = Digits + 16;
+    return Name.size() == Rest ||
+           (Name.size() > Rest + 1 && Name[Rest] == '.' &&
+            Name.find_first_not_of("0123456789", Rest + 1) == std::string::npos);
 }
 
 const char *PlanStateText(TPlanState State) {

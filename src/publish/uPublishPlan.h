@@ -53,7 +53,8 @@ struct TPublishPlan {
 };
 
 // Whether Name is the temporary name an upload gives a file before renaming it into place:
-// "." + the file's name + UploadTempMark + 16 hex digits.
+// ["."] + the file's name + UploadTempMark + 16 hex digits (the dot where the server lists hidden
+// names), and that name + "." + digits (the copy a WebDAV server makes of it on its way into place).
 bool IsUploadTempName(const std::string &Name);
 extern const char *const UploadTempMark; // ".zel-upload-"
 

@@ -149,6 +149,7 @@ struct TRemoteSession::TState {
     std::string HostKeyType; // as the key blob names it: "ssh-ed25519", ...
     std::string HostKeyFingerprint, HostKeyLine;
     std::string URL;            // of the request being made
+    std::string CurlURL;        // URL as libcurl is given it
     const TTransferProgress *Progress = nullptr;
     bool Cancelled = false;
 
@@ -234,7 +235,14 @@ struct TRemoteSession::TState {
         HostKeyType.clear();
         Progress = nullptr;
         Cancelled = false;
-        curl_easy_setopt(Curl, CURLOPT_URL, URL.c_str());
+        // ftps:// is FTP secured with AUTH TLS on its port, as hosting servers offer it; only port
+        // 990 speaks TLS from the first byte (implicit FTPS). TLS is required either way.
+        CurlURL = URL;
+        if (PublishProtocol(URL) == TPublishProtocol::FTPS) {
+            if (ShellHelpers::SplitURL(URL).Port != "990") CurlURL = "ftp" + URL.substr(URL.find("://"));
+            curl_easy_setopt(Curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        }
+        curl_easy_setopt(Curl, CURLOPT_URL, CurlURL.c_str());
         curl_easy_setopt(Curl, CURLOPT_PROTOCOLS_STR, AllowedProtocols);
         curl_easy_setopt(Curl, CURLOPT_ERRORBUFFER, ErrorText);
         curl_easy_setopt(Curl, CURLOPT_NOSIGNAL, 1L);
@@ -391,10 +399,12 @@ TRemoteListing TRemoteSession::List(const std::string &FolderURL) {
 
 void TRemoteSession::Upload(TPlanItem &Item, const TTransferProgress &Progress) {
     if (Item.Hash.empty()) Item.Hash = FileSha256(Item.LocalFile, Item.Size);
-    const std::string Temp = "." + Item.Name + UploadTempMark + RandomSuffix();
-    const std::string TempURL = Item.FolderURL + EncodedURLPath(Temp);
     const TPublishProtocol Protocol = PublishProtocol(Item.URL);
     const bool HTTP = Protocol == TPublishProtocol::HTTP || Protocol == TPublishProtocol::HTTPS;
+    // Hidden where hiding works; a WebDAV server may leave names starting with '.' out of its
+    // listings, and then neither a leftover nor the server's copy of it could be found again.
+    const std::string Temp = (HTTP ? "" : ".") + Item.Name + UploadTempMark + RandomSuffix();
+    const std::string TempURL = Item.FolderURL + EncodedURLPath(Temp);
     const bool SFTP = Protocol == TPublishProtocol::SFTP;
     if (Protocol == TPublishProtocol::Unsupported)
         throw TPublishError(ShownURL(Item.URL) +
@@ -407,6 +417,13 @@ void TRemoteSession::Upload(TPlanItem &Item, const TTransferProgress &Progress) 
                 F->Prepare(TempURL);
                 curl_easy_setopt(F->Curl, CURLOPT_CUSTOMREQUEST, "DELETE");
                 F->TryPerform();
+                // The server's own copy of the body on its way into place (Temp + "." + digits).
+                for (const auto &File : List(Item.FolderURL).Sizes)
+                    if (File.first.compare(0, Temp.size() + 1, Temp + ".") == 0 && IsUploadTempName(File.first)) {
+                        F->Prepare(Item.FolderURL + EncodedURLPath(File.first));
+                        curl_easy_setopt(F->Curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+                        F->TryPerform();
+                    }
             } else if (SFTP) {
                 F->RunCommands(Item.FolderURL, {"rm " + QuotedArgument(URLPathOf(TempURL))});
             } else {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -71,6 +72,29 @@ void TChildProcess::Stop() {
     FPid = -1;
 }
 
+void TChildProcess::Kill() {
+    if (FPid <= 0) return;
+    // The descendants, found through their parents in /proc, before any of them is gone.
+    std::vector<pid_t> Tree{FPid};
+    for (size_t I = 0; I < Tree.size(); ++I)
+        for (const auto &Entry : fs::directory_iterator("/proc")) {
+            const std::string Name = Entry.path().filename().string();
+            if (Name.find_first_not_of("0123456789") != std::string::npos) continue;
+            const std::string Stat = ReadAll(Entry.path().string() + "/stat");
+            const size_t Close = Stat.rfind(')');
+            if (Close == std::string::npos) continue;
+            std::istringstream Fields(Stat.substr(Close + 2));
+            std::string State;
+            pid_t Parent = 0;
+            Fields >> State >> Parent;
+            if (Parent == Tree[I]) Tree.push_back(static_cast<pid_t>(std::stol(Name)));
+        }
+    for (pid_t Pid : Tree)
+        kill(Pid, SIGKILL);
+    waitpid(FPid, nullptr, 0);
+    FPid = -1;
+}
+
 int FreePort() {
     const int S = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in A{};
@@ -105,8 +129,10 @@ int Shell(const std::string &Command) {
 
 TSshServer::TSshServer(const std::string &Folder, const std::string &UserHome) {
     fs::create_directories(UserHome + "/.ssh");
-    Require(Shell("ssh-keygen -q -t ed25519 -N '' -f '" + Folder +
-                  "/host_key' && ssh-keygen -q -t ed25519 -N '' -f '" + UserHome + "/.ssh/id_ed25519'") == 0,
+    // The user's key is made once per home, so several servers can accept the same user.
+    Require(Shell("ssh-keygen -q -t ed25519 -N '' -f '" + Folder + "/host_key' && { [ -f '" + UserHome +
+                  "/.ssh/id_ed25519' ] || ssh-keygen -q -t ed25519 -N '' -f '" + UserHome + "/.ssh/id_ed25519'; }") ==
+                0,
             "ssh-keygen failed");
     fs::copy_file(UserHome + "/.ssh/id_ed25519.pub", Folder + "/authorized_keys");
     Port = FreePort();
@@ -125,11 +151,32 @@ TSshServer::TSshServer(const std::string &Folder, const std::string &UserHome) {
 }
 
 TFtpServer::TFtpServer(const std::string &Folder, const std::string &Root, const std::string &User,
-                       const std::string &Password) {
+                       const std::string &Password, const std::string &CertFile, const std::string &KeyFile) {
     Port = FreePort();
-    Process.Start({"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", std::to_string(Port), "-w",
-                   "-d", Root, "-u", User, "-P", Password},
-                  Folder + "/ftp.log");
+    if (CertFile.empty()) {
+        Process.Start({"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", std::to_string(Port), "-w",
+                       "-d", Root, "-u", User, "-P", Password},
+                      Folder + "/ftp.log");
+    } else {
+        // pyftpdlib's command line has no TLS: a small script sets its TLS handler up.
+        WriteAll(Folder + "/ftps.py",
+                 "import sys\n"
+                 "from pyftpdlib.authorizers import DummyAuthorizer\n"
+                 "from pyftpdlib.handlers import TLS_FTPHandler\n"
+                 "from pyftpdlib.servers import FTPServer\n"
+                 "port, root, user, password, cert, key = sys.argv[1:]\n"
+                 "users = DummyAuthorizer()\n"
+                 "users.add_user(user, password, root, perm='elradfmwMT')\n"
+                 "TLS_FTPHandler.certfile = cert\n"
+                 "TLS_FTPHandler.keyfile = key\n"
+                 "TLS_FTPHandler.tls_control_required = True\n"
+                 "TLS_FTPHandler.tls_data_required = True\n"
+                 "TLS_FTPHandler.authorizer = users\n"
+                 "FTPServer(('127.0.0.1', int(port)), TLS_FTPHandler).serve_forever()\n");
+        Process.Start({"/usr/bin/python3", Folder + "/ftps.py", std::to_string(Port), Root, User, Password, CertFile,
+                       KeyFile},
+                      Folder + "/ftp.log");
+    }
     Require(WaitForPort(Port), "the FTP server did not start: " + ReadAll(Folder + "/ftp.log"));
 }
 
@@ -151,6 +198,8 @@ TWebServer::TWebServer(const std::string &Folder, const std::string &DavRoot, co
         "cannot make the certificates");
     CAFile = Folder + "/ca.pem";
     OtherCAFile = Folder + "/other.pem";
+    CertFile = Folder + "/server.pem";
+    KeyFile = Folder + "/server.key";
     fs::create_directories(Folder + "/links/redirect");
     WriteAll(Folder + "/links/ok.txt", "ok");
     TlsPort = FreePort();

@@ -18,6 +18,8 @@ public:
     // Starts the program (an absolute path) with Arguments, its output into LogFile.
     void Start(const std::vector<std::string> &Arguments, const std::string &LogFile);
     void Stop();
+    // Ends the process and every process it started (sshd's sessions) at once, as a crash would.
+    void Kill();
     bool Running() const { return FPid > 0; }
 
 private:
@@ -43,8 +45,10 @@ struct TSshServer {
 };
 
 struct TFtpServer {
+    // With CertFile and KeyFile the server requires TLS (AUTH TLS) on the control and data
+    // connections.
     TFtpServer(const std::string &Folder, const std::string &Root, const std::string &User,
-               const std::string &Password);
+               const std::string &Password, const std::string &CertFile = "", const std::string &KeyFile = "");
     int Port = 0;
     TChildProcess Process;
 };
@@ -57,5 +61,6 @@ struct TWebServer {
     int TlsPort = 0, PlainPort = 0;
     std::string CAFile;      // the certificate authority that signed the server's certificate
     std::string OtherCAFile; // one that did not
+    std::string CertFile, KeyFile; // the server's certificate (for 127.0.0.1) and key
     TChildProcess Process;
 };

@@ -59,6 +59,30 @@ TEST(PublishPlan, pathUnderRoot_table) {
     EXPECT_EQ("a b\xC3\xA9", DecodedURLText("a%20b%C3%A9"));
 }
 
+// Only names an upload made are ever removed from a server as leftovers.
+TEST(PublishPlan, uploadTempName_table) {
+    const struct {
+        int line;
+        const char *Name;
+        bool Temp;
+    } Cases[] = {
+        {__LINE__, ".a.morvan.zel-upload-0123456789abcdef", true},
+        {__LINE__, ".a.morvan.zel-upload-0123456789abcdef.0000000016", true}, // a WebDAV server's copy
+        {__LINE__, "a.morvan.zel-upload-0123456789abcdef", true}, // WebDAV's, which must stay listed
+        {__LINE__, ".zel-upload-0123456789abcdef", false},
+        {__LINE__, ".a.morvan.zel-upload-0123456789abcde", false},
+        {__LINE__, ".a.morvan.zel-upload-0123456789ABCDEF", false},
+        {__LINE__, ".a.morvan.zel-upload-0123456789abcdef.", false},
+        {__LINE__, ".a.morvan.zel-upload-0123456789abcdef.12x", false},
+        {__LINE__, ".a.morvan.zel-upload-0123456789abcdef0", false},
+        {__LINE__, "a.morvan", false},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.line);
+        EXPECT_EQ(Case.Temp, IsUploadTempName(Case.Name));
+    }
+}
+
 TEST(PublishTargets, credentialsInURLs_neverShownOrStored) {
     EXPECT_EQ("sftp://host:2222/srv/x/", ShownURL("sftp://me:secret@host:2222/srv/x/"));
     EXPECT_EQ("https://h/a@b", ShownURL("https://h/a@b"));

@@ -32,6 +32,7 @@ struct TServers {
     std::string Root;
     std::unique_ptr<TSshServer> Ssh;
     std::unique_ptr<TFtpServer> Ftp;
+    std::unique_ptr<TFtpServer> Ftps;
     std::unique_ptr<TWebServer> Web;
     std::string Home() const { return Root + "/home"; }
     std::string KnownHosts() const { return Root + "/known_hosts"; }
@@ -39,11 +40,40 @@ struct TServers {
 
 TServers *Servers = nullptr;
 
-enum class TKind { SFTP, FTP, WebDAV };
+enum class TKind { SFTP, FTP, FTPS, WebDAV };
 
 std::string KindName(const testing::TestParamInfo<TKind> &Info) {
-    return Info.param == TKind::SFTP ? "SFTP" : Info.param == TKind::FTP ? "FTP" : "WebDAV";
+    switch (Info.param) {
+    case TKind::SFTP:
+        return "SFTP";
+    case TKind::FTP:
+        return "FTP";
+    case TKind::FTPS:
+        return "FTPS";
+    case TKind::WebDAV:
+        break;
+    }
+    return "WebDAV";
 }
+
+// A small file system mounted over Folder for the life of the object, so that a server writing
+// there runs out of space.
+class TSmallDisk {
+public:
+    TSmallDisk(const std::string &Folder, const std::string &Size) : FFolder(Folder) {
+        fs::create_directories(Folder);
+        Mounted = Shell("mount -t tmpfs -o size=" + Size + " zel-test '" + Folder + "'") == 0;
+    }
+    ~TSmallDisk() {
+        if (Mounted) Shell("umount -l '" + FFolder + "'");
+    }
+    TSmallDisk(const TSmallDisk &) = delete;
+    TSmallDisk &operator=(const TSmallDisk &) = delete;
+    bool Mounted = false;
+
+private:
+    std::string FFolder;
+};
 
 } // namespace
 
@@ -52,7 +82,7 @@ protected:
     static void SetUpTestSuite() {
         Servers = new TServers;
         Servers->Root = (fs::temp_directory_path() / ("zel-servers-" + std::to_string(getpid()))).string();
-        for (const char *Sub : {"ssh", "ftp", "ftproot", "web", "davroot", "sftproot", "home"})
+        for (const char *Sub : {"ssh", "ftp", "ftproot", "ftps", "ftpsroot", "web", "davroot", "sftproot", "home"})
             fs::create_directories(Servers->Root + "/" + Sub);
         unsetenv("SSH_AUTH_SOCK");
         Servers->Ssh = std::make_unique<TSshServer>(Servers->Root + "/ssh", Servers->Home());
@@ -61,6 +91,9 @@ protected:
                                                     FtpUser, ServerPassword);
         Servers->Web = std::make_unique<TWebServer>(Servers->Root + "/web", Servers->Root + "/davroot",
                                                     WebUser, ServerPassword);
+        // The web server's certificate authority vouches for the FTPS server too.
+        Servers->Ftps = std::make_unique<TFtpServer>(Servers->Root + "/ftps", Servers->Root + "/ftpsroot", FtpUser,
+                                                     ServerPassword, Servers->Web->CertFile, Servers->Web->KeyFile);
     }
     static void TearDownTestSuite() {
         std::error_code Ignored;
@@ -86,15 +119,18 @@ protected:
                    Folder + "/scripts/";
         case TKind::FTP:
             return "ftp://127.0.0.1:" + std::to_string(Servers->Ftp->Port) + "/" + Folder + "/scripts/";
+        case TKind::FTPS:
+            return "ftps://127.0.0.1:" + std::to_string(Servers->Ftps->Port) + "/" + Folder + "/scripts/";
         case TKind::WebDAV:
             break;
         }
         return "https://127.0.0.1:" + std::to_string(Servers->Web->TlsPort) + "/dav/" + Folder + "/scripts/";
     }
     std::string RemoteFolder() const {
-        const char *Root = GetParam() == TKind::SFTP  ? "/sftproot/"
-                           : GetParam() == TKind::FTP ? "/ftproot/"
-                                                      : "/davroot/";
+        const char *Root = GetParam() == TKind::SFTP   ? "/sftproot/"
+                           : GetParam() == TKind::FTP  ? "/ftproot/"
+                           : GetParam() == TKind::FTPS ? "/ftpsroot/"
+                                                       : "/davroot/";
         return Servers->Root + Root + Folder;
     }
     TPublishTargets Targets() const {
@@ -241,6 +277,8 @@ TEST_P(PublishServerTest, refusedLogin_failsClearlyAndChangesNothing) {
          "does not match"},
         {__LINE__, TKind::WebDAV, [](TConnectionSettings &C) { C.CAFile = Servers->Web->OtherCAFile; },
          "certificate"},
+        {__LINE__, TKind::FTPS, [](TConnectionSettings &C) { C.CAFile = Servers->Web->OtherCAFile; },
+         "certificate"},
     };
     for (const TCase &Case : Cases) {
         if (Case.Kind != GetParam()) continue;
@@ -255,6 +293,24 @@ TEST_P(PublishServerTest, refusedLogin_failsClearlyAndChangesNothing) {
         EXPECT_EQ(0u, Run.Outcome.Uploaded);
         EXPECT_TRUE(RemoteFiles().empty());
     }
+}
+
+// The server's disk fills up in the middle of replacing a file: the upload fails with the server's
+// reason, the old file stays whole, no temporary file is left, and the repository file waits.
+TEST_P(PublishServerTest, fullRemoteDisk_failsAndLeavesTheOldFileWhole) {
+    const TSmallDisk Disk(RemoteFolder(), "256k");
+    ASSERT_TRUE(Disk.Mounted);
+    WriteRepository();
+    ASSERT_EQ(3u, Publish(Connection()).Outcome.Uploaded);
+    WriteText(Path("local/a.morvan"), std::string(1 << 20, 'x'));
+    WriteText(Path("local/repo.zel"), "[Content]\nCount=3\n");
+    const TRun Run = Publish(Connection());
+    EXPECT_EQ(1u, Run.Outcome.Failed) << Run.Errors;
+    EXPECT_NE(std::string::npos, Run.Errors.find("a.morvan")) << Run.Errors;
+    EXPECT_EQ(std::string::npos, Run.Errors.find(ServerPassword));
+    EXPECT_TRUE(Run.Outcome.RepositoryWithheld);
+    EXPECT_EQ((std::vector<std::string>{"repo.zel", "scripts/a.morvan", "scripts/sub/b c.morvan"}), RemoteFiles());
+    EXPECT_EQ("[Properties]\nTitle=A\n", ReadText(RemoteFolder() + "/scripts/a.morvan"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, PublishServerTest,
@@ -406,4 +462,163 @@ TEST_F(PublishCommandTest, publishDryRunAndCheckLinks_linesSummariesAndExitCodes
     EXPECT_EQ("ok", ReadText(Servers->Root + "/ftproot/cli/scripts/ok.txt"));
     for (const char *Variable : {RepositoryURLVariable, ScriptsURLVariable, PasswordVariable})
         unsetenv(Variable);
+}
+
+// A server of one test: killed in the middle of an upload and started again on the same files.
+class PublishKilledProtocolTest : public PublishServerTest {
+protected:
+    // Starts the server of the test's kind on Path("root"), in the folder Name; its targets.
+    TPublishTargets StartServer(const std::string &Name) {
+        fs::create_directories(Path(Name));
+        fs::create_directories(Path("root"));
+        Ssh.reset();
+        Web.reset();
+        if (GetParam() == TKind::SFTP) {
+            Ssh = std::make_unique<TSshServer>(Path(Name), Path("home"));
+            WriteText(Path("known_hosts"), Ssh->HostKeyLine + "\n");
+            const std::string Base = "sftp://127.0.0.1:" + std::to_string(Ssh->Port) + Path("root") + "/";
+            return {Base + "repo.zel", Base + "scripts/", "root", ""};
+        }
+        Web = std::make_unique<TWebServer>(Path(Name), Path("root"), WebUser, ServerPassword);
+        const std::string Base = "https://127.0.0.1:" + std::to_string(Web->TlsPort) + "/dav/";
+        return {Base + "repo.zel", Base + "scripts/", WebUser, ""};
+    }
+    TConnectionSettings Settings() const {
+        TConnectionSettings C;
+        C.User = GetParam() == TKind::SFTP ? "root" : WebUser;
+        if (GetParam() == TKind::WebDAV) {
+            C.Password = ServerPassword;
+            C.CAFile = Web->CAFile;
+        }
+        C.KnownHostsFile = Path("known_hosts");
+        C.StallSeconds = 10;
+        return C;
+    }
+    void Kill() {
+        if (Ssh) Ssh->Process.Kill();
+        if (Web) Web->Process.Kill();
+    }
+    std::unique_ptr<TSshServer> Ssh;
+    std::unique_ptr<TWebServer> Web;
+};
+
+// The server dies in the middle of replacing a file: the old file stays whole, and a temporary file
+// the server kept is removed by the next publish.
+TEST_P(PublishKilledProtocolTest, serverKilledMidUpload_oldFileWholeAndLeftoverRemovedNextTime) {
+    SetEnvironment("HOME", Path("home"));
+    TPublishTargets Targets = StartServer("first");
+    Entries = {{"A", "", "", "", "", "", "http://h/zel/a.morvan", Path("local/a.morvan"), "1"}};
+    WriteText(Path("local/a.morvan"), "old");
+    WriteText(Path("local/repo.zel"), "[Content]\n");
+    ASSERT_EQ(2u, Publish(Settings(), {}, &Targets).Outcome.Uploaded);
+
+    WriteText(Path("local/a.morvan"), std::string(16 << 20, 'n'));
+    const TRun Killed = Publish(
+        Settings(),
+        [this](std::uint64_t Sent, std::uint64_t) {
+            if (Sent > 0) Kill();
+            return true;
+        },
+        &Targets);
+    EXPECT_EQ(1u, Killed.Outcome.Failed);
+    EXPECT_EQ("old", ReadText(Path("root/scripts/a.morvan")));
+    for (const std::string &Name : RemoteFiles(Path("root")))
+        EXPECT_TRUE(Name == "repo.zel" || Name == "scripts/a.morvan" || Name.find(UploadTempMark) != std::string::npos)
+            << Name;
+
+    Targets = StartServer("second");
+    const TRun Again = Publish(Settings(), {}, &Targets);
+    EXPECT_EQ("", Again.Errors);
+    EXPECT_EQ(2u, Again.Outcome.Uploaded); // the script, and repo.zel, new to the record at the new port
+    EXPECT_EQ((std::vector<std::string>{"repo.zel", "scripts/a.morvan"}), RemoteFiles(Path("root")));
+    EXPECT_TRUE(ReadText(Path("local/a.morvan")) == ReadText(Path("root/scripts/a.morvan")));
+}
+
+// FTP has a test of its own above, with its server's own leftover.
+INSTANTIATE_TEST_SUITE_P(Protocols, PublishKilledProtocolTest, testing::Values(TKind::SFTP, TKind::WebDAV),
+                         KindName);
+
+class SftpLoginTest : public PublishServerTest {};
+
+// SFTP logs in with the user's default key file, with a key file named in the settings, or through
+// the SSH agent, whichever the user has. (A password login would need a password on a system
+// user, which the tests do not touch; a wrong password is refused in the table above.)
+TEST_F(SftpLoginTest, defaultKeyKeyFileAndAgent_eachLogsIn) {
+    ASSERT_EQ(0, Shell("ssh-keygen -q -t ed25519 -N '' -f '" + Path("other_key") + "'"));
+    const std::string Authorized = Servers->Root + "/ssh/authorized_keys";
+    const std::string Before = ReadText(Authorized);
+    WriteText(Authorized, Before + ReadText(Path("other_key.pub")));
+    const std::string Folder = "sftp://127.0.0.1:" + std::to_string(Servers->Ssh->Port) + Servers->Root + "/sftproot/";
+    const TPublishTargets Targets{Folder + "r.zel", Folder + "login/", "root", ""};
+    TChildProcess Agent;
+    const struct {
+        int line;
+        bool DefaultKeys; // HOME holds ~/.ssh/id_ed25519
+        std::string KeyFile;
+        bool ViaAgent; // other_key is in an agent that the test starts
+        bool LogsIn;
+    } Cases[] = {
+        {__LINE__, true, "", false, true},
+        {__LINE__, false, Path("other_key"), false, true},
+        {__LINE__, false, "", true, true},
+        {__LINE__, false, "", false, false}, // nothing to log in with
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.line);
+        SetEnvironment("HOME", Case.DefaultKeys ? Servers->Home() : Path("nohome"));
+        unsetenv("SSH_AUTH_SOCK");
+        if (Case.ViaAgent) {
+            Agent.Start({"/usr/bin/ssh-agent", "-D", "-a", Path("agent.sock")}, Path("agent.log"));
+            for (int I = 0; I < 200 && !fs::exists(Path("agent.sock")); ++I)
+                usleep(10000);
+            SetEnvironment("SSH_AUTH_SOCK", Path("agent.sock"));
+            ASSERT_EQ(0, Shell("ssh-add -q '" + Path("other_key") + "' 2>/dev/null"));
+        }
+        TConnectionSettings C;
+        C.User = "root";
+        C.KeyFile = Case.KeyFile;
+        C.KnownHostsFile = Servers->KnownHosts();
+        TRemoteSession Session(C);
+        std::string Error;
+        try {
+            TestConnection(Session, Targets);
+        } catch (const TPublishError &Failure) {
+            Error = Failure.what();
+        }
+        EXPECT_EQ(Case.LogsIn, Error.empty()) << Error;
+        Agent.Stop();
+        unsetenv("SSH_AUTH_SOCK");
+    }
+    SetEnvironment("HOME", Servers->Home());
+    WriteText(Authorized, Before);
+}
+
+// The command line never asks: an unknown host is refused with its fingerprint and the ssh-keyscan
+// line that would add it, and nothing is uploaded or trusted.
+TEST_F(PublishCommandTest, unknownSftpHost_refusedWithTheFingerprintAndTheKeyscanLine) {
+    fs::create_directories(Path("config/Morvan"));
+    fs::create_directories(Path("h/.ssh"));
+    fs::copy_file(Servers->Home() + "/.ssh/id_ed25519", Path("h/.ssh/id_ed25519"));
+    WriteText(Path("config/Morvan/Morvan.cfg"), "[ZEL]\nURLRoot=http://h/zel/\n");
+    WriteText(Path("local/a.morvan"), "a");
+    TRepositoryDocument Document;
+    Document.EntryStore() = {{"A", "", "", "", "", "", "http://h/zel/a.morvan", Path("local/a.morvan"), "{1}"}};
+    Document.SaveRepository(Path("r.zel"));
+    const std::string Port = std::to_string(Servers->Ssh->Port);
+    const std::string Remote = Servers->Root + "/sftproot/cli-unknown";
+    const std::string Base = "sftp://root@127.0.0.1:" + Port + Remote + "/";
+    SetEnvironment(RepositoryURLVariable, Base + "r.zel");
+    SetEnvironment(ScriptsURLVariable, Base + "scripts/");
+    SetEnvironment("HOME", Path("h"));
+    std::string Out;
+    EXPECT_EQ(1, RunEditor("--publish '" + Path("r.zel") + "'", Out)) << Out;
+    SetEnvironment("HOME", Servers->Home());
+    for (const char *Variable : {RepositoryURLVariable, ScriptsURLVariable})
+        unsetenv(Variable);
+    EXPECT_NE(std::string::npos, Out.find("key fingerprint is SHA256:")) << Out;
+    EXPECT_NE(std::string::npos,
+              Out.find("ssh-keyscan -p " + Port + " -t ed25519 127.0.0.1 >> " + Path("h") + "/.ssh/known_hosts"))
+        << Out;
+    EXPECT_FALSE(fs::exists(Path("h/.ssh/known_hosts")));
+    EXPECT_FALSE(fs::exists(Remote));
 }
