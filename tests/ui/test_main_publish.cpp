@@ -156,8 +156,15 @@ protected:
                     Child<QPushButton>(Top, "btnCancel")->click();
                 }
             } else if (auto *Box = qobject_cast<QMessageBox *>(Top)) {
-                Seen.Result = Box->text();
-                Box->accept();
+                if (Box->button(QMessageBox::Yes) == nullptr) {
+                    Seen.Result = Box->text();
+                    Box->accept();
+                    return;
+                }
+                Seen.Questions << Box->text() + "\n" + Box->detailedText();
+                const bool Yes = Answers.empty() || Answers.front() == TAnswer::Yes;
+                if (!Answers.empty()) Answers.erase(Answers.begin());
+                Box->button(Yes ? QMessageBox::Yes : QMessageBox::No)->click();
             } else if (auto *Warning = qobject_cast<TfrmDLGWarning *>(Top)) {
                 Seen.Result = Child<QPlainTextEdit>(Warning, "memMSG")->toPlainText();
                 Warning->accept();

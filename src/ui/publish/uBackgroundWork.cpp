@@ -96,7 +96,10 @@ void TfrmProgress::Refresh() {
         lblBytes->setText(Progress.BytesTotal < 0 ? QString()
                                                   : ByteCountText(Progress.Bytes) + QStringLiteral(" of ") +
                                                         ByteCountText(Progress.BytesTotal));
-        lblCurrent->setText(Progress.Current);
+        // A long URL keeps its start and its file name.
+        lblCurrent->setText(lblCurrent->fontMetrics().elidedText(Progress.Current, Qt::ElideMiddle,
+                                                                 lblCurrent->width()));
+        lblCurrent->setToolTip(Progress.Current);
         if (Progress.BytesTotal > 0) {
             pbProgress->setRange(0, 1000);
             pbProgress->setValue(static_cast<int>(1000 * Progress.Bytes / Progress.BytesTotal));

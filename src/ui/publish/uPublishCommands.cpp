@@ -58,7 +58,7 @@ int ConfirmPlan(QWidget *Parent, const TPublishPlan &Plan, const TPublishTargets
             Missing << QStringLiteral("  ") + Q(Item.Title) + QStringLiteral(": ") + Q(Item.LocalFile);
         }
     }
-    const int Shown = 15;
+    const int Shown = 200;
     auto Cut = [Shown](QStringList &Lines) {
         if (Lines.size() > Shown) {
             const auto More = Lines.size() - Shown;
@@ -70,19 +70,24 @@ int ConfirmPlan(QWidget *Parent, const TPublishPlan &Plan, const TPublishTargets
     Cut(Missing);
     QString Text = QStringLiteral("Publish to %1\n\n").arg(Q(ShownURL(Targets.ScriptsURL)));
     Text += QStringLiteral("%1 to upload (%2)\n%3 unchanged on the server\n%4 not under the URL root\n"
-                           "%5 with the local copy missing\n")
+                           "%5 with the local copy missing")
                 .arg(GroupedNumber(static_cast<long long>(Plan.Count(TPlanState::Upload))), ByteCountText(Bytes),
                      GroupedNumber(static_cast<long long>(Plan.Count(TPlanState::Unchanged))),
                      GroupedNumber(static_cast<long long>(Plan.Count(TPlanState::NotUnderRoot))),
                      GroupedNumber(static_cast<long long>(Plan.Count(TPlanState::LocalMissing))));
     if (!Plan.Leftovers.empty())
-        Text += QStringLiteral("%1 temporary files of an upload that broke off are removed first\n")
+        Text += QStringLiteral("\n%1 temporary files of an upload that broke off are removed first")
                     .arg(Plan.Leftovers.size());
-    if (!Uploads.isEmpty()) Text += QStringLiteral("\nTo upload:\n") + Uploads.join(QLatin1Char('\n')) + "\n";
+    QString Details;
+    if (!Uploads.isEmpty()) Details += QStringLiteral("To upload:\n") + Uploads.join(QLatin1Char('\n')) + "\n";
     if (!Missing.isEmpty())
-        Text += QStringLiteral("\nLocal copy missing (not uploaded):\n") + Missing.join(QLatin1Char('\n')) + "\n";
-    Text += QStringLiteral("\nUpload now?");
-    return AskYesNo(Parent, Text);
+        Details += QStringLiteral("\nLocal copy missing (not uploaded):\n") + Missing.join(QLatin1Char('\n'));
+    QMessageBox Box(QMessageBox::Question, QStringLiteral("Publish"), Text, QMessageBox::Yes | QMessageBox::No, Parent);
+    Box.setObjectName(QStringLiteral("msgPublishPlan"));
+    Box.setInformativeText(QStringLiteral("Upload now?"));
+    Box.setDetailedText(Details);
+    Box.setDefaultButton(QMessageBox::Yes);
+    return Box.exec() == QMessageBox::Yes ? mrYes : mrNo;
 }
 
 void ShowPublishResult(QWidget *Parent, const QString &Text, const QStringList &Details) {
