@@ -99,7 +99,9 @@ void TfrmDLGPublish::SetTargets(const TPublishTargets &Targets) {
     try {
         FStored = !Targets.ScriptsURL.empty() && !FSecrets.Read(PublishPasswordKey(Targets)).empty();
     } catch (const std::exception &Error) {
-        lblTestResult->setText(Q(Error.what()));
+        lblTestResult->setText(Q(Error.what()) + QStringLiteral(
+                                                     ": no password can be kept. Set ZEL_PUBLISH_PASSWORD, or "
+                                                     "log in to an SFTP server with an SSH key."));
     }
     ShowPasswordState();
 }

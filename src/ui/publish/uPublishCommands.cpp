@@ -255,6 +255,9 @@ QString TestPublishConnection(QWidget *Parent, const TPublishTargets &Targets,
     QStringList Lines;
     for (const TConnectionCheck &Check : Checks)
         Lines << (Check.Missing ? QStringLiteral("%1: not there yet; a publish creates it").arg(Q(Check.FolderURL))
-                                : QStringLiteral("%1: %2 files").arg(Q(Check.FolderURL)).arg(Check.Files));
+                                : QStringLiteral("%1: %2 %3")
+                                      .arg(Q(Check.FolderURL))
+                                      .arg(Check.Files)
+                                      .arg(Check.Files == 1 ? QStringLiteral("file") : QStringLiteral("files")));
     return QStringLiteral("Connected.\n") + Lines.join(QLatin1Char('\n'));
 }
