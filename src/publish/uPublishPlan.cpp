@@ -59,15 +59,13 @@ bool IsUploadTempName(const std::string &Name) {
     const size_t Mark = Name.rfind(UploadTempMark);
     const size_t Digits = Mark + std::char_traits<char>::length(UploadTempMark);
     if (Name.size() < 2 || Mark == std::string::npos || Mark < (Name[0] == '.' ? 2u : 1u) ||
-        Name.size() < Digits + 16 ||
-        Name.find_first_not_of("0123456789abcdef", Digits) < Digits + 16)
+        Name.size() < Digits + 16 || Name.find_first_not_of("0123456789abcdef", Digits) < Digits + 16)
         return false;
     // A WebDAV server that moves a body across file systems copies it to the name + "." + digits
     // first, and a full disk can leave that copy behind.
     const size_t Rest = Digits + 16;
-    return Name.size() == Rest ||
-           (Name.size() > Rest + 1 && Name[Rest] == '.' &&
-            Name.find_first_not_of("0123456789", Rest + 1) == std::string::npos);
+    return Name.size() == Rest || (Name.size() > Rest + 1 && Name[Rest] == '.' &&
+                                   Name.find_first_not_of("0123456789", Rest + 1) == std::string::npos);
 }
 
 const char *PlanStateText(TPlanState State) {
@@ -160,8 +158,8 @@ TPublishPlan MakePublishPlan(const std::vector<TRepositoryEntry> &Entries, const
             continue; // another entry names the same file
         Plan.Items.push_back(std::move(Item));
     }
-    Plan.Items.push_back(
-        MakeItem(DocumentFiles::FileNamePart(RepositoryFile), RepositoryFile, ShownURL(Targets.RepositoryURL)));
+    Plan.Items.push_back(MakeItem(DocumentFiles::FileNamePart(RepositoryFile), RepositoryFile,
+                                  ShownURL(Targets.RepositoryURL)));
     Plan.Items.back().Repository = true;
 
     std::unordered_map<std::string, TRemoteListing> Listings;

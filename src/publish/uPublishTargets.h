@@ -1,6 +1,6 @@
 // Where a repository is published: the upload URLs of the ".zel" file and of the scripts folder and
-// the user name and SFTP's key file, kept per user in the configuration file's "Publish" section. The password is never
-// stored there.
+// the user name and SFTP's key file, kept per user in the configuration file's "Publish" section. The
+// password is never stored there.
 #pragma once
 
 #include <string>

@@ -148,8 +148,8 @@ struct TRemoteSession::TState {
     bool HostKeyChanged = false;
     std::string HostKeyType; // as the key blob names it: "ssh-ed25519", ...
     std::string HostKeyFingerprint, HostKeyLine;
-    std::string URL;            // of the request being made
-    std::string CurlURL;        // URL as libcurl is given it
+    std::string URL;     // of the request being made
+    std::string CurlURL; // URL as libcurl is given it
     const TTransferProgress *Progress = nullptr;
     bool Cancelled = false;
 
@@ -419,7 +419,8 @@ void TRemoteSession::Upload(TPlanItem &Item, const TTransferProgress &Progress) 
                 F->TryPerform();
                 // The server's own copy of the body on its way into place (Temp + "." + digits).
                 for (const auto &File : List(Item.FolderURL).Sizes)
-                    if (File.first.compare(0, Temp.size() + 1, Temp + ".") == 0 && IsUploadTempName(File.first)) {
+                    if (File.first.compare(0, Temp.size() + 1, Temp + ".") == 0 &&
+                        IsUploadTempName(File.first)) {
                         F->Prepare(Item.FolderURL + EncodedURLPath(File.first));
                         curl_easy_setopt(F->Curl, CURLOPT_CUSTOMREQUEST, "DELETE");
                         F->TryPerform();
@@ -543,7 +544,8 @@ std::vector<TConnectionCheck> TestConnection(TRemoteSession &Session, const TPub
         if (URL->empty()) continue;
         const std::string Folder = URL->substr(0, URL->rfind('/') + 1);
         if (PublishProtocol(Folder) == TPublishProtocol::Unsupported)
-            throw TPublishError(ShownURL(*URL) + ": not an sftp://, ftp://, ftps://, https:// or http:// URL");
+            throw TPublishError(ShownURL(*URL) +
+                                ": not an sftp://, ftp://, ftps://, https:// or http:// URL");
         bool Seen = false;
         for (const TConnectionCheck &Check : Checks)
             Seen = Seen || Check.FolderURL == ShownURL(Folder);

@@ -131,8 +131,8 @@ TSshServer::TSshServer(const std::string &Folder, const std::string &UserHome) {
     fs::create_directories(UserHome + "/.ssh");
     // The user's key is made once per home, so several servers can accept the same user.
     Require(Shell("ssh-keygen -q -t ed25519 -N '' -f '" + Folder + "/host_key' && { [ -f '" + UserHome +
-                  "/.ssh/id_ed25519' ] || ssh-keygen -q -t ed25519 -N '' -f '" + UserHome + "/.ssh/id_ed25519'; }") ==
-                0,
+                  "/.ssh/id_ed25519' ] || ssh-keygen -q -t ed25519 -N '' -f '" + UserHome +
+                  "/.ssh/id_ed25519'; }") == 0,
             "ssh-keygen failed");
     fs::copy_file(UserHome + "/.ssh/id_ed25519.pub", Folder + "/authorized_keys");
     Port = FreePort();
@@ -154,8 +154,8 @@ TFtpServer::TFtpServer(const std::string &Folder, const std::string &Root, const
                        const std::string &Password, const std::string &CertFile, const std::string &KeyFile) {
     Port = FreePort();
     if (CertFile.empty()) {
-        Process.Start({"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", std::to_string(Port), "-w",
-                       "-d", Root, "-u", User, "-P", Password},
+        Process.Start({"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", std::to_string(Port),
+                       "-w", "-d", Root, "-u", User, "-P", Password},
                       Folder + "/ftp.log");
     } else {
         // pyftpdlib's command line has no TLS: a small script sets its TLS handler up.
@@ -173,8 +173,8 @@ TFtpServer::TFtpServer(const std::string &Folder, const std::string &Root, const
                  "TLS_FTPHandler.tls_data_required = True\n"
                  "TLS_FTPHandler.authorizer = users\n"
                  "FTPServer(('127.0.0.1', int(port)), TLS_FTPHandler).serve_forever()\n");
-        Process.Start({"/usr/bin/python3", Folder + "/ftps.py", std::to_string(Port), Root, User, Password, CertFile,
-                       KeyFile},
+        Process.Start({"/usr/bin/python3", Folder + "/ftps.py", std::to_string(Port), Root, User, Password,
+                       CertFile, KeyFile},
                       Folder + "/ftp.log");
     }
     Require(WaitForPort(Port), "the FTP server did not start: " + ReadAll(Folder + "/ftp.log"));

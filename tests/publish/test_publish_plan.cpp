@@ -94,7 +94,8 @@ class PublishFilesTest : public TTempFolderTest {};
 
 TEST_F(PublishFilesTest, targets_roundTripWithoutPassword_environmentOverrides) {
     const std::string Config = Path("config/Morvan/Morvan.cfg");
-    WritePublishTargets(Config, {"sftp://me:secret@h/srv/r.zel", "sftp://h/srv/scripts/", "", "/k/id_ed25519"});
+    WritePublishTargets(Config,
+                        {"sftp://me:secret@h/srv/r.zel", "sftp://h/srv/scripts/", "", "/k/id_ed25519"});
     EXPECT_EQ(std::string::npos, ReadText(Config).find("secret"));
     const TPublishTargets Read = ReadPublishTargets(Config);
     EXPECT_EQ("sftp://h/srv/r.zel", Read.RepositoryURL);
@@ -131,8 +132,9 @@ TEST_F(PublishFilesTest, plan_statesAndRecord) {
         if (!L.Missing) L.Sizes = {{"a.morvan", 1}, {"r.zel", 10}};
         return L;
     };
-    const TPublishPlan Plan = MakePublishPlan(Entries, Path("local/r.zel"), "http://h/zel/",
-                                              {"sftp://u:p@h/r/r.zel", "sftp://h/s", "", ""}, Reread, Listing);
+    const TPublishPlan Plan =
+        MakePublishPlan(Entries, Path("local/r.zel"), "http://h/zel/",
+                        {"sftp://u:p@h/r/r.zel", "sftp://h/s", "", ""}, Reread, Listing);
     ASSERT_EQ(5u, Plan.Items.size());
     const struct {
         int line;

@@ -82,7 +82,8 @@ protected:
     static void SetUpTestSuite() {
         Servers = new TServers;
         Servers->Root = (fs::temp_directory_path() / ("zel-servers-" + std::to_string(getpid()))).string();
-        for (const char *Sub : {"ssh", "ftp", "ftproot", "ftps", "ftpsroot", "web", "davroot", "sftproot", "home"})
+        for (const char *Sub :
+             {"ssh", "ftp", "ftproot", "ftps", "ftpsroot", "web", "davroot", "sftproot", "home"})
             fs::create_directories(Servers->Root + "/" + Sub);
         unsetenv("SSH_AUTH_SOCK");
         Servers->Ssh = std::make_unique<TSshServer>(Servers->Root + "/ssh", Servers->Home());
@@ -92,8 +93,9 @@ protected:
         Servers->Web = std::make_unique<TWebServer>(Servers->Root + "/web", Servers->Root + "/davroot",
                                                     WebUser, ServerPassword);
         // The web server's certificate authority vouches for the FTPS server too.
-        Servers->Ftps = std::make_unique<TFtpServer>(Servers->Root + "/ftps", Servers->Root + "/ftpsroot", FtpUser,
-                                                     ServerPassword, Servers->Web->CertFile, Servers->Web->KeyFile);
+        Servers->Ftps =
+            std::make_unique<TFtpServer>(Servers->Root + "/ftps", Servers->Root + "/ftpsroot", FtpUser,
+                                         ServerPassword, Servers->Web->CertFile, Servers->Web->KeyFile);
     }
     static void TearDownTestSuite() {
         std::error_code Ignored;
@@ -309,7 +311,8 @@ TEST_P(PublishServerTest, fullRemoteDisk_failsAndLeavesTheOldFileWhole) {
     EXPECT_NE(std::string::npos, Run.Errors.find("a.morvan")) << Run.Errors;
     EXPECT_EQ(std::string::npos, Run.Errors.find(ServerPassword));
     EXPECT_TRUE(Run.Outcome.RepositoryWithheld);
-    EXPECT_EQ((std::vector<std::string>{"repo.zel", "scripts/a.morvan", "scripts/sub/b c.morvan"}), RemoteFiles());
+    EXPECT_EQ((std::vector<std::string>{"repo.zel", "scripts/a.morvan", "scripts/sub/b c.morvan"}),
+              RemoteFiles());
     EXPECT_EQ("[Properties]\nTitle=A\n", ReadText(RemoteFolder() + "/scripts/a.morvan"));
 }
 
@@ -434,8 +437,9 @@ TEST_F(PublishCommandTest, publishDryRunAndCheckLinks_linesSummariesAndExitCodes
     SetEnvironment(ScriptsURLVariable, Ftp + "scripts/");
     SetEnvironment(PasswordVariable, ServerPassword);
     TRepositoryDocument Document;
-    Document.EntryStore() = {{"Ok", "", "", "", "", "", Web + "ok.txt", Path("local/ok.txt"), "{1}"},
-                        {"Lost", "", "", "", "", "", Web + "lost.morvan", Path("local/lost.morvan"), "{2}"}};
+    Document.EntryStore() = {
+        {"Ok", "", "", "", "", "", Web + "ok.txt", Path("local/ok.txt"), "{1}"},
+        {"Lost", "", "", "", "", "", Web + "lost.morvan", Path("local/lost.morvan"), "{2}"}};
     Document.SaveRepository(Path("r.zel"));
     const std::string File = "'" + Path("r.zel") + "'";
     std::string Out;
@@ -523,7 +527,8 @@ TEST_P(PublishKilledProtocolTest, serverKilledMidUpload_oldFileWholeAndLeftoverR
     EXPECT_EQ(1u, Killed.Outcome.Failed);
     EXPECT_EQ("old", ReadText(Path("root/scripts/a.morvan")));
     for (const std::string &Name : RemoteFiles(Path("root")))
-        EXPECT_TRUE(Name == "repo.zel" || Name == "scripts/a.morvan" || Name.find(UploadTempMark) != std::string::npos)
+        EXPECT_TRUE(Name == "repo.zel" || Name == "scripts/a.morvan" ||
+                    Name.find(UploadTempMark) != std::string::npos)
             << Name;
 
     Targets = StartServer("second");
@@ -548,7 +553,8 @@ TEST_F(SftpLoginTest, defaultKeyKeyFileAndAgent_eachLogsIn) {
     const std::string Authorized = Servers->Root + "/ssh/authorized_keys";
     const std::string Before = ReadText(Authorized);
     WriteText(Authorized, Before + ReadText(Path("other_key.pub")));
-    const std::string Folder = "sftp://127.0.0.1:" + std::to_string(Servers->Ssh->Port) + Servers->Root + "/sftproot/";
+    const std::string Folder =
+        "sftp://127.0.0.1:" + std::to_string(Servers->Ssh->Port) + Servers->Root + "/sftproot/";
     const TPublishTargets Targets{Folder + "r.zel", Folder + "login/", "root", ""};
     TChildProcess Agent;
     const struct {
@@ -602,7 +608,8 @@ TEST_F(PublishCommandTest, unknownSftpHost_refusedWithTheFingerprintAndTheKeysca
     WriteText(Path("config/Morvan/Morvan.cfg"), "[ZEL]\nURLRoot=http://h/zel/\n");
     WriteText(Path("local/a.morvan"), "a");
     TRepositoryDocument Document;
-    Document.EntryStore() = {{"A", "", "", "", "", "", "http://h/zel/a.morvan", Path("local/a.morvan"), "{1}"}};
+    Document.EntryStore() = {
+        {"A", "", "", "", "", "", "http://h/zel/a.morvan", Path("local/a.morvan"), "{1}"}};
     Document.SaveRepository(Path("r.zel"));
     const std::string Port = std::to_string(Servers->Ssh->Port);
     const std::string Remote = Servers->Root + "/sftproot/cli-unknown";
@@ -616,8 +623,8 @@ TEST_F(PublishCommandTest, unknownSftpHost_refusedWithTheFingerprintAndTheKeysca
     for (const char *Variable : {RepositoryURLVariable, ScriptsURLVariable})
         unsetenv(Variable);
     EXPECT_NE(std::string::npos, Out.find("key fingerprint is SHA256:")) << Out;
-    EXPECT_NE(std::string::npos,
-              Out.find("ssh-keyscan -p " + Port + " -t ed25519 127.0.0.1 >> " + Path("h") + "/.ssh/known_hosts"))
+    EXPECT_NE(std::string::npos, Out.find("ssh-keyscan -p " + Port + " -t ed25519 127.0.0.1 >> " + Path("h") +
+                                          "/.ssh/known_hosts"))
         << Out;
     EXPECT_FALSE(fs::exists(Path("h/.ssh/known_hosts")));
     EXPECT_FALSE(fs::exists(Remote));

@@ -84,12 +84,14 @@ class PublishWindowTest : public MainWindowTest {
 protected:
     static void SetUpTestSuite() {
         Servers = new TServers;
-        Servers->Root = (fs::temp_directory_path() / ("zel-window-servers-" + std::to_string(getpid()))).string();
+        Servers->Root =
+            (fs::temp_directory_path() / ("zel-window-servers-" + std::to_string(getpid()))).string();
         for (const char *Sub : {"ssh", "web", "davroot", "home"})
             fs::create_directories(Servers->Root + "/" + Sub);
         unsetenv("SSH_AUTH_SOCK");
         Servers->Ssh = std::make_unique<TSshServer>(Servers->Root + "/ssh", Servers->Home());
-        Servers->Web = std::make_unique<TWebServer>(Servers->Root + "/web", Servers->Root + "/davroot", "zel", "pw");
+        Servers->Web =
+            std::make_unique<TWebServer>(Servers->Root + "/web", Servers->Root + "/davroot", "zel", "pw");
     }
     static void TearDownTestSuite() {
         std::error_code Ignored;
@@ -114,9 +116,7 @@ protected:
                                     std::to_string(Servers->Ssh->Port) + Path("remote") +
                                     "/r.zel\r\nScriptsURL=" + ScriptsURL() + "\r\nUser=root\r\n");
     }
-    void TrustServer() {
-        WriteText(Servers->Home() + "/.ssh/known_hosts", Servers->Ssh->HostKeyLine + "\n");
-    }
+    void TrustServer() { WriteText(Servers->Home() + "/.ssh/known_hosts", Servers->Ssh->HostKeyLine + "\n"); }
 
     // The window on r.zel, listing Count scripts of Size bytes each in repo/, published under
     // https://example.org/s/.
@@ -197,11 +197,13 @@ TEST_F(PublishWindowTest, publishToSftp_trustsTheHostShowsProgressAndCancelLeave
     const TSeen First = Run(Action(*W, "actPublishRun"));
     ASSERT_EQ(2, First.Questions.size()) << First.Result.toStdString();
     EXPECT_TRUE(First.Questions[0].contains(QStringLiteral("SHA256:"))) << First.Questions[0].toStdString();
-    EXPECT_TRUE(First.Questions[1].contains(QStringLiteral("41 to upload"))) << First.Questions[1].toStdString();
+    EXPECT_TRUE(First.Questions[1].contains(QStringLiteral("41 to upload")))
+        << First.Questions[1].toStdString();
     EXPECT_FALSE(First.Stages.filter(QRegularExpression(QStringLiteral("^Uploading: \\d+ of 41$"))).isEmpty())
         << First.Stages.join("|").toStdString();
     EXPECT_FALSE(First.Bytes.isEmpty());
-    EXPECT_TRUE(First.Result.startsWith(QStringLiteral("41 of 41 files uploaded"))) << First.Result.toStdString();
+    EXPECT_TRUE(First.Result.startsWith(QStringLiteral("41 of 41 files uploaded")))
+        << First.Result.toStdString();
     EXPECT_NE(std::string::npos, ReadText(Servers->Home() + "/.ssh/known_hosts").find("127.0.0.1"));
     EXPECT_EQ(ReadText(Path("r.zel")), ReadText(Path("remote/r.zel")));
     EXPECT_EQ(41u, RemoteFiles().size());
@@ -284,8 +286,10 @@ TEST_F(PublishWindowTest, checkLinks_selectsTheRowsWithBrokenLinksAndGivesTheRea
     EXPECT_EQ(QStringLiteral("3 entries with broken links"), Child<QLabel>(W, "lblBrokenLinks")->text());
     for (int Row = 0; Row < 5; ++Row) {
         SCOPED_TRACE(Row);
-        const QString Tip = Model(W).data(Model(W).index(Row, TEntryListModel::colURL), Qt::ToolTipRole).toString();
-        EXPECT_EQ(Rows[Row].Reason != nullptr, Tip.contains(QLatin1String(Rows[Row].Reason ? Rows[Row].Reason : "-")))
+        const QString Tip =
+            Model(W).data(Model(W).index(Row, TEntryListModel::colURL), Qt::ToolTipRole).toString();
+        EXPECT_EQ(Rows[Row].Reason != nullptr,
+                  Tip.contains(QLatin1String(Rows[Row].Reason ? Rows[Row].Reason : "-")))
             << Tip.toStdString();
     }
 }
@@ -312,7 +316,8 @@ TEST_F(PublishWindowTest, checkLinksCancelled_stopsAtOnceAndSaysSo) {
     const TSeen Seen = Run(Action(*W, "actToolsCheckLinks"), {}, QStringLiteral("Connecting"));
     close(Silent);
     EXPECT_LT(Clock.elapsed(), 5000);
-    EXPECT_TRUE(Child<QLabel>(*W, "lblBrokenLinks")->text().startsWith(QStringLiteral("Check Links cancelled")));
+    EXPECT_TRUE(
+        Child<QLabel>(*W, "lblBrokenLinks")->text().startsWith(QStringLiteral("Check Links cancelled")));
 }
 
 // The targets dialog is reached from the Publish button's drop-down and from Settings; the password
@@ -321,15 +326,17 @@ TEST_F(PublishWindowTest, targetsDialog_storesThePasswordInTheSecretStoreAndTest
     TrustServer();
     auto W = StartOnScripts(1, 10);
     QString Tested;
-    ModalAnswer<TfrmDLGPublish> Fill([&](TfrmDLGPublish *D) {
-        Child<QLineEdit>(D, "txtRepositoryURL")->setText(Q(ScriptsURL() + "../r.zel"));
-        Child<QLineEdit>(D, "txtScriptsURL")->setText(Q(ScriptsURL()));
-        Child<QLineEdit>(D, "txtUser")->setText(QStringLiteral("root"));
-        Child<QLineEdit>(D, "txtPassword")->setText(QStringLiteral("pass-w0rd"));
-        Child<QPushButton>(D, "btnTestConnection")->click();
-        Tested = Child<QLabel>(D, "lblTestResult")->text();
-        D->accept();
-    }, 30000);
+    ModalAnswer<TfrmDLGPublish> Fill(
+        [&](TfrmDLGPublish *D) {
+            Child<QLineEdit>(D, "txtRepositoryURL")->setText(Q(ScriptsURL() + "../r.zel"));
+            Child<QLineEdit>(D, "txtScriptsURL")->setText(Q(ScriptsURL()));
+            Child<QLineEdit>(D, "txtUser")->setText(QStringLiteral("root"));
+            Child<QLineEdit>(D, "txtPassword")->setText(QStringLiteral("pass-w0rd"));
+            Child<QPushButton>(D, "btnTestConnection")->click();
+            Tested = Child<QLabel>(D, "lblTestResult")->text();
+            D->accept();
+        },
+        30000);
     Child<QMenu>(*W, "popPublish")->actions().value(0)->trigger();
     ASSERT_TRUE(Fill.Ran());
     EXPECT_TRUE(Tested.startsWith(QStringLiteral("Connected."))) << Tested.toStdString();

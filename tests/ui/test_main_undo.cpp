@@ -194,8 +194,8 @@ TEST_F(MainWindowTest, undoActions_haveTheirShortcutsAndTheListMenuOffersTheComm
     QStringList Offered;
     for (QAction *Item : Child<QMenu>(*W, "popList")->actions())
         if (!Item->isSeparator()) Offered << Item->objectName();
-    QStringList Expected{"actEditUndo",      "actEditRedo",       "actContentAdd", "actContentEdit",
-                         "actContentDelete", "actToolsCheckFiles"};
+    QStringList Expected{"actEditUndo",    "actEditRedo",      "actContentAdd",
+                         "actContentEdit", "actContentDelete", "actToolsCheckFiles"};
 #ifdef ZEL_WITH_PUBLISH
     Expected << "actToolsCheckLinks";
 #endif

@@ -86,7 +86,7 @@ TEST_F(MainWindowTest, commandTable_actionsInTheirGroupsWithCaptionsAndShortcuts
                 if (B->defaultAction() == A && G->Caption() == QLatin1String(c.Group)) Button = B;
         ASSERT_NE(nullptr, Button);
         // Open drops down the recent files, Publish its targets.
-        const char *DropDown = A == Action(*W, "actFileOpen")     ? "popOpen"
+        const char *DropDown = A == Action(*W, "actFileOpen")             ? "popOpen"
                                : QLatin1String(c.Name) == "actPublishRun" ? "popPublish"
                                                                           : nullptr;
         EXPECT_EQ(DropDown ? Child<QMenu>(*W, DropDown) : nullptr, Button->menu());

@@ -162,7 +162,8 @@ void TfrmDLGSettings::GetOptions(TOptions &Options) const {
     Options.LocalRepository = S(deLocalRepository->Directory());
 }
 
-bool EditSettings(QWidget *Owner, TOptions &Options, const std::function<void(QWidget *Dialog)> &OpenPublish) {
+bool EditSettings(QWidget *Owner, TOptions &Options,
+                  const std::function<void(QWidget *Dialog)> &OpenPublish) {
     TfrmDLGSettings Dlg(Owner);
     if (OpenPublish) Dlg.AddPublishButton([&Dlg, &OpenPublish]() { OpenPublish(&Dlg); });
     Dlg.SetOptions(Options);

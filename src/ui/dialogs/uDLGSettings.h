@@ -64,4 +64,5 @@ private:
 // and writes the configuration file at once (WriteSettings; its error is raised after Options
 // changed). Returns true on OK. OpenPublish, when set, is offered as the dialog's "Publish..."
 // button and given the dialog as the parent of what it opens.
-bool EditSettings(QWidget *Owner, TOptions &Options, const std::function<void(QWidget *Dialog)> &OpenPublish = {});
+bool EditSettings(QWidget *Owner, TOptions &Options,
+                  const std::function<void(QWidget *Dialog)> &OpenPublish = {});

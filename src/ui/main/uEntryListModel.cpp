@@ -79,10 +79,12 @@ QVariant TEntryListModel::data(const QModelIndex &Index, int Role) const {
         QStringList Problems;
         if (Missing(Index.row())) Problems << QStringLiteral("Local file missing: ") + Q(E.LocalFile);
         if (const auto Broken = FBrokenLinks.find(E.URL); Broken != FBrokenLinks.end())
-            Problems << QStringLiteral("Broken link (") + Q(Broken->second) + QStringLiteral("): ") + Q(E.URL);
+            Problems << QStringLiteral("Broken link (") + Q(Broken->second) + QStringLiteral("): ") +
+                            Q(E.URL);
         if (!Problems.isEmpty()) return Problems.join(QLatin1Char('\n'));
     }
-    if (Missing(Index.row()) && Role == Qt::DecorationRole && Index.column() == colTitle) return FMissingPicture;
+    if (Missing(Index.row()) && Role == Qt::DecorationRole && Index.column() == colTitle)
+        return FMissingPicture;
     if (Role == Qt::DecorationRole && Index.column() == colTitle)
         return E.EntryIcon == TEntryIcon::None ? FNoPicture : FKindPictures[static_cast<int>(E.EntryIcon)];
     return {};

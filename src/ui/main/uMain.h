@@ -27,9 +27,9 @@ enum class TCommandPicture;
 
 // What the window takes from its surroundings, so that tests can pin it.
 struct TMainWindowOptions {
-    QString ProgramFolder;            // where "Morvan.cfg" is looked for first; empty: ProgramFolder()
-    TDocumentEnvironment Environment; // its ConfigFile is taken from the settings
-    QStringList Arguments;            // the command-line parameters; the first is loaded at first show
+    QString ProgramFolder;                 // where "Morvan.cfg" is looked for first; empty: ProgramFolder()
+    TDocumentEnvironment Environment;      // its ConfigFile is taken from the settings
+    QStringList Arguments;                 // the command-line parameters; the first is loaded at first show
     std::shared_ptr<TSecretStore> Secrets; // where the publish password is kept; unset: the desktop's
 };
 

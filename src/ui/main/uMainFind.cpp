@@ -123,13 +123,15 @@ void TfrmMain::ShowStatus() {
                                            : GroupedNumber(Missing) + QStringLiteral(" files missing"));
 #ifdef ZEL_WITH_PUBLISH
     const int Broken = FModel->BrokenLinkCount();
-    const QString Links = Broken == 0   ? QStringLiteral("No broken links")
-                          : Broken == 1 ? QStringLiteral("1 entry with a broken link")
-                                        : GroupedNumber(Broken) + QStringLiteral(" entries with broken links");
-    lblBrokenLinks->setText(!FModel->LinksChecked()        ? QString()
-                            : FModel->LinkCheckComplete() ? Links
-                                                          : QStringLiteral("Check Links cancelled: ") + Links +
-                                                                QStringLiteral(" among the links checked"));
+    const QString Links = Broken == 0 ? QStringLiteral("No broken links")
+                          : Broken == 1
+                              ? QStringLiteral("1 entry with a broken link")
+                              : GroupedNumber(Broken) + QStringLiteral(" entries with broken links");
+    lblBrokenLinks->setText(!FModel->LinksChecked() ? QString()
+                            : FModel->LinkCheckComplete()
+                                ? Links
+                                : QStringLiteral("Check Links cancelled: ") + Links +
+                                      QStringLiteral(" among the links checked"));
 #endif
     if (!barFind->isHidden()) barFind->ShowCount(FFilter->rowCount(), Entries);
 }

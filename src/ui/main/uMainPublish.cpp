@@ -66,7 +66,8 @@ void TfrmMain::actPublishRunExecute() {
         if (!EditPublishTargets(this, FOptions.ConfigFile, Secrets())) return;
         Targets = EffectivePublishTargets(FOptions.ConfigFile);
         if (Targets.RepositoryURL.empty() || Targets.ScriptsURL.empty()) {
-            Warn(QStringLiteral("Publish needs the upload URLs of the repository file and of the scripts folder."));
+            Warn(QStringLiteral(
+                "Publish needs the upload URLs of the repository file and of the scripts folder."));
             return;
         }
     }

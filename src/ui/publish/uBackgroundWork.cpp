@@ -91,14 +91,15 @@ void TfrmProgress::Refresh() {
     if (Changed && !CancelRequested()) {
         QString Stage = Progress.Stage;
         if (Progress.Total > 0)
-            Stage += QStringLiteral(": %1 of %2").arg(GroupedNumber(Progress.Done), GroupedNumber(Progress.Total));
+            Stage +=
+                QStringLiteral(": %1 of %2").arg(GroupedNumber(Progress.Done), GroupedNumber(Progress.Total));
         lblStage->setText(Stage);
         lblBytes->setText(Progress.BytesTotal < 0 ? QString()
                                                   : ByteCountText(Progress.Bytes) + QStringLiteral(" of ") +
                                                         ByteCountText(Progress.BytesTotal));
         // A long URL keeps its start and its file name.
-        lblCurrent->setText(lblCurrent->fontMetrics().elidedText(Progress.Current, Qt::ElideMiddle,
-                                                                 lblCurrent->width()));
+        lblCurrent->setText(
+            lblCurrent->fontMetrics().elidedText(Progress.Current, Qt::ElideMiddle, lblCurrent->width()));
         lblCurrent->setToolTip(Progress.Current);
         if (Progress.BytesTotal > 0) {
             pbProgress->setRange(0, 1000);
@@ -126,7 +127,8 @@ void TfrmProgress::Refresh() {
     if (Finished) accept();
 }
 
-void RunWithProgress(QWidget *Parent, const QString &Caption, const std::function<void(TWorkContext &)> &Work) {
+void RunWithProgress(QWidget *Parent, const QString &Caption,
+                     const std::function<void(TWorkContext &)> &Work) {
     TWorkContext Context;
     std::exception_ptr Error;
     QThread *Thread = QThread::create([&Context, &Work, &Error]() {

@@ -17,10 +17,10 @@ class QPushButton;
 
 // What the work tells of itself; any part may stay at its default.
 struct TWorkProgress {
-    std::int64_t Done = 0, Total = 0;           // items (files, links)
-    std::int64_t Bytes = -1, BytesTotal = -1;   // of the whole work; -1: not told
-    QString Stage;                              // "Uploading", "Checking links", ...
-    QString Current;                            // the item under way
+    std::int64_t Done = 0, Total = 0;         // items (files, links)
+    std::int64_t Bytes = -1, BytesTotal = -1; // of the whole work; -1: not told
+    QString Stage;                            // "Uploading", "Checking links", ...
+    QString Current;                          // the item under way
 };
 
 // The work's side of a run, safe to call from the work's thread.
@@ -74,7 +74,8 @@ private:
 // Runs Work on a thread of its own while a modal progress dialog captioned Caption shows what it
 // reports over Parent; returns once Work has returned, cancelled or not. An exception Work raises is
 // raised again here.
-void RunWithProgress(QWidget *Parent, const QString &Caption, const std::function<void(TWorkContext &)> &Work);
+void RunWithProgress(QWidget *Parent, const QString &Caption,
+                     const std::function<void(TWorkContext &)> &Work);
 
 // A byte count as people read it: "512 bytes", "1.4 MB".
 QString ByteCountText(std::int64_t Bytes);

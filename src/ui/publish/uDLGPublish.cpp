@@ -27,16 +27,19 @@ TfrmDLGPublish::TfrmDLGPublish(QWidget *Owner, TSecretStore &Secrets) : QDialog(
         SetHint(Edit, Hint);
         return Edit;
     };
-    txtRepositoryURL = NewEdit("txtRepositoryURL", QStringLiteral("sftp://example.org/var/www/zel/repository.zel"));
+    txtRepositoryURL =
+        NewEdit("txtRepositoryURL", QStringLiteral("sftp://example.org/var/www/zel/repository.zel"));
     txtScriptsURL = NewEdit("txtScriptsURL", QStringLiteral("sftp://example.org/var/www/zel/scripts/"));
     txtUser = NewEdit("txtUser", QStringLiteral("the login name on the server"));
     txtPassword = NewEdit("txtPassword", QString());
     txtPassword->setEchoMode(QLineEdit::Password);
     btnForgetPassword = new QPushButton(QStringLiteral("Forget"), this);
     btnForgetPassword->setObjectName(QStringLiteral("btnForgetPassword"));
-    btnForgetPassword->setToolTip(QStringLiteral("Remove the stored password from the desktop's secret store"));
-    txtKeyFile = NewEdit("txtKeyFile", QStringLiteral("SFTP: empty uses the SSH agent, then ~/.ssh/id_ed25519, "
-                                                      "id_ecdsa, id_rsa"));
+    btnForgetPassword->setToolTip(
+        QStringLiteral("Remove the stored password from the desktop's secret store"));
+    txtKeyFile =
+        NewEdit("txtKeyFile", QStringLiteral("SFTP: empty uses the SSH agent, then ~/.ssh/id_ed25519, "
+                                             "id_ecdsa, id_rsa"));
     btnKeyFile = new QToolButton(this);
     btnKeyFile->setObjectName(QStringLiteral("btnKeyFile"));
     btnKeyFile->setIcon(BundledIcon(QStringLiteral("dlg-browse")));
@@ -63,10 +66,11 @@ TfrmDLGPublish::TfrmDLGPublish(QWidget *Owner, TSecretStore &Secrets) : QDialog(
     Form->addRow(QStringLiteral("User:"), txtUser);
     Form->addRow(QStringLiteral("Password:"), Row(txtPassword, btnForgetPassword));
     Form->addRow(QStringLiteral("SSH key file:"), Row(txtKeyFile, btnKeyFile));
-    auto *Forms = new QLabel(QStringLiteral("Upload URLs: sftp://host/path/, ftp://host/path/ or ftps://host/path/, "
-                                            "and https://host/path/ for WebDAV. The password is kept in the "
-                                            "desktop's secret store, never in the configuration file."),
-                             this);
+    auto *Forms =
+        new QLabel(QStringLiteral("Upload URLs: sftp://host/path/, ftp://host/path/ or ftps://host/path/, "
+                                  "and https://host/path/ for WebDAV. The password is kept in the "
+                                  "desktop's secret store, never in the configuration file."),
+                   this);
     Forms->setWordWrap(true);
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -99,16 +103,16 @@ void TfrmDLGPublish::SetTargets(const TPublishTargets &Targets) {
     try {
         FStored = !Targets.ScriptsURL.empty() && !FSecrets.Read(PublishPasswordKey(Targets)).empty();
     } catch (const std::exception &Error) {
-        lblTestResult->setText(Q(Error.what()) + QStringLiteral(
-                                                     ": no password can be kept. Set ZEL_PUBLISH_PASSWORD, or "
-                                                     "log in to an SFTP server with an SSH key."));
+        lblTestResult->setText(Q(Error.what()) +
+                               QStringLiteral(": no password can be kept. Set ZEL_PUBLISH_PASSWORD, or "
+                                              "log in to an SFTP server with an SSH key."));
     }
     ShowPasswordState();
 }
 
 TPublishTargets TfrmDLGPublish::Targets() const {
-    return {S(txtRepositoryURL->text().trimmed()), S(txtScriptsURL->text().trimmed()), S(txtUser->text().trimmed()),
-            S(txtKeyFile->text().trimmed())};
+    return {S(txtRepositoryURL->text().trimmed()), S(txtScriptsURL->text().trimmed()),
+            S(txtUser->text().trimmed()), S(txtKeyFile->text().trimmed())};
 }
 
 std::string TfrmDLGPublish::TypedPassword() const {
@@ -117,8 +121,9 @@ std::string TfrmDLGPublish::TypedPassword() const {
 
 void TfrmDLGPublish::ShowPasswordState() {
     const bool Kept = FStored && !FForget;
-    txtPassword->setPlaceholderText(Kept ? QStringLiteral("stored in the desktop's secret store; type to replace")
-                                         : QStringLiteral("none stored"));
+    txtPassword->setPlaceholderText(
+        Kept ? QStringLiteral("stored in the desktop's secret store; type to replace")
+             : QStringLiteral("none stored"));
     btnForgetPassword->setEnabled(Kept);
 }
 

@@ -25,7 +25,8 @@ QString HostKeyQuestion(const THostKeyError &Error) {
 
 // Runs Work; when an unknown SSH host refuses it, shows the host's key once and, on Yes, trusts the
 // key and runs Work again. A changed key is never trusted here.
-template <typename F> auto TrustingHostKey(QWidget *Parent, TWorkContext &Context, F Work) -> decltype(Work()) {
+template <typename F>
+auto TrustingHostKey(QWidget *Parent, TWorkContext &Context, F Work) -> decltype(Work()) {
     bool Asked = false;
     for (;;) {
         try {
@@ -33,7 +34,8 @@ template <typename F> auto TrustingHostKey(QWidget *Parent, TWorkContext &Contex
         } catch (const THostKeyError &Error) {
             if (Error.Changed || Error.KnownHostsLine.empty() || Asked) throw;
             Asked = true;
-            const int Answer = Context.Ask([Parent, &Error]() { return AskYesNo(Parent, HostKeyQuestion(Error)); });
+            const int Answer =
+                Context.Ask([Parent, &Error]() { return AskYesNo(Parent, HostKeyQuestion(Error)); });
             if (Answer != mrYes) throw;
             TrustHostKey(Error);
         }
@@ -69,20 +71,23 @@ int ConfirmPlan(QWidget *Parent, const TPublishPlan &Plan, const TPublishTargets
     Cut(Uploads);
     Cut(Missing);
     QString Text = QStringLiteral("Publish to %1\n\n").arg(Q(ShownURL(Targets.ScriptsURL)));
-    Text += QStringLiteral("%1 to upload (%2)\n%3 unchanged on the server\n%4 not under the URL root\n"
-                           "%5 with the local copy missing")
-                .arg(GroupedNumber(static_cast<long long>(Plan.Count(TPlanState::Upload))), ByteCountText(Bytes),
-                     GroupedNumber(static_cast<long long>(Plan.Count(TPlanState::Unchanged))),
-                     GroupedNumber(static_cast<long long>(Plan.Count(TPlanState::NotUnderRoot))),
-                     GroupedNumber(static_cast<long long>(Plan.Count(TPlanState::LocalMissing))));
+    Text +=
+        QStringLiteral("%1 to upload (%2)\n%3 unchanged on the server\n%4 not under the URL root\n"
+                       "%5 with the local copy missing")
+            .arg(GroupedNumber(static_cast<long long>(Plan.Count(TPlanState::Upload))), ByteCountText(Bytes),
+                 GroupedNumber(static_cast<long long>(Plan.Count(TPlanState::Unchanged))),
+                 GroupedNumber(static_cast<long long>(Plan.Count(TPlanState::NotUnderRoot))),
+                 GroupedNumber(static_cast<long long>(Plan.Count(TPlanState::LocalMissing))));
     if (!Plan.Leftovers.empty())
         Text += QStringLiteral("\n%1 temporary files of an upload that broke off are removed first")
                     .arg(Plan.Leftovers.size());
     QString Details;
-    if (!Uploads.isEmpty()) Details += QStringLiteral("To upload:\n") + Uploads.join(QLatin1Char('\n')) + "\n";
+    if (!Uploads.isEmpty())
+        Details += QStringLiteral("To upload:\n") + Uploads.join(QLatin1Char('\n')) + "\n";
     if (!Missing.isEmpty())
         Details += QStringLiteral("\nLocal copy missing (not uploaded):\n") + Missing.join(QLatin1Char('\n'));
-    QMessageBox Box(QMessageBox::Question, QStringLiteral("Publish"), Text, QMessageBox::Yes | QMessageBox::No, Parent);
+    QMessageBox Box(QMessageBox::Question, QStringLiteral("Publish"), Text,
+                    QMessageBox::Yes | QMessageBox::No, Parent);
     Box.setObjectName(QStringLiteral("msgPublishPlan"));
     Box.setInformativeText(QStringLiteral("Upload now?"));
     Box.setDetailedText(Details);
@@ -145,7 +150,8 @@ void PublishRepository(QWidget *Parent, const std::string &RepositoryFile,
             Started = true;
             std::int64_t BytesTotal = 0, BytesDone = 0, FilesDone = 0;
             for (const TPlanItem &Item : Plan.Items)
-                if (Item.State == TPlanState::Upload) BytesTotal += static_cast<std::int64_t>(LocalSize(Item.LocalFile));
+                if (Item.State == TPlanState::Upload)
+                    BytesTotal += static_cast<std::int64_t>(LocalSize(Item.LocalFile));
             QString Current;
             std::int64_t CurrentSize = 0;
             auto Report = [&](std::int64_t Sent) {
@@ -171,10 +177,11 @@ void PublishRepository(QWidget *Parent, const std::string &RepositoryFile,
                 Report(0);
             };
             Events.GoOn = [&](const TPlanItem &Item, const std::string &Error) {
-                const QString Question = QStringLiteral("%1 could not be uploaded:\n\n%2\n\nGo on with the other "
-                                                        "files? The repository file is uploaded only when "
-                                                        "every script it lists is in place.")
-                                             .arg(Q(Item.LocalFile), Q(Error));
+                const QString Question =
+                    QStringLiteral("%1 could not be uploaded:\n\n%2\n\nGo on with the other "
+                                   "files? The repository file is uploaded only when "
+                                   "every script it lists is in place.")
+                        .arg(Q(Item.LocalFile), Q(Error));
                 return Context.Ask([Parent, &Question]() { return AskYesNo(Parent, Question); }) == mrYes;
             };
             Outcome = RunPublish(Plan, Session, Record, Events);
@@ -230,8 +237,9 @@ TLinkCheckOutcome CheckEntryLinks(QWidget *Parent, const std::vector<TRepository
         const auto Done = [&](const TLinkResult &Result) {
             ++Outcome.Checked;
             if (Result.Broken) Outcome.Broken[Result.URL] = Result.Reason;
-            Context.Report({static_cast<std::int64_t>(Outcome.Checked), static_cast<std::int64_t>(Outcome.Total),
-                            -1, -1, QStringLiteral("Checking links"), Q(ShownURL(Result.URL))});
+            Context.Report({static_cast<std::int64_t>(Outcome.Checked),
+                            static_cast<std::int64_t>(Outcome.Total), -1, -1,
+                            QStringLiteral("Checking links"), Q(ShownURL(Result.URL))});
             return !Context.Cancelled();
         };
         CheckLinks(URLs, Settings, Done);
@@ -254,10 +262,11 @@ QString TestPublishConnection(QWidget *Parent, const TPublishTargets &Targets,
     }
     QStringList Lines;
     for (const TConnectionCheck &Check : Checks)
-        Lines << (Check.Missing ? QStringLiteral("%1: not there yet; a publish creates it").arg(Q(Check.FolderURL))
-                                : QStringLiteral("%1: %2 %3")
-                                      .arg(Q(Check.FolderURL))
-                                      .arg(Check.Files)
-                                      .arg(Check.Files == 1 ? QStringLiteral("file") : QStringLiteral("files")));
+        Lines << (Check.Missing
+                      ? QStringLiteral("%1: not there yet; a publish creates it").arg(Q(Check.FolderURL))
+                      : QStringLiteral("%1: %2 %3")
+                            .arg(Q(Check.FolderURL))
+                            .arg(Check.Files)
+                            .arg(Check.Files == 1 ? QStringLiteral("file") : QStringLiteral("files")));
     return QStringLiteral("Connected.\n") + Lines.join(QLatin1Char('\n'));
 }

@@ -25,7 +25,8 @@ TConnectionSettings PublishConnection(const TPublishTargets &Targets, TSecretSto
 // fails, and reports the outcome. An unknown SSH host's key is shown and trusted on Yes; errors
 // that end the publish are raised.
 void PublishRepository(QWidget *Parent, const std::string &RepositoryFile,
-                       const std::vector<TRepositoryEntry> &Entries, const TOptions &Options, TSecretStore &Secrets);
+                       const std::vector<TRepositoryEntry> &Entries, const TOptions &Options,
+                       TSecretStore &Secrets);
 
 struct TLinkCheckOutcome {
     std::unordered_map<std::string, std::string> Broken; // reason by URL
@@ -38,4 +39,5 @@ TLinkCheckOutcome CheckEntryLinks(QWidget *Parent, const std::vector<TRepository
 
 // Tests the connection to Targets (log in, list the folders) with progress; the result as text for
 // the user, an error's text included.
-QString TestPublishConnection(QWidget *Parent, const TPublishTargets &Targets, const TConnectionSettings &Connection);
+QString TestPublishConnection(QWidget *Parent, const TPublishTargets &Targets,
+                              const TConnectionSettings &Connection);

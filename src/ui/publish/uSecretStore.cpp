@@ -22,7 +22,8 @@ void RunJob(QKeychain::Job &Job, bool MissingIsError) {
     Loop.exec();
     if (Job.error() == QKeychain::NoError) return;
     if (Job.error() == QKeychain::EntryNotFound && !MissingIsError) return;
-    throw std::runtime_error("the desktop's secret store cannot be used (" + Job.errorString().toStdString() + ")");
+    throw std::runtime_error("the desktop's secret store cannot be used (" + Job.errorString().toStdString() +
+                             ")");
 }
 
 class TDesktopSecretStore : public TSecretStore {
