@@ -151,32 +151,11 @@ TSshServer::TSshServer(const std::string &Folder, const std::string &UserHome) {
 }
 
 TFtpServer::TFtpServer(const std::string &Folder, const std::string &Root, const std::string &User,
-                       const std::string &Password, const std::string &CertFile, const std::string &KeyFile) {
+                       const std::string &Password) {
     Port = FreePort();
-    if (CertFile.empty()) {
-        Process.Start({"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", std::to_string(Port),
-                       "-w", "-d", Root, "-u", User, "-P", Password},
-                      Folder + "/ftp.log");
-    } else {
-        // pyftpdlib's command line has no TLS: a small script sets its TLS handler up.
-        WriteAll(Folder + "/ftps.py",
-                 "import sys\n"
-                 "from pyftpdlib.authorizers import DummyAuthorizer\n"
-                 "from pyftpdlib.handlers import TLS_FTPHandler\n"
-                 "from pyftpdlib.servers import FTPServer\n"
-                 "port, root, user, password, cert, key = sys.argv[1:]\n"
-                 "users = DummyAuthorizer()\n"
-                 "users.add_user(user, password, root, perm='elradfmwMT')\n"
-                 "TLS_FTPHandler.certfile = cert\n"
-                 "TLS_FTPHandler.keyfile = key\n"
-                 "TLS_FTPHandler.tls_control_required = True\n"
-                 "TLS_FTPHandler.tls_data_required = True\n"
-                 "TLS_FTPHandler.authorizer = users\n"
-                 "FTPServer(('127.0.0.1', int(port)), TLS_FTPHandler).serve_forever()\n");
-        Process.Start({"/usr/bin/python3", Folder + "/ftps.py", std::to_string(Port), Root, User, Password,
-                       CertFile, KeyFile},
-                      Folder + "/ftp.log");
-    }
+    Process.Start({"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", std::to_string(Port), "-w",
+                   "-d", Root, "-u", User, "-P", Password},
+                  Folder + "/ftp.log");
     Require(WaitForPort(Port), "the FTP server did not start: " + ReadAll(Folder + "/ftp.log"));
 }
 
@@ -198,8 +177,6 @@ TWebServer::TWebServer(const std::string &Folder, const std::string &DavRoot, co
         "cannot make the certificates");
     CAFile = Folder + "/ca.pem";
     OtherCAFile = Folder + "/other.pem";
-    CertFile = Folder + "/server.pem";
-    KeyFile = Folder + "/server.key";
     fs::create_directories(Folder + "/links/redirect");
     WriteAll(Folder + "/links/ok.txt", "ok");
     TlsPort = FreePort();

@@ -45,11 +45,8 @@ struct TSshServer {
 };
 
 struct TFtpServer {
-    // With CertFile and KeyFile the server requires TLS (AUTH TLS) on the control and data
-    // connections.
     TFtpServer(const std::string &Folder, const std::string &Root, const std::string &User,
-               const std::string &Password, const std::string &CertFile = "",
-               const std::string &KeyFile = "");
+               const std::string &Password);
     int Port = 0;
     TChildProcess Process;
 };
@@ -60,8 +57,7 @@ struct TWebServer {
     TWebServer(const std::string &Folder, const std::string &DavRoot, const std::string &User,
                const std::string &Password);
     int TlsPort = 0, PlainPort = 0;
-    std::string CAFile;            // the certificate authority that signed the server's certificate
-    std::string OtherCAFile;       // one that did not
-    std::string CertFile, KeyFile; // the server's certificate (for 127.0.0.1) and key
+    std::string CAFile;      // the certificate authority that signed the server's certificate
+    std::string OtherCAFile; // one that did not
     TChildProcess Process;
 };

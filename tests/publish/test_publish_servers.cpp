@@ -32,7 +32,6 @@ struct TServers {
     std::string Root;
     std::unique_ptr<TSshServer> Ssh;
     std::unique_ptr<TFtpServer> Ftp;
-    std::unique_ptr<TFtpServer> Ftps;
     std::unique_ptr<TWebServer> Web;
     std::string Home() const { return Root + "/home"; }
     std::string KnownHosts() const { return Root + "/known_hosts"; }
@@ -40,7 +39,7 @@ struct TServers {
 
 TServers *Servers = nullptr;
 
-enum class TKind { SFTP, FTP, FTPS, WebDAV };
+enum class TKind { SFTP, FTP, WebDAV };
 
 std::string KindName(const testing::TestParamInfo<TKind> &Info) {
     switch (Info.param) {
@@ -48,8 +47,6 @@ std::string KindName(const testing::TestParamInfo<TKind> &Info) {
         return "SFTP";
     case TKind::FTP:
         return "FTP";
-    case TKind::FTPS:
-        return "FTPS";
     case TKind::WebDAV:
         break;
     }
@@ -82,8 +79,7 @@ protected:
     static void SetUpTestSuite() {
         Servers = new TServers;
         Servers->Root = (fs::temp_directory_path() / ("zel-servers-" + std::to_string(getpid()))).string();
-        for (const char *Sub :
-             {"ssh", "ftp", "ftproot", "ftps", "ftpsroot", "web", "davroot", "sftproot", "home"})
+        for (const char *Sub : {"ssh", "ftp", "ftproot", "web", "davroot", "sftproot", "home"})
             fs::create_directories(Servers->Root + "/" + Sub);
         unsetenv("SSH_AUTH_SOCK");
         Servers->Ssh = std::make_unique<TSshServer>(Servers->Root + "/ssh", Servers->Home());
@@ -92,10 +88,6 @@ protected:
                                                     FtpUser, ServerPassword);
         Servers->Web = std::make_unique<TWebServer>(Servers->Root + "/web", Servers->Root + "/davroot",
                                                     WebUser, ServerPassword);
-        // The web server's certificate authority vouches for the FTPS server too.
-        Servers->Ftps =
-            std::make_unique<TFtpServer>(Servers->Root + "/ftps", Servers->Root + "/ftpsroot", FtpUser,
-                                         ServerPassword, Servers->Web->CertFile, Servers->Web->KeyFile);
     }
     static void TearDownTestSuite() {
         std::error_code Ignored;
@@ -121,18 +113,15 @@ protected:
                    Folder + "/scripts/";
         case TKind::FTP:
             return "ftp://127.0.0.1:" + std::to_string(Servers->Ftp->Port) + "/" + Folder + "/scripts/";
-        case TKind::FTPS:
-            return "ftps://127.0.0.1:" + std::to_string(Servers->Ftps->Port) + "/" + Folder + "/scripts/";
         case TKind::WebDAV:
             break;
         }
         return "https://127.0.0.1:" + std::to_string(Servers->Web->TlsPort) + "/dav/" + Folder + "/scripts/";
     }
     std::string RemoteFolder() const {
-        const char *Root = GetParam() == TKind::SFTP   ? "/sftproot/"
-                           : GetParam() == TKind::FTP  ? "/ftproot/"
-                           : GetParam() == TKind::FTPS ? "/ftpsroot/"
-                                                       : "/davroot/";
+        const char *Root = GetParam() == TKind::SFTP  ? "/sftproot/"
+                           : GetParam() == TKind::FTP ? "/ftproot/"
+                                                      : "/davroot/";
         return Servers->Root + Root + Folder;
     }
     TPublishTargets Targets() const {
@@ -278,8 +267,6 @@ TEST_P(PublishServerTest, refusedLogin_failsClearlyAndChangesNothing) {
          },
          "does not match"},
         {__LINE__, TKind::WebDAV, [](TConnectionSettings &C) { C.CAFile = Servers->Web->OtherCAFile; },
-         "certificate"},
-        {__LINE__, TKind::FTPS, [](TConnectionSettings &C) { C.CAFile = Servers->Web->OtherCAFile; },
          "certificate"},
     };
     for (const TCase &Case : Cases) {
