@@ -127,7 +127,8 @@ void TimeFind(TfrmMain &W, const QString &Text) {
 }
 
 // Gives every second entry an existing local file, the most scattered selection Check Files makes.
-// The texts stay folded for find, as the list keeps them after a find.
+// The texts stay folded for find, as the list keeps them after a find, and the list is painted
+// again, as it was before.
 void AlternateLocalFiles(TfrmMain &W, const std::string &Folder) {
     std::vector<TRepositoryEntry> Entries = W.Document().Entries();
     for (size_t I = 0; I < Entries.size(); ++I) {
@@ -136,6 +137,7 @@ void AlternateLocalFiles(TfrmMain &W, const std::string &Folder) {
     }
     EntryModel(W)->ReplaceEntries(std::move(Entries));
     EntryModel(W)->FoldTexts();
+    PaintList(W);
 }
 
 } // namespace
