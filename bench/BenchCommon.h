@@ -1,9 +1,9 @@
 // Shared pieces of the benchmarks: the generated repository files, the floor they are measured
 // against, and the ratio summary printed after the run.
 //
-// Naming rule: a benchmark is registered as "<Work>/<entries>/<order>" (order "inorder" or
-// "shuffled"), and "Floor/<entries>/<order>" is the floor on the same file; the summary divides
-// every benchmark by its floor and compares sizes and orders of the same work.
+// Naming rule: a benchmark is registered as "<Work>/<entries>/<kind>" (kind "inorder", "shuffled"
+// or "tiny"), and "Floor/<entries>/<kind>" is the floor on the same file; the summary divides
+// every benchmark by its floor and compares sizes and kinds of the same work.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -27,9 +27,39 @@
 
 namespace bench {
 
-inline const int Sizes[] = {10000, 100000};
-inline const char *OrderName(bool Shuffled) {
-    return Shuffled ? "shuffled" : "inorder";
+// A generated repository file: Shuffled lists Content in another order than the sections; Tiny
+// has entries of a short title and a GUID alone, the most memory per byte of file.
+enum class TDataKind { InOrder, Shuffled, Tiny };
+inline const char *KindName(TDataKind Kind) {
+    switch (Kind) {
+    case TDataKind::Shuffled:
+        return "shuffled";
+    case TDataKind::Tiny:
+        return "tiny";
+    case TDataKind::InOrder:
+        break;
+    }
+    return "inorder";
+}
+
+struct TDataSet {
+    int Entries;
+    TDataKind Kind;
+};
+
+// The files every benchmark runs on: 10,000 and 100,000 entries, in order and shuffled. With
+// ZEL_BENCH_LARGE=1 also 1,000,000 entries and 1,000,000 tiny entries, which take several minutes
+// more (and a few minutes once to make).
+inline std::vector<TDataSet> DataSets() {
+    std::vector<TDataSet> Sets;
+    for (int Entries : {10000, 100000})
+        for (TDataKind Kind : {TDataKind::InOrder, TDataKind::Shuffled})
+            Sets.push_back({Entries, Kind});
+    if (const char *Large = std::getenv("ZEL_BENCH_LARGE"); Large && std::string(Large) == "1") {
+        Sets.push_back({1000000, TDataKind::InOrder});
+        Sets.push_back({1000000, TDataKind::Tiny});
+    }
+    return Sets;
 }
 
 // The folder for data files: $ZEL_BENCH_DATA, else a folder in the system's temporary folder.
@@ -48,15 +78,19 @@ inline std::string MakeZelScript() {
     return (Source.parent_path() / "shared" / "bench" / "make_zel.py").string();
 }
 
-// A repository file of Entries entries (made once, then reused); Shuffled lists Content in
-// another order than the sections.
-inline std::string DataFile(int Entries, bool Shuffled) {
-    std::string Name = "zel-" + std::to_string(Entries) + (Shuffled ? "-shuffled" : "") + ".zel";
+// A repository file of Entries entries of Kind, made once, then reused.
+inline std::string DataFile(int Entries, TDataKind Kind) {
+    const bool InOrder = Kind == TDataKind::InOrder;
+    std::string Name =
+        "zel-" + std::to_string(Entries) + (InOrder ? "" : std::string("-") + KindName(Kind)) + ".zel";
     std::string Path = (std::filesystem::path(DataFolder()) / Name).string();
     if (std::filesystem::exists(Path)) return Path;
     std::string Partial = Path + "." + std::to_string(getpid()) + ".part";
-    std::string Command = "python3 '" + MakeZelScript() + "' " + std::to_string(Entries) + " '" + Partial +
-                          "'" + (Shuffled ? " --shuffle-content" : "");
+    const char *Option = Kind == TDataKind::Shuffled ? " --shuffle-content"
+                         : Kind == TDataKind::Tiny   ? " --tiny"
+                                                     : "";
+    std::string Command =
+        "python3 '" + MakeZelScript() + "' " + std::to_string(Entries) + " '" + Partial + "'" + Option;
     if (std::system(Command.c_str()) != 0) throw std::runtime_error("cannot make bench data: " + Command);
     std::filesystem::rename(Partial, Path);
     return Path;
@@ -126,24 +160,23 @@ inline TFloorTime MeasureFloor(const std::string &Path) {
     return {Real[2], Cpu[2]};
 }
 
-// Registers Fn as "<Work>/<entries>/<order>" for every size and order; Fn gets the data file.
+// Registers Fn as "<Work>/<entries>/<kind>" for every data set; Fn gets the data file.
 // Every run also reports the floor on its file, timed just before it ("floor_ms", "floor_cpu_ms").
 inline void RegisterOnFiles(const std::string &Work,
                             std::function<void(benchmark::State &, const std::string &)> Fn) {
-    for (int Entries : Sizes)
-        for (bool Shuffled : {false, true}) {
-            std::string Name = Work + "/" + std::to_string(Entries) + "/" + OrderName(Shuffled);
-            benchmark::RegisterBenchmark(Name.c_str(),
-                                         [Fn, Entries, Shuffled](benchmark::State &State) {
-                                             const std::string Path = DataFile(Entries, Shuffled);
-                                             const TFloorTime Floor = MeasureFloor(Path);
-                                             Fn(State, Path);
-                                             State.counters["floor_ms"] = Floor.Real * 1e3;
-                                             State.counters["floor_cpu_ms"] = Floor.Cpu * 1e3;
-                                         })
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
-        }
+    for (const TDataSet Set : DataSets()) {
+        std::string Name = Work + "/" + std::to_string(Set.Entries) + "/" + KindName(Set.Kind);
+        benchmark::RegisterBenchmark(Name.c_str(),
+                                     [Fn, Set](benchmark::State &State) {
+                                         const std::string Path = DataFile(Set.Entries, Set.Kind);
+                                         const TFloorTime Floor = MeasureFloor(Path);
+                                         Fn(State, Path);
+                                         State.counters["floor_ms"] = Floor.Real * 1e3;
+                                         State.counters["floor_cpu_ms"] = Floor.Cpu * 1e3;
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
 }
 
 // Budgets shown in the summary, as multiples of the floor.
@@ -155,28 +188,45 @@ inline void SetRatioBudget(const std::string &Work, double TimesFloor) {
     RatioBudgets()[Work] = TimesFloor;
 }
 
+// A field of /proc/self/status in KiB ("VmRSS:", "VmHWM:"); -1 where it cannot be read.
+inline long StatusKiB(const char *Field) {
+    std::FILE *File = std::fopen("/proc/self/status", "r");
+    long Value = -1;
+    char Line[256];
+    while (File && std::fgets(Line, sizeof Line, File))
+        if (std::strncmp(Line, Field, std::strlen(Field)) == 0) Value = std::atol(Line + std::strlen(Field));
+    if (File) std::fclose(File);
+    return Value;
+}
+
+// Returns freed memory to the system and sets the high-water mark of resident memory (VmHWM) to
+// what is resident now; false where the system cannot.
+inline bool ResetPeakMemory() {
+    malloc_trim(0);
+    std::FILE *Reset = std::fopen("/proc/self/clear_refs", "w");
+    if (!Reset) return false;
+    bool Written = std::fputs("5", Reset) >= 0;
+    return std::fclose(Reset) == 0 && Written;
+}
+
 // How far the resident memory of this process rises above its level at the start while Fn runs,
 // in bytes; -1 where the system cannot reset its high-water mark.
 inline long PeakMemoryOf(const std::function<void()> &Fn) {
-    auto StatusKiB = [](const char *Field) {
-        std::FILE *File = std::fopen("/proc/self/status", "r");
-        long Value = -1;
-        char Line[256];
-        while (File && std::fgets(Line, sizeof Line, File))
-            if (std::strncmp(Line, Field, std::strlen(Field)) == 0)
-                Value = std::atol(Line + std::strlen(Field));
-        if (File) std::fclose(File);
-        return Value;
-    };
-    malloc_trim(0);
-    std::FILE *Reset = std::fopen("/proc/self/clear_refs", "w");
-    if (!Reset) return -1;
-    bool Written = std::fputs("5", Reset) >= 0;
-    if (std::fclose(Reset) != 0 || !Written) return -1;
+    if (!ResetPeakMemory()) return -1;
     long Start = StatusKiB("VmRSS:");
     Fn();
     long Peak = StatusKiB("VmHWM:");
     return Start < 0 || Peak < 0 ? -1 : (Peak - Start) * 1024L;
+}
+
+// Runs Fn once more, outside the timing, and reports its peak memory (PeakMemoryOf) as a multiple
+// of the size of Path ("peak_x_file") and in MB ("peak_mb"); both -1 where it cannot be measured.
+inline void ReportPeakMemory(benchmark::State &State, const std::string &Path,
+                             const std::function<void()> &Fn) {
+    const long Peak = PeakMemoryOf(Fn);
+    const double Bytes = static_cast<double>(std::filesystem::file_size(Path));
+    State.counters["peak_x_file"] = Peak < 0 ? -1 : static_cast<double>(Peak) / Bytes;
+    State.counters["peak_mb"] = Peak < 0 ? -1 : static_cast<double>(Peak) / 1e6;
 }
 
 } // namespace bench

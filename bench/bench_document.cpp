@@ -47,13 +47,11 @@ void DocumentLoad(benchmark::State &State, const std::string &Path) {
         State.ResumeTiming();
     }
     State.counters["entries"] = static_cast<double>(Entries);
-    const long Peak = bench::PeakMemoryOf([&] {
+    bench::ReportPeakMemory(State, Path, [&] {
         TRepositoryDocument Fresh = BenchDocument();
         Fresh.LoadRepository(Path);
         benchmark::DoNotOptimize(Fresh.Entries().data());
     });
-    State.counters["peak_x_file"] =
-        static_cast<double>(Peak) / static_cast<double>(std::filesystem::file_size(Path));
 }
 
 void DocumentSave(benchmark::State &State, const std::string &Path) {
@@ -62,9 +60,8 @@ void DocumentSave(benchmark::State &State, const std::string &Path) {
     Document.LoadRepository(Copy);
     for (auto _ : State)
         Document.SaveRepository(Copy);
-    const long Peak = bench::PeakMemoryOf([&] { Document.SaveRepository(Copy); });
-    State.counters["peak_x_file"] =
-        static_cast<double>(Peak) / static_cast<double>(std::filesystem::file_size(Path));
+    // What the save needs beyond the loaded document.
+    bench::ReportPeakMemory(State, Path, [&] { Document.SaveRepository(Copy); });
 }
 
 void DocumentSaveAs(benchmark::State &State, const std::string &Path) {
@@ -78,6 +75,10 @@ void DocumentSaveAs(benchmark::State &State, const std::string &Path) {
         State.ResumeTiming();
         Document.SaveRepository(Target);
     }
+    bench::ReportPeakMemory(State, Path, [&] {
+        std::filesystem::remove(Target);
+        Document.SaveRepository(Target);
+    });
 }
 
 const bool Registered = [] {

@@ -1,5 +1,5 @@
-// zel-bench: runs the benchmarks, then prints each as a multiple of the floor on the same file,
-// 100,000 entries against 10,000, and shuffled Content against in order.
+// zel-bench: runs the benchmarks, then prints each as a multiple of the floor on the same file with
+// its peak memory, each size against a tenth of it, and shuffled Content against in order.
 #include "BenchCommon.h"
 
 #include <algorithm>
@@ -12,12 +12,12 @@
 
 namespace {
 
-// Every run of every benchmark, by name ("<Work>/<entries>/<order>"): seconds per iteration and
-// the floor timed beside it.
+// Every run of every benchmark, by name ("<Work>/<entries>/<kind>"): seconds per iteration, the
+// floor timed beside it, and the peak memory as a multiple of the file (-1 where not measured).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     struct TRun {
-        double Real, Cpu, FloorReal, FloorCpu;
+        double Real, Cpu, FloorReal, FloorCpu, PeakXFile;
     };
     std::map<std::string, std::vector<TRun>> Runs;
 
@@ -29,11 +29,12 @@ public:
             if (R.run_type != Run::RT_Iteration || R.error_occurred || R.iterations <= 0) continue;
             auto Counter = [&R](const char *Name) {
                 auto It = R.counters.find(Name);
-                return It == R.counters.end() ? -1.0 : It->second.value * 1e-3;
+                return It == R.counters.end() ? -1.0 : It->second.value;
             };
             const double N = static_cast<double>(R.iterations);
-            Runs[R.run_name.function_name].push_back({R.real_accumulated_time / N, R.cpu_accumulated_time / N,
-                                                      Counter("floor_ms"), Counter("floor_cpu_ms")});
+            Runs[R.run_name.function_name].push_back(
+                {R.real_accumulated_time / N, R.cpu_accumulated_time / N, Counter("floor_ms") * 1e-3,
+                 Counter("floor_cpu_ms") * 1e-3, Counter("peak_x_file")});
         }
     }
     // The median over the runs of Name of what Of gives for a run; -1 when there is none.
@@ -53,7 +54,7 @@ public:
 };
 
 struct TName {
-    std::string Work, Entries, Order;
+    std::string Work, Entries, Kind;
 };
 
 bool Split(const std::string &Name, TName &Parts) {
@@ -74,8 +75,8 @@ std::string Ratio(double Part, double Whole) {
 // Each run is divided by the floor timed beside it, and the summary shows the median of those
 // ratios, so a drift of the machine's speed between benchmarks does not move them.
 void PrintSummary(const RatioReporter &Reporter) {
-    std::printf("\n%-24s %8s %-9s %10s %8s %8s  %s\n", "work", "entries", "order", "ms", "x floor", "cpu x",
-                "budget");
+    std::printf("\n%-24s %8s %-9s %10s %8s %8s %11s  %s\n", "work", "entries", "kind", "ms", "x floor",
+                "cpu x", "peak x file", "budget");
     for (const auto &Entry : Reporter.Runs) {
         TName N;
         if (!Split(Entry.first, N) || N.Work == "Floor") continue;
@@ -85,24 +86,30 @@ void PrintSummary(const RatioReporter &Reporter) {
         auto CpuRatio = [](const RatioReporter::TRun &R) { return R.FloorCpu > 0 ? R.Cpu / R.FloorCpu : -1; };
         const double Real = Reporter.Median(Entry.first, RealRatio);
         const double Cpu = Reporter.Median(Entry.first, CpuRatio);
+        const double Peak =
+            Reporter.Median(Entry.first, [](const RatioReporter::TRun &R) { return R.PeakXFile; });
         auto Budget = bench::RatioBudgets().find(N.Work);
         char Verdict[48] = "";
         if (Budget != bench::RatioBudgets().end() && Real > 0)
             std::snprintf(Verdict, sizeof Verdict, "%s %.1f", Real <= Budget->second ? "ok, <=" : "OVER",
                           Budget->second);
-        std::printf("%-24s %8s %-9s %10.2f %8s %8s  %s\n", N.Work.c_str(), N.Entries.c_str(), N.Order.c_str(),
-                    Reporter.Seconds(Entry.first) * 1e3, Ratio(Real, 1).c_str(), Ratio(Cpu, 1).c_str(),
-                    Verdict);
+        std::printf("%-24s %8s %-9s %10.2f %8s %8s %11s  %s\n", N.Work.c_str(), N.Entries.c_str(),
+                    N.Kind.c_str(), Reporter.Seconds(Entry.first) * 1e3, Ratio(Real, 1).c_str(),
+                    Ratio(Cpu, 1).c_str(), Ratio(Peak, 1).c_str(), Verdict);
     }
-    std::printf("\n%-24s %-9s %16s %20s\n", "work", "order", "100000 / 10000", "shuffled / inorder");
+    std::printf("\n%-24s %8s %-9s %20s %20s\n", "work", "entries", "kind", "x a tenth the size",
+                "shuffled / inorder");
     for (const auto &Entry : Reporter.Runs) {
         TName N;
-        if (!Split(Entry.first, N) || N.Entries != "100000") continue;
-        double Large = Reporter.Seconds(Entry.first);
-        std::string Shuffled =
-            N.Order == "shuffled" ? Ratio(Large, Reporter.Seconds(N.Work + "/100000/inorder")) : "";
-        std::printf("%-24s %-9s %16s %20s\n", N.Work.c_str(), N.Order.c_str(),
-                    Ratio(Large, Reporter.Seconds(N.Work + "/10000/" + N.Order)).c_str(), Shuffled.c_str());
+        if (!Split(Entry.first, N) || N.Entries == "10000") continue;
+        const double Seconds = Reporter.Seconds(Entry.first);
+        const std::string Tenth = N.Work + "/" + std::to_string(std::stol(N.Entries) / 10) + "/" + N.Kind;
+        const std::string Shuffled =
+            N.Kind == "shuffled" ? Ratio(Seconds, Reporter.Seconds(N.Work + "/" + N.Entries + "/inorder"))
+                                 : "";
+        if (Reporter.Seconds(Tenth) <= 0 && Shuffled.empty()) continue;
+        std::printf("%-24s %8s %-9s %20s %20s\n", N.Work.c_str(), N.Entries.c_str(), N.Kind.c_str(),
+                    Ratio(Seconds, Reporter.Seconds(Tenth)).c_str(), Shuffled.c_str());
     }
 }
 } // namespace

@@ -4,8 +4,8 @@
 #include "uBigIni.h"
 
 #include <array>
-#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -37,14 +37,18 @@ std::size_t ReadEverything(TBigIniFile &Ini, Snapshot *Into) {
     return Bytes;
 }
 
+// The snapshot of Path, valid until the next call; only the last file's is kept, since one of a
+// million entries takes about twice that file's size.
 const Snapshot &SnapshotOf(const std::string &Path) {
-    static std::map<std::string, Snapshot> Cache;
-    auto It = Cache.find(Path);
-    if (It != Cache.end()) return It->second;
-    Snapshot &Shot = Cache[Path];
+    static std::string CachedPath;
+    static Snapshot Shot;
+    if (Path == CachedPath) return Shot;
+    Shot = Snapshot();
+    CachedPath.clear();
     TBigIniFile Ini(Path);
     ReadEverything(Ini, &Shot);
     Ini.ReadStringList("Properties_Notes", Shot.Notes, "");
+    CachedPath = Path;
     return Shot;
 }
 
@@ -70,12 +74,10 @@ void StorageRead(benchmark::State &State, const std::string &Path) {
         TBigIniFile Ini(Path);
         benchmark::DoNotOptimize(&Ini);
     }
-    long Peak = bench::PeakMemoryOf([&] {
+    bench::ReportPeakMemory(State, Path, [&] {
         TBigIniFile Ini(Path);
         benchmark::DoNotOptimize(&Ini);
     });
-    State.counters["peak_x_file"] =
-        static_cast<double>(Peak) / static_cast<double>(std::filesystem::file_size(Path));
 }
 
 void StorageReadAll(benchmark::State &State, const std::string &Path) {
@@ -83,12 +85,10 @@ void StorageReadAll(benchmark::State &State, const std::string &Path) {
         TBigIniFile Ini(Path);
         benchmark::DoNotOptimize(ReadEverything(Ini, nullptr));
     }
-    long Peak = bench::PeakMemoryOf([&] {
+    bench::ReportPeakMemory(State, Path, [&] {
         TBigIniFile Ini(Path);
         benchmark::DoNotOptimize(ReadEverything(Ini, nullptr));
     });
-    State.counters["peak_x_file"] =
-        static_cast<double>(Peak) / static_cast<double>(std::filesystem::file_size(Path));
 }
 
 void StorageWriteAll(benchmark::State &State, const std::string &Path) {
@@ -120,11 +120,14 @@ void StorageUpdateFile(benchmark::State &State, const std::string &Path) {
 void StorageSave(benchmark::State &State, const std::string &Path) {
     const Snapshot &Shot = SnapshotOf(Path);
     std::string Copy = ScratchCopy(Path);
-    for (auto _ : State) {
+    auto Save = [&] {
         TBigIniFile Ini(Copy);
         WriteEverything(Ini, Shot);
         Ini.UpdateFile();
-    }
+    };
+    for (auto _ : State)
+        Save();
+    bench::ReportPeakMemory(State, Path, Save);
 }
 
 const bool Registered = [] {

@@ -28,6 +28,11 @@ if [ "${ZEL_WITH_WINDOWS:-0}" = 1 ]; then
   packages+=(g++-mingw-w64-x86-64-posix wine64 wine qt6-base-dev-tools dpkg-dev nsis xvfb xauth x11-utils
     xdotool)
 fi
+# The whole-process benchmark's comparison parser, peak memory and instruction counts (bench/whole.sh);
+# not used by CI.
+if [ "${ZEL_WITH_BENCH:-0}" = 1 ]; then
+  packages+=(libinih-dev valgrind time)
+fi
 # The Debian package's build and checks (scripts/test-package.sh).
 if [ "${ZEL_WITH_PACKAGE:-0}" = 1 ]; then
   packages+=(dpkg-dev lintian debootstrap)

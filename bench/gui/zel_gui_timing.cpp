@@ -1,6 +1,8 @@
 // Times the window's work on a large repository: opening it until the list is painted, sorting
-// by a column, finding keystroke by keystroke, Check Files and deleting the rows it selected. Runs on the
-// offscreen platform by default, with the configuration in a temporary folder.
+// by a column, finding keystroke by keystroke, Check Files and deleting the rows it selected (every
+// second row), then undoing that; ends with the window's peak memory. Runs on the offscreen
+// platform by default, with the configuration in a temporary folder. The budgets are those of
+// 100,000 entries, or of 1,000,000 for a file of more than 100,000.
 //
 //   zel-gui-timing [FILE.zel]     (default: the generated 100,000-entry bench file)
 #include "BenchCommon.h"
@@ -20,6 +22,7 @@
 #include <QTreeView>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -27,9 +30,22 @@
 #include <fstream>
 #include <functional>
 
+#include <sys/resource.h>
+
 namespace {
 
 int Failures = 0;
+
+// Seconds of wall-clock time each step may take.
+struct TBudgets {
+    double Open, Sort, FindOpen, Keystroke, CheckAllMissing, CheckHalfMissing, Delete, Undo;
+};
+const TBudgets Budgets100k = {1.5, 0.5, 0.5, 0.05, 0.5, 0.3, 0.5, 0.5};
+const TBudgets Budgets1M = {4.0, 2.0, 2.0, 0.2, 2.0, 2.0, 2.0, 2.0};
+
+const TBudgets &BudgetsFor(size_t Entries) {
+    return Entries > 100000 ? Budgets1M : Budgets100k;
+}
 
 struct TTiming {
     double Wall, Cpu;
@@ -98,12 +114,12 @@ void AnsweringYes(const std::function<void()> &Work) {
 
 // Types Text into the find bar a keystroke at a time, then takes the characters back one by one,
 // timing each keystroke until the list is painted; Esc closes the bar.
-void TimeFind(TfrmMain &W, const QString &Text) {
+void TimeFind(TfrmMain &W, const QString &Text, const TBudgets &Budget) {
     Report("find: Ctrl+F gathers the texts", Time([&]() {
                Trigger(W, "actEditFind");
                PaintList(W);
            }),
-           0.5);
+           Budget.FindOpen);
     auto *Edit = W.findChild<QLineEdit *>(QStringLiteral("txtFind"));
     auto Keystroke = [&](const QString &Typed, const char *Kind) {
         const TTiming T = Time([&]() {
@@ -111,7 +127,7 @@ void TimeFind(TfrmMain &W, const QString &Text) {
             PaintList(W);
         });
         const std::string Work = std::string("find: ") + Kind + " \"" + Typed.toStdString() + "\"";
-        Report(Work.c_str(), T, 0.05);
+        Report(Work.c_str(), T, Budget.Keystroke);
         std::printf("  (%d rows shown)\n", EntryList(W)->model()->rowCount());
     };
     for (int Length = 1; Length <= Text.size(); ++Length)
@@ -123,64 +139,64 @@ void TimeFind(TfrmMain &W, const QString &Text) {
                QCoreApplication::sendEvent(Edit, &Esc);
                PaintList(W);
            }),
-           0.05);
+           Budget.Keystroke);
 }
 
-// Gives every second entry an existing local file, the most scattered selection Check Files makes.
-// The texts stay folded for find, as the list keeps them after a find, and the list is painted
-// again, as it was before.
+// A folder beside the data files with an empty file "<I>.morvan" for every even I below Entries,
+// made once: half a million files take minutes to make and to remove again on a busy disk.
+std::string AlternateFilesFolder(size_t Entries) {
+    namespace fs = std::filesystem;
+    const fs::path Folder = fs::path(bench::DataFolder()) / ("local-files-" + std::to_string(Entries));
+    const fs::path Complete = Folder / "complete";
+    if (fs::exists(Complete)) return Folder.string();
+    fs::create_directories(Folder);
+    for (size_t I = 0; I < Entries; I += 2)
+        std::ofstream(Folder / (std::to_string(I) + ".morvan"));
+    std::ofstream(Complete).put('\n');
+    return Folder.string();
+}
+
+// Gives every entry a local file in Folder (AlternateFilesFolder) of which every second one exists,
+// the most scattered selection Check Files makes. The texts stay folded for find, as the list
+// keeps them after a find, and the list is painted again, as it was before.
 void AlternateLocalFiles(TfrmMain &W, const std::string &Folder) {
     std::vector<TRepositoryEntry> Entries = W.Document().Entries();
-    for (size_t I = 0; I < Entries.size(); ++I) {
+    for (size_t I = 0; I < Entries.size(); ++I)
         Entries[I].LocalFile = Folder + "/" + std::to_string(I) + ".morvan";
-        if (I % 2 == 0) std::ofstream(Entries[I].LocalFile).put('x');
-    }
     EntryModel(W)->ReplaceEntries(std::move(Entries));
     EntryModel(W)->FoldTexts();
     PaintList(W);
 }
 
-} // namespace
+// Saves Entries in their order to Path, as this editor saves a list sorted that way.
+void SaveInOrder(const std::vector<TRepositoryEntry> &Entries, const QString &Path) {
+    TRepositoryDocument Copy;
+    for (const TRepositoryEntry &Entry : Entries)
+        Copy.AddEntry(Entry);
+    Copy.SaveRepository(S(Path));
+}
 
-int main(int argc, char **argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QTemporaryDir Scratch;
-    setenv("XDG_CONFIG_HOME", (Scratch.path() + "/config").toLocal8Bit().constData(), 1);
-    QApplication App(argc, argv);
-    const QString File = argc > 1 ? QString::fromLocal8Bit(argv[1]) : Q(bench::DataFile(100000, false));
+// The parts of opening, without a window: the document's load and the model's first sort; saves
+// the entries in Title order to Sorted. Returns the number of entries.
+size_t TimeOpeningParts(const QString &File, const QString &Scratch, const QString &Sorted) {
+    TDocumentEnvironment Environment;
+    Environment.ConfigFile = (Scratch + "/parts.cfg").toStdString();
+    TRepositoryDocument Document(Environment);
+    const TTiming Load = Time([&]() { Document.LoadRepository(S(File)); });
+    std::printf("%-40s %7.3f s  (cpu %6.3f s)\n", "  part: load into the document", Load.Wall, Load.Cpu);
+    const size_t Entries = Document.Entries().size();
+    std::vector<TRepositoryEntry> Shown;
+    TEntryListModel Model(Shown);
+    const TTiming Sort = Time([&]() { Model.ReplaceEntries(std::move(Document.EntryStore())); });
+    std::printf("%-40s %7.3f s  (cpu %6.3f s)\n", "  part: model sorted by Title", Sort.Wall, Sort.Cpu);
+    SaveInOrder(Shown, Sorted);
+    const TTiming Summary = Time([&]() { Model.sort(TEntryListModel::colSummary); });
+    std::printf("%-40s %7.3f s  (cpu %6.3f s)\n", "  part: model sorted by Summary", Summary.Wall,
+                Summary.Cpu);
+    return Entries;
+}
 
-    {
-        // The parts of opening, without a window: the document's load and the model's first sort.
-        TDocumentEnvironment Environment;
-        Environment.ConfigFile = (Scratch.path() + "/parts.cfg").toStdString();
-        TRepositoryDocument Document(Environment);
-        const TTiming Load = Time([&]() { Document.LoadRepository(S(File)); });
-        std::printf("%-40s %7.3f s  (cpu %6.3f s)\n", "  part: load into the document", Load.Wall, Load.Cpu);
-        std::vector<TRepositoryEntry> Shown;
-        TEntryListModel Model(Shown);
-        const TTiming Sort = Time([&]() { Model.ReplaceEntries(std::move(Document.EntryStore())); });
-        std::printf("%-40s %7.3f s  (cpu %6.3f s)\n", "  part: model sorted by Title", Sort.Wall, Sort.Cpu);
-        const TTiming Summary = Time([&]() { Model.sort(TEntryListModel::colSummary); });
-        std::printf("%-40s %7.3f s  (cpu %6.3f s)\n", "  part: model sorted by Summary", Summary.Wall,
-                    Summary.Cpu);
-    }
-
-    TMainWindowOptions Options;
-    Options.ProgramFolder = Scratch.path() + "/program/";
-    Options.Arguments = {File};
-    std::unique_ptr<TfrmMain> W;
-    const TTiming Open = Time([&]() { W = OpenWindow(Options); });
-    std::printf("%d entries in %s\n", EntryModel(*W)->rowCount(), qPrintable(File));
-    Report("open the file and show the list", Open, 1.5);
-    // A file as this editor saves it: in the order shown, here by Title.
-    const QString Sorted = Scratch.path() + "/sorted.zel";
-    {
-        TRepositoryDocument Copy;
-        for (const TRepositoryEntry &Entry : W->Document().Entries())
-            Copy.AddEntry(Entry);
-        Copy.SaveRepository(S(Sorted));
-    }
-
+void TimeSorts(TfrmMain &W, const TBudgets &Budget) {
     const struct {
         const char *Name;
         int Column;
@@ -191,56 +207,103 @@ int main(int argc, char **argv) {
         {"sort by Title, descending", TEntryListModel::colTitle, Qt::DescendingOrder},
         {"sort by Title, descending, again", TEntryListModel::colTitle, Qt::DescendingOrder},
     };
-    for (const auto &S : Sorts)
-        Report(S.Name, Time([&]() {
-                   EntryList(*W)->sortByColumn(S.Column, S.Order);
-                   PaintList(*W);
+    for (const auto &Step : Sorts)
+        Report(Step.Name, Time([&]() {
+                   EntryList(W)->sortByColumn(Step.Column, Step.Order);
+                   PaintList(W);
                }),
-               0.5);
+               Budget.Sort);
 
-    EntryList(*W)->selectAll();
+    EntryList(W)->selectAll();
     Report("sort by Author with every row selected", Time([&]() {
-               EntryList(*W)->sortByColumn(TEntryListModel::colAuthor, Qt::AscendingOrder);
-               PaintList(*W);
+               EntryList(W)->sortByColumn(TEntryListModel::colAuthor, Qt::AscendingOrder);
+               PaintList(W);
            }),
-           0.5);
+           Budget.Sort);
+}
 
-    TimeFind(*W, QStringLiteral("Read Kra"));
-
-    Report("Check Files, every file missing", Time([&]() {
-               Trigger(*W, "actToolsCheckFiles");
-               PaintList(*W);
+void TimeCheckFiles(TfrmMain &W, const char *Name, double Budget) {
+    Report(Name, Time([&]() {
+               Trigger(W, "actToolsCheckFiles");
+               PaintList(W);
            }),
-           0.5);
+           Budget);
+}
 
-    QTemporaryDir Files;
-    AlternateLocalFiles(*W, Files.path().toStdString());
-    Report("Check Files, every second file missing", Time([&]() {
-               Trigger(*W, "actToolsCheckFiles");
-               PaintList(*W);
-           }),
-           0.3);
-    std::printf("  (%zu rows selected)\n", W->SelectedRows().size());
-
+// Deletes the selected rows and undoes that.
+void TimeDeleteUndo(TfrmMain &W, const TBudgets &Budget) {
     AnsweringYes([&]() {
         Report("Delete the selected rows", Time([&]() {
-                   Trigger(*W, "actContentDelete");
-                   PaintList(*W);
+                   Trigger(W, "actContentDelete");
+                   PaintList(W);
                }),
-               0.5);
+               Budget.Delete);
     });
-    std::printf("  (%d rows left)\n", EntryModel(*W)->rowCount());
+    std::printf("  (%d rows left)\n", EntryModel(W)->rowCount());
     Report("Undo the deletion", Time([&]() {
-               Trigger(*W, "actEditUndo");
-               PaintList(*W);
+               Trigger(W, "actEditUndo");
+               PaintList(W);
            }),
-           0.5);
-    std::printf("  (%d rows)\n", EntryModel(*W)->rowCount());
+           Budget.Undo);
+    std::printf("  (%d rows)\n", EntryModel(W)->rowCount());
+}
 
+// The process's peak resident memory (getrusage) since the last bench::ResetPeakMemory, or since
+// it started where that cannot reset it.
+double PeakMemory() {
+    rusage Usage{};
+    getrusage(RUSAGE_SELF, &Usage);
+    return static_cast<double>(Usage.ru_maxrss) * 1024.0;
+}
+
+void ReportPeakMemory(double Peak, const QString &File, bool Reset) {
+    const double Size = static_cast<double>(std::filesystem::file_size(std::filesystem::u8path(S(File))));
+    std::printf("%-40s %7.0f MB (%.1fx the file of %.0f MB)\n",
+                Reset ? "peak memory of the window" : "peak memory of the process", Peak / 1e6, Peak / Size,
+                Size / 1e6);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each step as it ends, also into a file
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QTemporaryDir Scratch;
+    setenv("XDG_CONFIG_HOME", (Scratch.path() + "/config").toLocal8Bit().constData(), 1);
+    QApplication App(argc, argv);
+    const QString File =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : Q(bench::DataFile(100000, bench::TDataKind::InOrder));
+    const QString Sorted = Scratch.path() + "/sorted.zel";
+
+    const size_t Entries = TimeOpeningParts(File, Scratch.path(), Sorted);
+    const TBudgets &Budget = BudgetsFor(Entries);
+    std::printf("budgets of %s entries\n", &Budget == &Budgets1M ? "1,000,000" : "100,000");
+
+    // The peak memory counts the window's work alone: not the load above, nor the copy of the
+    // entries that gives every second one a file.
+    const bool Reset = bench::ResetPeakMemory();
+    TMainWindowOptions Options;
+    Options.ProgramFolder = Scratch.path() + "/program/";
+    Options.Arguments = {File};
+    std::unique_ptr<TfrmMain> W;
+    const TTiming Open = Time([&]() { W = OpenWindow(Options); });
+    std::printf("%d entries in %s\n", EntryModel(*W)->rowCount(), qPrintable(File));
+    Report("open the file and show the list", Open, Budget.Open);
+    TimeSorts(*W, Budget);
+    TimeFind(*W, QStringLiteral("Read Kra"), Budget);
+    TimeCheckFiles(*W, "Check Files, every file missing", Budget.CheckAllMissing);
+    const double Peak = PeakMemory();
+
+    AlternateLocalFiles(*W, AlternateFilesFolder(Entries));
+    if (Reset) bench::ResetPeakMemory();
+    TimeCheckFiles(*W, "Check Files, every second file missing", Budget.CheckHalfMissing);
+    std::printf("  (%zu rows selected)\n", W->SelectedRows().size());
+    TimeDeleteUndo(*W, Budget);
     W->findChild<QUndoStack *>(QStringLiteral("FUndo"))->setClean();
     W.reset();
     Options.Arguments = {Sorted};
-    Report("open a file saved in Title order", Time([&]() { W = OpenWindow(Options); }), 1.5);
+    Report("open a file saved in Title order", Time([&]() { W = OpenWindow(Options); }), Budget.Open);
     W.reset();
+    ReportPeakMemory(std::max(Peak, PeakMemory()), File, Reset);
     return Failures == 0 ? 0 : 1;
 }

@@ -35,7 +35,7 @@ TRepositoryEntry AddEntryFromFields(const TRepositoryEntry &Fields, const TOptio
     TRepositoryEntry Entry;
     Entry.GUID = ShellHelpers::NewGUIDText();
     SetDialogTexts(Entry, Fields);
-    const std::string &FileName = Fields.LocalFile;
+    const std::string FileName = Fields.LocalFile.Str();
     // A file that already lies in the local repository was put there by the dialog's Browse and
     // Read; copying it again would leave a second, twice-cleaned copy beside it.
     if (Options.CopyToRepository && !FileName.empty() &&
@@ -50,7 +50,7 @@ TRepositoryEntry AddEntryFromFields(const TRepositoryEntry &Fields, const TOptio
 
 void ApplyEditFields(TRepositoryEntry &Entry, const TRepositoryEntry &Fields, const TOptions &Options) {
     SetDialogTexts(Entry, Fields);
-    Entry.LocalFile = EntryLocalFile(Options, Fields.LocalFile);
+    Entry.LocalFile = EntryLocalFile(Options, Fields.LocalFile.Str());
     const TEntryIcon Icon = EntryIcon(Fields.LocalFile);
     if (Icon != TEntryIcon::None) Entry.EntryIcon = Icon;
 }
@@ -104,17 +104,17 @@ public:
     }
 
     // Whether the LocalFile of the Index-th entry given to the constructor (Path) exists.
-    bool Exists(size_t Index, const std::string &Path) {
+    bool Exists(size_t Index, std::string_view Path) {
         const TFile &File = FFiles[Index];
         if (!File.Folder) return false;
         TFolder &Folder = *File.Folder;
-        if (File.Length == 0 || Folder.Uses < ListingThreshold) return FileExists(Path);
-        if (!Folder.Tried) List(Path.substr(0, DocumentFiles::FileNameStart(Path)), Folder);
+        if (File.Length == 0 || Folder.Uses < ListingThreshold) return FileExists(std::string(Path));
+        if (!Folder.Tried) List(std::string(Path.substr(0, DocumentFiles::FileNameStart(Path))), Folder);
         switch (Folder.State) {
         case TFolderState::Missing:
             return false;
         case TFolderState::Unlisted:
-            return FileExists(Path);
+            return FileExists(std::string(Path));
         case TFolderState::Listed:
             break;
         }
@@ -128,7 +128,7 @@ public:
             Spelled = true;
         }
         // A file system that ignores letter case may still find it under this spelling.
-        return Spelled && FileExists(Path);
+        return Spelled && FileExists(std::string(Path));
     }
 
 private:

@@ -2,28 +2,40 @@
 // format, the entry list, the entry dialog, the import and the command line all follow.
 #pragma once
 
+#include "uEntryText.h"
 #include "uFileKinds.h"
 
 #include <cstddef>
 #include <iterator>
+#include <memory>
 #include <string>
 
 // The six texts that describe an entry; a script's Properties section holds them under the same
 // keys, and the entry dialog shows them.
 struct TDescriptiveTexts {
-    std::string Title, Author, Subject, Summary, Category, SubCategory;
+    TEntryText Title, Author, Subject, Summary, Category, SubCategory;
 };
 
 // An entry of a repository. The entry dialog edits one too: there LocalFile is the file the dialog
 // names, from which Add and Edit make the LocalFile they record.
+// A load makes its entries' texts views of the file's bytes, which each entry keeps alive in Keep;
+// a copy of the entry shares them, and a text set later owns its bytes.
 struct TRepositoryEntry : TDescriptiveTexts {
-    std::string URL, LocalFile, GUID;
+    TEntryText URL, LocalFile, GUID;
     TEntryIcon EntryIcon = TEntryIcon::None;
+    std::shared_ptr<const void> Keep;
+
+    TRepositoryEntry() = default;
+    TRepositoryEntry(const TRepositoryEntry &Other);
+    TRepositoryEntry(TRepositoryEntry &&Other) noexcept;
+    TRepositoryEntry &operator=(const TRepositoryEntry &Other);
+    TRepositoryEntry &operator=(TRepositoryEntry &&Other) noexcept;
+    ~TRepositoryEntry() = default;
 };
 
 // One text field of an entry.
 struct TEntryField {
-    std::string TRepositoryEntry::*Member;
+    TEntryText TRepositoryEntry::*Member;
     const char *Key;     // in the entry's section of a repository file; --list prints in this order
     const char *Default; // what a load gives when the file lacks the key
     const char *Caption; // the entry list's column, nullptr for none
@@ -57,7 +69,7 @@ constexpr int EntryColumnCount() {
 }
 
 // The position of Member in EntryFields.
-constexpr std::size_t EntryFieldIndex(std::string TRepositoryEntry::*Member) {
+constexpr std::size_t EntryFieldIndex(TEntryText TRepositoryEntry::*Member) {
     std::size_t I = 0;
     while (I < EntryFieldCount && EntryFields[I].Member != Member)
         ++I;

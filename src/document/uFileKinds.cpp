@@ -8,15 +8,15 @@
 namespace {
 
 // The extension of the file-name part, dot included; empty when that part has no dot.
-std::string_view Extension(const std::string &Path) {
-    const std::string_view Name = std::string_view(Path).substr(DocumentFiles::FileNameStart(Path));
+std::string_view Extension(std::string_view Path) {
+    const std::string_view Name = Path.substr(DocumentFiles::FileNameStart(Path));
     const size_t Dot = Name.rfind('.');
     return Dot == std::string_view::npos ? std::string_view() : Name.substr(Dot);
 }
 
 } // namespace
 
-TScriptFileKind ScriptFileKind(const std::string &Path) {
+TScriptFileKind ScriptFileKind(std::string_view Path) {
     const std::string_view Ext = Extension(Path);
     if (AsciiText::SameText(Ext, ".morvan")) return TScriptFileKind::MorvanScript;
     if (AsciiText::SameText(Ext, ".quillet")) return TScriptFileKind::QuilletScript;
@@ -25,7 +25,7 @@ TScriptFileKind ScriptFileKind(const std::string &Path) {
     return TScriptFileKind::OtherFile;
 }
 
-TEntryIcon EntryIcon(const std::string &Path) {
+TEntryIcon EntryIcon(std::string_view Path) {
     switch (ScriptFileKind(Path)) {
     case TScriptFileKind::MorvanScript:
         return TEntryIcon::MorvanScript;

@@ -2,7 +2,7 @@
 // for each.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 enum class TScriptFileKind { MorvanScript, QuilletScript, VexaProject, ZipArchive, OtherFile };
 
@@ -11,6 +11,6 @@ enum class TScriptFileKind { MorvanScript, QuilletScript, VexaProject, ZipArchiv
 enum class TEntryIcon { None = -1, MorvanScript = 0, VexaProject = 1, ZipArchive = 2 };
 
 // The kind by the extension of the file-name part, without regard to case.
-TScriptFileKind ScriptFileKind(const std::string &Path);
+TScriptFileKind ScriptFileKind(std::string_view Path);
 
-TEntryIcon EntryIcon(const std::string &Path); // TEntryIcon::None for other kinds
+TEntryIcon EntryIcon(std::string_view Path); // TEntryIcon::None for other kinds

@@ -65,6 +65,17 @@ void TRepositoryDocument::ReplaceEntries(std::vector<TRepositoryEntry> Entries) 
         FEntries = std::move(Entries);
 }
 
+void TRepositoryDocument::SetProperties(TRepositoryProperties Properties) {
+    for (std::string *Text :
+         {&Properties.Title, &Properties.Owner, &Properties.Category, &Properties.SubCategory,
+          &Properties.Summary, &Properties.Subject, &Properties.CreatedOnVerbatim, &Properties.Tags,
+          &Properties.Website, &Properties.EMail})
+        MakeOneLine(*Text);
+    for (std::string &Note : Properties.Notes)
+        MakeOneLine(Note);
+    fProperties = std::move(Properties);
+}
+
 void TRepositoryDocument::ResetToNew() {
     FFileName.clear();
     ReplaceEntries({});
@@ -78,6 +89,8 @@ void TRepositoryDocument::ResetToNew() {
     fProperties.CreatedOnIsVerbatim = false;
     LoadFindings = {};
     FSavedGUIDs.clear();
+    FLoadedBytes.reset();
+    FLoadedSize = 0;
     FModified = false;
 }
 
@@ -138,7 +151,7 @@ void TRepositoryDocument::EraseDeletedSections(TBigIniFile &Ini) const {
     std::set_difference(FSavedGUIDs.begin(), FSavedGUIDs.end(), Now.begin(), Now.end(),
                         std::back_inserter(Deleted));
     if (Deleted.empty()) return;
-    // The entries a load of the file makes, as TStagedEntries reads them: the first section that
+    // The entries a load of the file makes, as ReadEntries reads them: the first section that
     // Content names for each GUID; a repeat, or a section without a GUID, was never an entry.
     std::vector<std::string> Sections;
     Ini.ReadStringList(ContentSection, Sections, "");
@@ -157,7 +170,7 @@ void TRepositoryDocument::EraseDeletedSections(TBigIniFile &Ini) const {
 }
 
 void TRepositoryDocument::ReadFile() {
-    TStagedEntries Staged;
+    std::vector<TRepositoryEntry> Read;
     {
         TBigIniFile Ini(FFileName);
         LoadFindings.SectionCount = Ini.SectionCount();
@@ -165,13 +178,13 @@ void TRepositoryDocument::ReadFile() {
             Ini.SectionExists(ContentSection) || Ini.SectionExists(PropertiesSection);
         LoadFindings.DroppedBytes = Ini.DroppedBytes();
         LoadFindings.HeldNul = Ini.HeldNul();
-        Staged.Read(Ini);
+        ReadEntries(Ini, Read);
+        FLoadedBytes = Ini.SharedBuffer();
+        FLoadedSize = Ini.BufferSize();
         ReadProperties(Ini);
         fProperties.Notes.clear();
         Ini.ReadStringList(NotesSection, fProperties.Notes, "");
     }
-    std::vector<TRepositoryEntry> Read;
-    Staged.MoveInto(Read);
     ReplaceEntries(std::move(Read));
 }
 
@@ -213,6 +226,9 @@ void TRepositoryDocument::SaveRepository(const std::string &FileName) {
         throw std::system_error(std::make_error_code(std::errc::invalid_argument),
                                 "Cannot save the repository: no file name given");
     WriteFile(FileName);
+    // The file holds other bytes now; the entries keep theirs alive for as long as they view them.
+    FLoadedBytes.reset();
+    FLoadedSize = 0;
     FFileName = FileName;
     RememberSavedEntries();
     RecordRecentFile(FFileName);
@@ -227,17 +243,20 @@ void TRepositoryDocument::WriteFile(const std::string &FileName) const {
     const bool OwnFile =
         !FFileName.empty() && std::filesystem::equivalent(std::filesystem::u8path(FFileName),
                                                           std::filesystem::u8path(FileName), Error);
-    std::unique_ptr<TBigIniFile> Opened =
-        OwnFile ? std::make_unique<TBigIniFile>(FileName)
-                : std::make_unique<TBigIniFile>(FileName, TBigIniFile::TStart::Empty);
+    std::unique_ptr<TBigIniFile> Opened;
+    if (!OwnFile)
+        Opened = std::make_unique<TBigIniFile>(FileName, TBigIniFile::TStart::Empty);
+    else if (FLoadedBytes && TBigIniFile::FileHolds(FileName, FLoadedBytes.get(), FLoadedSize))
+        Opened = std::make_unique<TBigIniFile>(FileName, FLoadedBytes, FLoadedSize);
+    else
+        Opened = std::make_unique<TBigIniFile>(FileName);
     TBigIniFile &Ini = *Opened;
     if (OwnFile) EraseDeletedSections(Ini);
     WriteEntries(Ini, FEntries);
 
     const TRepositoryProperties &P = fProperties;
-    std::string Scratch;
     auto Write = [&](const char *Key, const std::string &Value) {
-        Ini.WriteString(PropertiesSection, Key, std::string(OneLine(Value, Scratch)));
+        Ini.WriteString(PropertiesSection, Key, Value);
     };
     Write("Title", P.Title);
     Write("Owner", P.Owner);
@@ -251,12 +270,7 @@ void TRepositoryDocument::WriteFile(const std::string &FileName) const {
     Write("CreatedOn", CreatedOnText());
     Write("ModifiedOn", DateTimeToText(Now(), Env.Format));
 
-    std::vector<std::string> NoteScratch(P.Notes.size());
-    std::vector<std::string_view> Notes;
-    Notes.reserve(P.Notes.size());
-    for (std::size_t I = 0; I < P.Notes.size(); ++I)
-        Notes.push_back(OneLine(P.Notes[I], NoteScratch[I]));
-    Ini.ReplaceStringViewList(NotesSection, Notes);
+    Ini.ReplaceStringViewList(NotesSection, {P.Notes.begin(), P.Notes.end()});
     Ini.UpdateFile();
 }
 

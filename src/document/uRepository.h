@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,9 @@ public:
 
     // Appends Entry to the entries (an import outside the window) and marks the document modified.
     void AddEntry(TRepositoryEntry Entry);
-    void SetProperties(TRepositoryProperties Properties) { fProperties = std::move(Properties); }
+    // Takes Properties, each text made one line of the file (MakeOneLine), so that the save writes
+    // them as they stand.
+    void SetProperties(TRepositoryProperties Properties);
 
     // The entries, for the one owner that changes them from then on and tells its views as it does
     // (the window's list model), which also sets EntriesReplaced. Nothing else changes them but
@@ -142,6 +145,10 @@ private:
     TRepositoryProperties fProperties;
     // The folded hashes of the GUIDs of the entries as last loaded or saved, sorted.
     std::vector<std::uint64_t> FSavedGUIDs;
+    // The bytes of the file as the last load read them, until a save changes the file: a save over
+    // it parses them again instead of reading a second copy while the entries still view these.
+    std::shared_ptr<const char[]> FLoadedBytes;
+    std::size_t FLoadedSize = 0;
 };
 
 // Puts FileName at the top of the numbered list Section of ConfigFile, keeping at most MaxCount

@@ -146,7 +146,7 @@ bool ReadScriptFields(TRepositoryEntry &Fields, const std::string &Path, TImport
             Warn(std::string(CopyFailedMessage) + "\n" + Failure);
     }
     // A drop judges the copy; the dialog judges the file the user chose.
-    const std::string Examined = Variant == TImportVariant::Import ? Fields.LocalFile : Path;
+    const std::string Examined = Variant == TImportVariant::Import ? Fields.LocalFile.Str() : Path;
     return SetScriptTexts(Fields, Examined, Variant, Options.URLRoot, LoginName);
 }
 

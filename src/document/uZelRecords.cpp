@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <iterator>
 #include <string>
 
@@ -30,17 +29,65 @@ const TRecordLayout &EntryLayout() {
 
 } // namespace
 
-std::string_view OneLine(std::string_view Text, std::string &Scratch) {
-    if (!AsciiText::HasLineEnd(Text)) return Text;
-    Scratch.assign(Text);
-    std::replace_if(
-        Scratch.begin(), Scratch.end(), [](char C) { return C == '\r' || C == '\n'; }, ' ');
-    return Scratch;
+namespace {
+
+// Makes the entries from the values ReadRecords gives: views of the file's bytes or of the
+// defaults, which last as long as the program; any other value is copied.
+class TEntryMaker {
+public:
+    TEntryMaker(TBigIniFile &Ini, std::vector<TRepositoryEntry> &Entries)
+        : FIni(Ini), FEntries(Entries), FKeep(Ini.SharedBuffer()), FFirst(Entries.size()) {}
+    void Make(const TRecordValues &Values) {
+        TRepositoryEntry &Entry = FEntries.emplace_back();
+        for (std::size_t K = 0; K < EntryFieldCount; ++K) {
+            const std::string_view Value = Values[K];
+            TEntryText &Text = Entry.*EntryFields[K].Member;
+            if (FIni.InBuffer(Value))
+                Text.SetView(Value);
+            else if (Value.data() == EntryLayout()[K].Default.data())
+                Text.SetView(EntryFields[K].Default);
+            else
+                Text = Value;
+        }
+        Entry.EntryIcon = EntryIcon(Entry.LocalFile);
+        Entry.Keep = FKeep;
+    }
+    // Forgets the entries made so far.
+    void Drop() { FEntries.resize(FFirst); }
+
+private:
+    TBigIniFile &FIni;
+    std::vector<TRepositoryEntry> &FEntries;
+    std::shared_ptr<const void> FKeep;
+    std::size_t FFirst;
+};
+
+// ReadEntries for a file in which some GUID is not the name of the section that holds it: repeats
+// are found by comparing the GUIDs themselves.
+void ReadComparingGUIDs(TBigIniFile &Ini, const std::vector<std::string_view> &Sections, TEntryMaker &Maker) {
+    std::vector<std::string_view> GUIDs;
+    GUIDs.reserve(Sections.size());
+    IniText::TFoldIndex<std::uint32_t> Seen; // 1 + position in GUIDs
+    Seen.Reserve(Sections.size());
+    auto GUIDAt = [&GUIDs](std::uint32_t Ref) { return GUIDs[Ref - 1]; };
+    Ini.ReadRecords(Sections, EntryLayout(), [&](std::size_t, const TRecordValues &Values) {
+        const std::string_view GUID = Values[GUIDField];
+        if (GUID.empty()) return;
+        const std::uint64_t Hash = IniText::FoldHash(GUID);
+        if (Seen.Find(GUID, Hash, GUIDAt)) return;
+        GUIDs.push_back(GUID);
+        Seen.Insert(static_cast<std::uint32_t>(GUIDs.size()), Hash);
+        Maker.Make(Values);
+    });
 }
 
-void TStagedEntries::Read(TBigIniFile &Ini) {
+} // namespace
+
+void ReadEntries(TBigIniFile &Ini, std::vector<TRepositoryEntry> &Entries) {
     std::vector<std::string_view> Sections;
     Ini.ReadStringList(ContentSection, Sections);
+    Entries.reserve(Entries.size() + Sections.size());
+    TEntryMaker Maker(Ini, Entries);
     // Section names ignore case, so two GUIDs that differ only in case would share one section.
     // Where every entry's GUID names its own section (as every save writes it), skipping the
     // sections met before is the same as skipping repeated GUIDs, and needs no set of them.
@@ -54,87 +101,22 @@ void TStagedEntries::Read(TBigIniFile &Ini) {
                 OwnSections = false;
                 return;
             }
-            for (std::string_view Value : Values)
-                Add(Value);
-            ++Count;
+            Maker.Make(Values);
         },
         TBigIniFile::TRepeats::Skip);
     if (OwnSections) return;
-    Blocks.clear();
-    Count = 0;
-    ReadComparingGUIDs(Ini, Sections);
-}
-
-void TStagedEntries::ReadComparingGUIDs(TBigIniFile &Ini, const std::vector<std::string_view> &Sections) {
-    std::vector<std::string_view> GUIDs;
-    GUIDs.reserve(Sections.size());
-    IniText::TFoldIndex<std::uint32_t> Seen; // 1 + position in GUIDs
-    Seen.Reserve(Sections.size());
-    auto GUIDAt = [&GUIDs](std::uint32_t Ref) { return GUIDs[Ref - 1]; };
-    Ini.ReadRecords(Sections, EntryLayout(), [&](std::size_t, const TRecordValues &Values) {
-        const std::string_view GUID = Values[GUIDField];
-        if (GUID.empty()) return;
-        const std::uint64_t Hash = IniText::FoldHash(GUID);
-        if (Seen.Find(GUID, Hash, GUIDAt)) return;
-        GUIDs.push_back(GUID);
-        Seen.Insert(static_cast<std::uint32_t>(GUIDs.size()), Hash);
-        for (std::string_view Value : Values)
-            Add(Value);
-        ++Count;
-    });
-}
-
-void TStagedEntries::MoveInto(std::vector<TRepositoryEntry> &Entries) {
-    Entries.reserve(Entries.size() + Count);
-    std::size_t Index = 0, Pos = 0;
-    auto Take = [&] {
-        while (Pos >= Blocks[Index].Size) {
-            Blocks[Index++].Data.reset();
-            Pos = 0;
-        }
-        const char *Start = Blocks[Index].Data.get() + Pos;
-        std::uint32_t Size;
-        std::memcpy(&Size, Start, sizeof Size);
-        Pos += sizeof Size + Size;
-        return std::string(Start + sizeof Size, Size);
-    };
-    for (std::size_t I = 0; I < Count; ++I) {
-        TRepositoryEntry &Entry = Entries.emplace_back();
-        for (const TEntryField &F : EntryFields)
-            Entry.*F.Member = Take();
-        Entry.EntryIcon = EntryIcon(Entry.LocalFile);
-    }
-    Blocks.clear();
-    Count = 0;
-}
-
-void TStagedEntries::Add(std::string_view Text) {
-    // A value is one line of a file held in memory, so its length fits.
-    const std::uint32_t Size = static_cast<std::uint32_t>(Text.size());
-    const std::size_t Need = sizeof Size + Text.size();
-    if (Blocks.empty() || Blocks.back().Capacity - Blocks.back().Size < Need) {
-        const std::size_t Capacity = std::max(BlockSize, Need);
-        Blocks.push_back({std::unique_ptr<char[]>(new char[Capacity]), 0, Capacity});
-    }
-    TBlock &B = Blocks.back();
-    std::memcpy(B.Data.get() + B.Size, &Size, sizeof Size);
-    std::memcpy(B.Data.get() + B.Size + sizeof Size, Text.data(), Text.size());
-    B.Size += Need;
+    Maker.Drop();
+    ReadComparingGUIDs(Ini, Sections, Maker);
 }
 
 void WriteEntries(TBigIniFile &Ini, const std::vector<TRepositoryEntry> &Entries) {
     std::vector<std::string_view> Content;
     Content.reserve(Entries.size());
-    std::deque<std::string> MendedGUIDs;
-    for (const TRepositoryEntry &Entry : Entries) {
-        std::string Scratch;
-        Content.push_back(OneLine(Entry.GUID, Scratch));
-        if (!Scratch.empty()) Content.back() = MendedGUIDs.emplace_back(std::move(Scratch));
-    }
-    std::string Scratch[std::size(EntryFields)];
+    for (const TRepositoryEntry &Entry : Entries)
+        Content.push_back(Entry.GUID);
     Ini.WriteRecords(Content, EntryLayout(), [&](std::size_t I, TRecordValues &Values) {
         for (std::size_t K = 0; K < EntryFieldCount; ++K)
-            Values[K] = K == GUIDField ? Content[I] : OneLine(Entries[I].*EntryFields[K].Member, Scratch[K]);
+            Values[K] = Entries[I].*EntryFields[K].Member;
     });
     Ini.ReplaceStringViewList(ContentSection, Content);
 }

@@ -72,6 +72,13 @@ TBigIniFile::TBigIniFile(const std::string &FileName, TStart)
     : FFileName(FileName), FSections(std::make_unique<TSectionList>()),
       FTexts(std::make_unique<IniText::TTextStore>()) {}
 
+TBigIniFile::TBigIniFile(const std::string &FileName, std::shared_ptr<const char[]> Bytes, std::size_t Size)
+    : FFileName(FileName), FSections(std::make_unique<TSectionList>()), FBuffer(std::move(Bytes)),
+      FBufferSize(Size), FTexts(std::make_unique<IniText::TTextStore>()) {
+    Parse(FBuffer.get(), FBufferSize);
+    FModified = false;
+}
+
 TBigIniFile::~TBigIniFile() {
     try {
         UpdateFile();

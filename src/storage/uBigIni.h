@@ -57,6 +57,9 @@ public:
     // (nothing of it is read or merged).
     enum class TStart { Empty };
     TBigIniFile(const std::string &FileName, TStart);
+    // The document that Bytes (Size of them) hold, which are what FileName held when an earlier
+    // engine read it (its SharedBuffer); UpdateFile writes to FileName. Nothing is read.
+    TBigIniFile(const std::string &FileName, std::shared_ptr<const char[]> Bytes, std::size_t Size);
     // Writes pending changes as a last resort and swallows a failure: call UpdateFile first.
     virtual ~TBigIniFile();
     TBigIniFile(const TBigIniFile &) = delete;
@@ -115,6 +118,20 @@ public:
     bool Modified() const;
     const std::string &FileName() const;
 
+    // The bytes of the file as read (BufferSize() of them), shared: views into them (of
+    // ReadRecords, FindValue and the lists, for lines no change has replaced) stay valid as long
+    // as the caller keeps this.
+    std::shared_ptr<const char[]> SharedBuffer() const { return FBuffer; }
+    std::size_t BufferSize() const { return FBufferSize; }
+    // Whether the file FileName holds exactly the Size bytes of Data: read and compared a piece at
+    // a time, so the check costs no copy of the file. False when it cannot be read.
+    static bool FileHolds(const std::string &FileName, const char *Data, std::size_t Size);
+    // Whether Text lies in those bytes.
+    bool InBuffer(std::string_view Text) const {
+        const char *Start = FBuffer.get();
+        return Start && Text.data() >= Start && Text.data() + Text.size() <= Start + FBufferSize;
+    }
+
     // What the read met besides sections and their lines: the bytes of the lines it kept in no
     // section (before the first section, or in a repeated one, its name included), and whether the
     // text held a NUL byte, which INI text never does.
@@ -151,6 +168,7 @@ private:
     bool FHeldNul = false;
     std::size_t FDroppedBytes = 0;
     std::unique_ptr<TSectionList> FSections;
-    std::unique_ptr<char[]> FBuffer;             // the file as read; unchanged lines point into it
+    std::shared_ptr<const char[]> FBuffer; // the file as read; unchanged lines point into it
+    std::size_t FBufferSize = 0;
     std::unique_ptr<IniText::TTextStore> FTexts; // the names and lines made since
 };

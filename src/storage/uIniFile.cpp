@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -42,7 +43,27 @@ void TBigIniFile::ReadFile() {
         Size += static_cast<std::size_t>(Got);
     }
     FBuffer = std::move(Buffer);
+    FBufferSize = Size;
     Parse(FBuffer.get(), Size);
+}
+
+bool TBigIniFile::FileHolds(const std::string &FileName, const char *Data, std::size_t Size) {
+    TFileStat Info;
+    if (StatFile(FileName, Info) != 0 || !Info.Regular || Info.Size != Size) return false;
+    TFd File{OpenToRead(FileName)};
+    if (File.Fd < 0) return false;
+    constexpr std::size_t PieceSize = 1 << 20;
+    std::unique_ptr<char[]> Piece(new char[PieceSize]);
+    std::size_t Compared = 0;
+    for (;;) {
+        long Got = ReadSome(File.Fd, Piece.get(), PieceSize);
+        if (Got < 0 && errno == EINTR) continue;
+        if (Got < 0) return false;
+        if (Got == 0) return Compared == Size;
+        const std::size_t N = static_cast<std::size_t>(Got);
+        if (N > Size - Compared || std::memcmp(Piece.get(), Data + Compared, N) != 0) return false;
+        Compared += N;
+    }
 }
 
 std::unique_ptr<TSafeFile> TBigIniFile::NewSafeFile() {

@@ -11,6 +11,7 @@
 #endif
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -260,6 +261,54 @@ TEST_F(RepositoryTest, saveAfterDeletes_removesTheirSectionsAndOnlyThose) {
     // Saved again with nothing deleted since, nothing more goes.
     Loaded.SaveRepository(Path("r.zel"));
     EXPECT_EQ(Saved.size(), ReadText(Path("r.zel")).size());
+}
+
+// The entries of a load view the file's bytes: they stay whole when the document that read them
+// goes or loads another file, in copies and in texts moved out of them, and a text set later owns
+// its bytes, with a line end made a space.
+TEST_F(RepositoryTest, loadedEntries_outliveTheirDocumentAndOwnWhatIsSetLater) {
+    WriteText(Path("a.zel"), ExampleFile);
+    WriteText(Path("b.zel"), "[Content]\nCount=0\n");
+    std::vector<TRepositoryEntry> Kept;
+    TEntryText Moved;
+    {
+        auto Doc = std::make_unique<TRepositoryDocument>(PinnedEnvironment());
+        ASSERT_TRUE(Doc->LoadRepository(Path("a.zel")));
+        Kept = Doc->Entries();
+        TRepositoryEntry Copy = Doc->Entries()[0];
+        Moved = std::move(Copy.Summary);
+        ASSERT_TRUE(Doc->LoadRepository(Path("b.zel")));
+        EXPECT_TRUE(Doc->Entries().empty());
+    }
+    ASSERT_EQ(1u, Kept.size());
+    TRepositoryEntry Copy = Kept[0];
+    Kept.clear();
+    EXPECT_EQ("Hello", Copy.Title);
+    EXPECT_EQ("C:\\Repo\\hello.morvan", Copy.LocalFile);
+    EXPECT_EQ("Says hello", Moved);
+    Copy.Title = "two\r\nlines";
+    Copy = TRepositoryEntry(Copy);
+    EXPECT_EQ("two  lines", Copy.Title);
+    EXPECT_EQ("user1", Copy.Author);
+}
+
+// A save over a file that another program changed since the load merges into what the file holds
+// now, not into what the load read.
+TEST_F(RepositoryTest, saveOverAFileChangedSinceTheLoad_keepsTheChange) {
+    WriteText(Path("r.zel"), ExampleFile);
+    TRepositoryDocument Doc(PinnedEnvironment());
+    ASSERT_TRUE(Doc.LoadRepository(Path("r.zel")));
+    WriteText(Path("r.zel"), ReadText(Path("r.zel")) + "[Theirs]\r\nAdded=1\r\n");
+    Doc.SaveRepository(Path("r.zel"));
+    EXPECT_NE(std::string::npos, ReadText(Path("r.zel")).find("[Theirs]\r\nAdded=1\r\n"));
+    // Saved twice with no load between, the second save reads the file the first one wrote.
+    Doc.AddEntry(MakeEntry("b", "{B}"));
+    Doc.SaveRepository(Path("r.zel"));
+    const std::string Saved = ReadText(Path("r.zel"));
+    for (const char *Kept : {"[Theirs]\r\nAdded=1\r\n", "Title=Hello\r\n", "[{B}]"}) {
+        SCOPED_TRACE(Kept);
+        EXPECT_NE(std::string::npos, Saved.find(Kept));
+    }
 }
 
 // Save As onto another existing file replaces it; onto the own file through another

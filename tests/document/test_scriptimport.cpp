@@ -351,7 +351,7 @@ TEST_F(ScriptImportTest, readFields_eachCommandReadsItsOwnKinds) {
         TRepositoryEntry Fields = Kept();
         EXPECT_EQ(c.Read, ReadScriptFields(Fields, Source, c.Variant, Options, "user1", Warn));
         EXPECT_EQ(Path(c.FileName), Fields.LocalFile);
-        EXPECT_TRUE(fs::exists(Fields.LocalFile));
+        EXPECT_TRUE(fs::exists(Fields.LocalFile.Str()));
         EXPECT_EQ(c.Title, Fields.Title);
         EXPECT_EQ(c.Author, Fields.Author);
         EXPECT_EQ(c.Subject, Fields.Subject);

@@ -17,11 +17,8 @@
 
 namespace {
 
-std::vector<const std::string *> Pointers(const std::vector<std::string> &Texts) {
-    std::vector<const std::string *> Result;
-    for (const std::string &Text : Texts)
-        Result.push_back(&Text);
-    return Result;
+std::vector<std::string_view> Views(const std::vector<std::string> &Texts) {
+    return {Texts.begin(), Texts.end()};
 }
 
 // The order a plain stable sort gives under the default locale, for comparison.
@@ -65,8 +62,7 @@ TEST(EntryOrder, repeatedAndDistinctTexts_sortStablyAsAPlainStableSort) {
                                     : "t" + std::to_string(Pick % 97) + "-" + std::to_string(Pick));
             }
             for (bool Descending : {false, true})
-                EXPECT_EQ(StableOrder(Texts, Descending),
-                          EntryOrder::SortedOrder(Pointers(Texts), Descending))
+                EXPECT_EQ(StableOrder(Texts, Descending), EntryOrder::SortedOrder(Views(Texts), Descending))
                     << (Descending ? "descending" : "ascending");
         }
     }

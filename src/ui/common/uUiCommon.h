@@ -1,6 +1,8 @@
 // What every window and dialog of the program shares: its pictures and its error display.
 #pragma once
 
+#include "uEntryText.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QString>
@@ -21,8 +23,17 @@ QIcon ZelIcon(const QString &ThemeName, const QString &BundledName);
 // Only the bundled picture.
 QIcon BundledIcon(const QString &BundledName);
 
+inline QString Q(std::string_view Text) {
+    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+}
 inline QString Q(const std::string &Text) {
     return QString::fromStdString(Text);
+}
+inline QString Q(const char *Text) {
+    return QString::fromUtf8(Text);
+}
+inline QString Q(const TEntryText &Text) {
+    return Q(Text.View());
 }
 inline std::string S(const QString &Text) {
     return Text.toStdString();

@@ -48,7 +48,7 @@ private:
 
     void BuildRows();
     // Each line edit, the file-name field first, with the member of the entry it shows.
-    std::vector<std::pair<QLineEdit *, std::string TRepositoryEntry::*>> FFieldEdits;
+    std::vector<std::pair<QLineEdit *, TEntryText TRepositoryEntry::*>> FFieldEdits;
     // Reads Path into the fields as the command Variant does; they show whatever the reading
     // reached, a raised error included.
     void ReadFields(const std::string &Path, TImportVariant Variant);

@@ -23,7 +23,7 @@ constexpr std::array<std::size_t, TEntryListModel::ColumnCount> ColumnFields = [
     return Fields;
 }();
 
-constexpr bool Shows(TEntryListModel::TColumn Column, std::string TRepositoryEntry::*Member) {
+constexpr bool Shows(TEntryListModel::TColumn Column, TEntryText TRepositoryEntry::*Member) {
     return ColumnFields[Column] == EntryFieldIndex(Member);
 }
 static_assert(Shows(TEntryListModel::colTitle, &TRepositoryEntry::Title) &&
@@ -59,7 +59,7 @@ int TEntryListModel::ColumnWidth(int Column) {
     return ColumnField(Column).Width;
 }
 
-const std::string &TEntryListModel::ColumnText(const TRepositoryEntry &Entry, int Column) {
+const TEntryText &TEntryListModel::ColumnText(const TRepositoryEntry &Entry, int Column) {
     return Entry.*ColumnField(Column).Member;
 }
 
@@ -147,9 +147,9 @@ void TEntryListModel::ReplaceEntries(std::vector<TRepositoryEntry> Entries) {
 
 // The rows in sort order, Order[new row] = old row.
 std::vector<int> TEntryListModel::SortedOrder() const {
-    std::vector<const std::string *> Texts(FEntries.size());
+    std::vector<std::string_view> Texts(FEntries.size());
     for (size_t Row = 0; Row < FEntries.size(); ++Row)
-        Texts[Row] = &ColumnText(FEntries[Row], FSortColumn);
+        Texts[Row] = ColumnText(FEntries[Row], FSortColumn);
     return EntryOrder::SortedOrder(Texts, FSortOrder == Qt::DescendingOrder);
 }
 

@@ -34,7 +34,7 @@ public:
 
     static QString ColumnCaption(int Column);
     static int ColumnWidth(int Column);
-    static const std::string &ColumnText(const TRepositoryEntry &Entry, int Column);
+    static const TEntryText &ColumnText(const TRepositoryEntry &Entry, int Column);
 
     int rowCount(const QModelIndex &Parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &Parent = QModelIndex()) const override;

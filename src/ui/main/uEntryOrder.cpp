@@ -16,11 +16,11 @@ namespace EntryOrder {
 namespace {
 
 // True when a sample of Texts repeats enough to make one key per distinct text pay.
-bool RepeatsTexts(const std::vector<const std::string *> &Texts) {
+bool RepeatsTexts(const std::vector<std::string_view> &Texts) {
     const size_t Samples = std::min<size_t>(Texts.size(), 512);
     std::unordered_set<std::string_view> Seen;
     for (size_t I = 0; I < Samples; ++I)
-        Seen.insert(*Texts[I * Texts.size() / Samples]);
+        Seen.insert(Texts[I * Texts.size() / Samples]);
     return Seen.size() * 4 < Samples * 3;
 }
 
@@ -56,7 +56,7 @@ std::vector<int> RankBySort(const std::vector<TKey> &Keys, TCompare Compare) {
 // Ranks Texts by their keys: equal keys share a rank, ranks ascend with the keys. RankKeys ranks
 // keys in any order as Compare orders them.
 template <typename TKey, typename TMakeKey, typename TCompare, typename TRankKeys>
-std::vector<int> RankTexts(const std::vector<const std::string *> &Texts, TMakeKey MakeKey, TCompare Compare,
+std::vector<int> RankTexts(const std::vector<std::string_view> &Texts, TMakeKey MakeKey, TCompare Compare,
                            TRankKeys RankKeys) {
     const int Count = static_cast<int>(Texts.size());
     std::vector<int> Ranks(Count);
@@ -64,14 +64,14 @@ std::vector<int> RankTexts(const std::vector<const std::string *> &Texts, TMakeK
     if (RepeatsTexts(Texts)) { // columns such as Author or Category: one key per distinct text
         std::unordered_map<std::string_view, int> Distinct;
         for (int Row = 0; Row < Count; ++Row) {
-            const auto Found = Distinct.try_emplace(*Texts[Row], static_cast<int>(Keys.size()));
-            if (Found.second) Keys.push_back(MakeKey(*Texts[Row]));
+            const auto Found = Distinct.try_emplace(Texts[Row], static_cast<int>(Keys.size()));
+            if (Found.second) Keys.push_back(MakeKey(Texts[Row]));
             Ranks[Row] = Found.first->second;
         }
     } else {
         Keys.reserve(Count);
         for (int Row = 0; Row < Count; ++Row) {
-            Keys.push_back(MakeKey(*Texts[Row]));
+            Keys.push_back(MakeKey(Texts[Row]));
             Ranks[Row] = Row;
         }
     }
@@ -82,11 +82,11 @@ std::vector<int> RankTexts(const std::vector<const std::string *> &Texts, TMakeK
     return Ranks;
 }
 
-std::vector<int> TextRanks(const std::vector<const std::string *> &Texts) {
+std::vector<int> TextRanks(const std::vector<std::string_view> &Texts) {
     QCollator Collator = ListCollator();
     const auto Compare = [&Collator](const QString &A, const QString &B) { return Collator.compare(A, B); };
     return RankTexts<QString>(
-        Texts, [](const std::string &Text) { return Q(Text); }, Compare,
+        Texts, [](std::string_view Text) { return Q(Text); }, Compare,
         [&Compare](const std::vector<QString> &Keys) { return RankBySort(Keys, Compare); });
 }
 
@@ -102,7 +102,7 @@ QCollator ListCollator() {
     return Collator;
 }
 
-std::vector<int> SortedOrder(const std::vector<const std::string *> &Texts, bool Descending) {
+std::vector<int> SortedOrder(const std::vector<std::string_view> &Texts, bool Descending) {
     const int Count = static_cast<int>(Texts.size());
     std::vector<int> Order(Count);
     if (Count < 2) {

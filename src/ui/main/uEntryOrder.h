@@ -7,6 +7,7 @@
 #include <QCollator>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace EntryOrder {
@@ -17,7 +18,7 @@ QCollator ListCollator();
 
 // The rows in sort order, Order[new row] = old row, for row texts Texts[row] as ListCollator
 // orders them; rows of equal text keep their order in either direction.
-std::vector<int> SortedOrder(const std::vector<const std::string *> &Texts, bool Descending);
+std::vector<int> SortedOrder(const std::vector<std::string_view> &Texts, bool Descending);
 
 // Whether Order leaves every row where it is.
 bool KeepsEveryRow(const std::vector<int> &Order);
