@@ -1,4 +1,5 @@
 // The plan, the record and the stored targets, without a server.
+#include "PublishTestEntries.h"
 #include "TestFiles.h"
 #include "uPublishPlan.h"
 #include "uSha256.h"
@@ -114,10 +115,10 @@ TEST_F(PublishFilesTest, plan_statesAndRecord) {
     WriteText(Path("local/b.morvan"), "bb");
     WriteText(Path("local/r.zel"), "[Content]\n");
     std::vector<TRepositoryEntry> Entries(4);
-    Entries[0] = {"A", "", "", "", "", "", "http://h/zel/a.morvan", Path("local/a.morvan"), "1"};
-    Entries[1] = {"B", "", "", "", "", "", "http://h/zel/sub/b.morvan", Path("local/b.morvan"), "2"};
-    Entries[2] = {"C", "", "", "", "", "", "http://elsewhere/c.morvan", Path("local/c.morvan"), "3"};
-    Entries[3] = {"D", "", "", "", "", "", "http://h/zel/d.morvan", Path("local/d.morvan"), "4"};
+    Entries[0] = ListedEntry("A", "http://h/zel/a.morvan", Path("local/a.morvan"), "1");
+    Entries[1] = ListedEntry("B", "http://h/zel/sub/b.morvan", Path("local/b.morvan"), "2");
+    Entries[2] = ListedEntry("C", "http://elsewhere/c.morvan", Path("local/c.morvan"), "3");
+    Entries[3] = ListedEntry("D", "http://h/zel/d.morvan", Path("local/d.morvan"), "4");
     TPublishRecord Record(Path("cache/record.txt"));
     std::uint64_t Size = 0;
     Record.Set("sftp://h/s/a.morvan", {1, FileSha256(Path("local/a.morvan"), Size)});

@@ -1,6 +1,7 @@
 // Publishing to real servers on 127.0.0.1: sshd (SFTP), pyftpdlib (FTP), nginx (WebDAV over TLS),
 // and the link check against nginx.
 #include "PublishServers.h"
+#include "PublishTestEntries.h"
 #include "TestFiles.h"
 #include "uLinkCheck.h"
 #include "uPublisher.h"
@@ -143,8 +144,8 @@ protected:
 
     void WriteRepository() {
         Entries = {
-            {"A", "", "", "", "", "", "http://h/zel/a.morvan", Path("local/a.morvan"), "1"},
-            {"B", "", "", "", "", "", "http://h/zel/sub/b c.morvan", Path("local/b c.morvan"), "2"},
+            ListedEntry("A", "http://h/zel/a.morvan", Path("local/a.morvan"), "1"),
+            ListedEntry("B", "http://h/zel/sub/b c.morvan", Path("local/b c.morvan"), "2"),
         };
         WriteText(Path("local/a.morvan"), "[Properties]\nTitle=A\n");
         WriteText(Path("local/b c.morvan"), "[Properties]\nTitle=B\n");
@@ -229,7 +230,7 @@ TEST_P(PublishServerTest, publishTwiceThenChange_uploadsOnlyWhatChanged) {
 TEST_P(PublishServerTest, failedScript_othersGoAndRepositoryWaits) {
     WriteRepository();
     const TUnreadableFile Unreadable(Path("local/bad.morvan"));
-    Entries.push_back({"Bad", "", "", "", "", "", "http://h/zel/bad.morvan", Path("local/bad.morvan"), "3"});
+    Entries.push_back(ListedEntry("Bad", "http://h/zel/bad.morvan", Path("local/bad.morvan"), "3"));
     const TRun Run = Publish(Connection());
     EXPECT_NE(std::string::npos, Run.Errors.find("bad.morvan")) << Run.Errors;
     EXPECT_EQ(2u, Run.Outcome.Uploaded);
@@ -381,7 +382,7 @@ TEST_F(PublishKilledServerTest, ftpServerKilledMidUpload_oldFileWholeAndLeftover
     TConnectionSettings Settings;
     Settings.User = FtpUser;
     Settings.Password = ServerPassword;
-    Entries = {{"A", "", "", "", "", "", "http://h/zel/a.morvan", Path("local/a.morvan"), "1"}};
+    Entries = {ListedEntry("A", "http://h/zel/a.morvan", Path("local/a.morvan"), "1")};
     WriteText(Path("local/a.morvan"), "old");
     WriteText(Path("local/repo.zel"), "[Content]\n");
     TPublishTargets Targets = TargetsAt(Server->Port);
@@ -424,9 +425,8 @@ TEST_F(PublishCommandTest, publishDryRunAndCheckLinks_linesSummariesAndExitCodes
     SetEnvironment(ScriptsURLVariable, Ftp + "scripts/");
     SetEnvironment(PasswordVariable, ServerPassword);
     TRepositoryDocument Document;
-    Document.EntryStore() = {
-        {"Ok", "", "", "", "", "", Web + "ok.txt", Path("local/ok.txt"), "{1}"},
-        {"Lost", "", "", "", "", "", Web + "lost.morvan", Path("local/lost.morvan"), "{2}"}};
+    Document.EntryStore() = {ListedEntry("Ok", Web + "ok.txt", Path("local/ok.txt"), "{1}"),
+                             ListedEntry("Lost", Web + "lost.morvan", Path("local/lost.morvan"), "{2}")};
     Document.SaveRepository(Path("r.zel"));
     const std::string File = "'" + Path("r.zel") + "'";
     std::string Out;
@@ -498,7 +498,7 @@ protected:
 TEST_P(PublishKilledProtocolTest, serverKilledMidUpload_oldFileWholeAndLeftoverRemovedNextTime) {
     SetEnvironment("HOME", Path("home"));
     TPublishTargets Targets = StartServer("first");
-    Entries = {{"A", "", "", "", "", "", "http://h/zel/a.morvan", Path("local/a.morvan"), "1"}};
+    Entries = {ListedEntry("A", "http://h/zel/a.morvan", Path("local/a.morvan"), "1")};
     WriteText(Path("local/a.morvan"), "old");
     WriteText(Path("local/repo.zel"), "[Content]\n");
     ASSERT_EQ(2u, Publish(Settings(), {}, &Targets).Outcome.Uploaded);
@@ -595,8 +595,7 @@ TEST_F(PublishCommandTest, unknownSftpHost_refusedWithTheFingerprintAndTheKeysca
     WriteText(Path("config/Morvan/Morvan.cfg"), "[ZEL]\nURLRoot=http://h/zel/\n");
     WriteText(Path("local/a.morvan"), "a");
     TRepositoryDocument Document;
-    Document.EntryStore() = {
-        {"A", "", "", "", "", "", "http://h/zel/a.morvan", Path("local/a.morvan"), "{1}"}};
+    Document.EntryStore() = {ListedEntry("A", "http://h/zel/a.morvan", Path("local/a.morvan"), "{1}")};
     Document.SaveRepository(Path("r.zel"));
     const std::string Port = std::to_string(Servers->Ssh->Port);
     const std::string Remote = Servers->Root + "/sftproot/cli-unknown";
