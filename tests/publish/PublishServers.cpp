@@ -151,11 +151,44 @@ TSshServer::TSshServer(const std::string &Folder, const std::string &UserHome) {
 }
 
 TFtpServer::TFtpServer(const std::string &Folder, const std::string &Root, const std::string &User,
-                       const std::string &Password) {
+                       const std::string &Password, const std::string &CertFile, const std::string &KeyFile) {
     Port = FreePort();
-    Process.Start({"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", std::to_string(Port), "-w",
-                   "-d", Root, "-u", User, "-P", Password},
-                  Folder + "/ftp.log");
+    if (CertFile.empty()) {
+        Process.Start({"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", std::to_string(Port),
+                       "-w", "-d", Root, "-u", User, "-P", Password},
+                      Folder + "/ftp.log");
+    } else {
+        // pyftpdlib's command line has no TLS: a small script sets its TLS handler up, mending two
+        // faults of its TLS data handler. It takes a data connection that turns readable before the
+        // transfer command for a hang-up and closes it, but libcurl starts the TLS handshake there
+        // before it sends STOR: the handler reads while that handshake is under way. And a failed
+        // write (a full disk) closed the connection without the 426 reply, so the client waited for
+        // one until it gave up: the plain handler's error handling sends it.
+        WriteAll(Folder + "/ftps.py",
+                 "import sys\n"
+                 "from pyftpdlib.authorizers import DummyAuthorizer\n"
+                 "from pyftpdlib.handlers import DTPHandler, TLS_DTPHandler, TLS_FTPHandler\n"
+                 "from pyftpdlib.servers import FTPServer\n"
+                 "class DataHandler(TLS_DTPHandler):\n"
+                 "    def readable(self):\n"
+                 "        return self._ssl_accepting or super().readable()\n"
+                 "    def handle_error(self):\n"
+                 "        self._error = True\n"
+                 "        DTPHandler.handle_error(self)\n"
+                 "port, root, user, password, cert, key = sys.argv[1:]\n"
+                 "users = DummyAuthorizer()\n"
+                 "users.add_user(user, password, root, perm='elradfmwMT')\n"
+                 "TLS_FTPHandler.certfile = cert\n"
+                 "TLS_FTPHandler.keyfile = key\n"
+                 "TLS_FTPHandler.tls_control_required = True\n"
+                 "TLS_FTPHandler.tls_data_required = True\n"
+                 "TLS_FTPHandler.dtp_handler = DataHandler\n"
+                 "TLS_FTPHandler.authorizer = users\n"
+                 "FTPServer(('127.0.0.1', int(port)), TLS_FTPHandler).serve_forever()\n");
+        Process.Start({"/usr/bin/python3", Folder + "/ftps.py", std::to_string(Port), Root, User, Password,
+                       CertFile, KeyFile},
+                      Folder + "/ftp.log");
+    }
     Require(WaitForPort(Port), "the FTP server did not start: " + ReadAll(Folder + "/ftp.log"));
 }
 
@@ -177,6 +210,8 @@ TWebServer::TWebServer(const std::string &Folder, const std::string &DavRoot, co
         "cannot make the certificates");
     CAFile = Folder + "/ca.pem";
     OtherCAFile = Folder + "/other.pem";
+    CertFile = Folder + "/server.pem";
+    KeyFile = Folder + "/server.key";
     fs::create_directories(Folder + "/links/redirect");
     WriteAll(Folder + "/links/ok.txt", "ok");
     TlsPort = FreePort();

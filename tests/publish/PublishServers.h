@@ -1,5 +1,5 @@
 // Real servers for the publish tests, each started on 127.0.0.1 on a free port in a folder of its
-// own and stopped with its object: OpenSSH's sshd (SFTP), pyftpdlib (FTP) and nginx (WebDAV over
+// own and stopped with its object: OpenSSH's sshd (SFTP), pyftpdlib (FTP, FTPS) and nginx (WebDAV over
 // TLS with a throwaway certificate authority, and plain HTTP paths for the link check).
 #pragma once
 
@@ -45,8 +45,11 @@ struct TSshServer {
 };
 
 struct TFtpServer {
+    // With CertFile and KeyFile the server requires TLS (AUTH TLS) on the control and data
+    // connections.
     TFtpServer(const std::string &Folder, const std::string &Root, const std::string &User,
-               const std::string &Password);
+               const std::string &Password, const std::string &CertFile = "",
+               const std::string &KeyFile = "");
     int Port = 0;
     TChildProcess Process;
 };
@@ -57,7 +60,8 @@ struct TWebServer {
     TWebServer(const std::string &Folder, const std::string &DavRoot, const std::string &User,
                const std::string &Password);
     int TlsPort = 0, PlainPort = 0;
-    std::string CAFile;      // the certificate authority that signed the server's certificate
-    std::string OtherCAFile; // one that did not
+    std::string CAFile;            // the certificate authority that signed the server's certificate
+    std::string OtherCAFile;       // one that did not
+    std::string CertFile, KeyFile; // the server's certificate (for 127.0.0.1) and key
     TChildProcess Process;
 };

@@ -1,4 +1,5 @@
-// Publishing to real servers on 127.0.0.1: sshd (SFTP), pyftpdlib (FTP), nginx (WebDAV over TLS),
+// Publishing to real servers on 127.0.0.1: sshd (SFTP), pyftpdlib (FTP, and FTPS with AUTH TLS),
+// nginx (WebDAV over TLS),
 // and the link check against nginx.
 #include "PublishServers.h"
 #include "PublishTestEntries.h"
@@ -33,6 +34,7 @@ struct TServers {
     std::string Root;
     std::unique_ptr<TSshServer> Ssh;
     std::unique_ptr<TFtpServer> Ftp;
+    std::unique_ptr<TFtpServer> Ftps;
     std::unique_ptr<TWebServer> Web;
     std::string Home() const { return Root + "/home"; }
     std::string KnownHosts() const { return Root + "/known_hosts"; }
@@ -40,7 +42,7 @@ struct TServers {
 
 TServers *Servers = nullptr;
 
-enum class TKind { SFTP, FTP, WebDAV };
+enum class TKind { SFTP, FTP, FTPS, WebDAV };
 
 std::string KindName(const testing::TestParamInfo<TKind> &Info) {
     switch (Info.param) {
@@ -48,6 +50,8 @@ std::string KindName(const testing::TestParamInfo<TKind> &Info) {
         return "SFTP";
     case TKind::FTP:
         return "FTP";
+    case TKind::FTPS:
+        return "FTPS";
     case TKind::WebDAV:
         break;
     }
@@ -80,7 +84,8 @@ protected:
     static void SetUpTestSuite() {
         Servers = new TServers;
         Servers->Root = (fs::temp_directory_path() / ("zel-servers-" + std::to_string(getpid()))).string();
-        for (const char *Sub : {"ssh", "ftp", "ftproot", "web", "davroot", "sftproot", "home"})
+        for (const char *Sub :
+             {"ssh", "ftp", "ftproot", "ftps", "ftpsroot", "web", "davroot", "sftproot", "home"})
             fs::create_directories(Servers->Root + "/" + Sub);
         unsetenv("SSH_AUTH_SOCK");
         Servers->Ssh = std::make_unique<TSshServer>(Servers->Root + "/ssh", Servers->Home());
@@ -89,6 +94,10 @@ protected:
                                                     FtpUser, ServerPassword);
         Servers->Web = std::make_unique<TWebServer>(Servers->Root + "/web", Servers->Root + "/davroot",
                                                     WebUser, ServerPassword);
+        // The web server's certificate authority vouches for the FTPS server too.
+        Servers->Ftps =
+            std::make_unique<TFtpServer>(Servers->Root + "/ftps", Servers->Root + "/ftpsroot", FtpUser,
+                                         ServerPassword, Servers->Web->CertFile, Servers->Web->KeyFile);
     }
     static void TearDownTestSuite() {
         std::error_code Ignored;
@@ -114,15 +123,18 @@ protected:
                    Folder + "/scripts/";
         case TKind::FTP:
             return "ftp://127.0.0.1:" + std::to_string(Servers->Ftp->Port) + "/" + Folder + "/scripts/";
+        case TKind::FTPS:
+            return "ftps://127.0.0.1:" + std::to_string(Servers->Ftps->Port) + "/" + Folder + "/scripts/";
         case TKind::WebDAV:
             break;
         }
         return "https://127.0.0.1:" + std::to_string(Servers->Web->TlsPort) + "/dav/" + Folder + "/scripts/";
     }
     std::string RemoteFolder() const {
-        const char *Root = GetParam() == TKind::SFTP  ? "/sftproot/"
-                           : GetParam() == TKind::FTP ? "/ftproot/"
-                                                      : "/davroot/";
+        const char *Root = GetParam() == TKind::SFTP   ? "/sftproot/"
+                           : GetParam() == TKind::FTP  ? "/ftproot/"
+                           : GetParam() == TKind::FTPS ? "/ftpsroot/"
+                                                       : "/davroot/";
         return Servers->Root + Root + Folder;
     }
     TPublishTargets Targets() const {
@@ -269,6 +281,8 @@ TEST_P(PublishServerTest, refusedLogin_failsClearlyAndChangesNothing) {
          "does not match"},
         {__LINE__, TKind::WebDAV, [](TConnectionSettings &C) { C.CAFile = Servers->Web->OtherCAFile; },
          "certificate"},
+        {__LINE__, TKind::FTPS, [](TConnectionSettings &C) { C.CAFile = Servers->Web->OtherCAFile; },
+         "certificate"},
     };
     for (const TCase &Case : Cases) {
         if (Case.Kind != GetParam()) continue;
@@ -283,6 +297,35 @@ TEST_P(PublishServerTest, refusedLogin_failsClearlyAndChangesNothing) {
         EXPECT_EQ(0u, Run.Outcome.Uploaded);
         EXPECT_TRUE(RemoteFiles().empty());
     }
+}
+
+class FtpsTest : public PublishServerTest {};
+
+// ftps:// never falls back to plain FTP: a server that offers no TLS is refused before the login,
+// so the password never crosses the network in the clear, and nothing is sent.
+TEST_F(FtpsTest, serverWithoutTls_refusedBeforeTheLogin) {
+    WriteRepository();
+    const std::string Base = "ftps://127.0.0.1:" + std::to_string(Servers->Ftp->Port) + "/" + Folder + "/";
+    const TPublishTargets Plain{Base + "repo.zel", Base + "scripts/", FtpUser, ""};
+    TConnectionSettings Settings;
+    Settings.User = FtpUser;
+    Settings.Password = ServerPassword;
+    Settings.CAFile = Servers->Web->CAFile;
+    const auto Logins = [] {
+        const std::string Log = ReadText(Servers->Root + "/ftp/ftp.log");
+        std::size_t Count = 0;
+        for (std::size_t At = Log.find("logged in"); At != std::string::npos;
+             At = Log.find("logged in", At + 1))
+            ++Count;
+        return Count;
+    };
+    const std::size_t Before = Logins();
+    const TRun Run = Publish(Settings, {}, &Plain);
+    EXPECT_NE(std::string::npos, Run.Errors.find("SSL")) << Run.Errors;
+    EXPECT_EQ(std::string::npos, Run.Errors.find(ServerPassword));
+    EXPECT_EQ(0u, Run.Outcome.Uploaded);
+    EXPECT_EQ(Before, Logins());
+    EXPECT_TRUE(RemoteFiles(Servers->Root + "/ftproot/" + Folder).empty());
 }
 
 // The server's disk fills up in the middle of replacing a file: the upload fails with the server's
@@ -305,7 +348,7 @@ TEST_P(PublishServerTest, fullRemoteDisk_failsAndLeavesTheOldFileWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, PublishServerTest,
-                         testing::Values(TKind::SFTP, TKind::FTP, TKind::WebDAV), KindName);
+                         testing::Values(TKind::SFTP, TKind::FTP, TKind::FTPS, TKind::WebDAV), KindName);
 
 class LinkCheckTest : public PublishServerTest {};
 
@@ -371,17 +414,22 @@ class PublishKilledServerTest : public PublishServerTest {};
 
 // The server dies in the middle of replacing a file: the old file stays whole, and the temporary file
 // the server kept is removed by the next publish.
-TEST_F(PublishKilledServerTest, ftpServerKilledMidUpload_oldFileWholeAndLeftoverRemovedNextTime) {
+TEST_P(PublishKilledServerTest, ftpServerKilledMidUpload_oldFileWholeAndLeftoverRemovedNextTime) {
     const std::string Root = Path("ftp");
     fs::create_directories(Root);
-    auto Server = std::make_unique<TFtpServer>(Path(""), Root, FtpUser, ServerPassword);
-    const auto TargetsAt = [](int Port) {
-        const std::string Base = "ftp://127.0.0.1:" + std::to_string(Port) + "/";
+    const bool Tls = GetParam() == TKind::FTPS;
+    const std::string CertFile = Tls ? Servers->Web->CertFile : "",
+                      KeyFile = Tls ? Servers->Web->KeyFile : "";
+    auto Server = std::make_unique<TFtpServer>(Path(""), Root, FtpUser, ServerPassword, CertFile, KeyFile);
+    const auto TargetsAt = [Tls](int Port) {
+        const std::string Base =
+            (Tls ? "ftps://127.0.0.1:" : "ftp://127.0.0.1:") + std::to_string(Port) + "/";
         return TPublishTargets{Base + "repo.zel", Base + "scripts/", FtpUser, ""};
     };
     TConnectionSettings Settings;
     Settings.User = FtpUser;
     Settings.Password = ServerPassword;
+    Settings.CAFile = Servers->Web->CAFile;
     Entries = {ListedEntry("A", "http://h/zel/a.morvan", Path("local/a.morvan"), "1")};
     WriteText(Path("local/a.morvan"), "old");
     WriteText(Path("local/repo.zel"), "[Content]\n");
@@ -400,7 +448,7 @@ TEST_F(PublishKilledServerTest, ftpServerKilledMidUpload_oldFileWholeAndLeftover
     EXPECT_EQ("old", ReadText(Root + "/scripts/a.morvan"));
     EXPECT_EQ(3u, RemoteFiles(Root).size()); // the partial temporary file the server kept
 
-    Server = std::make_unique<TFtpServer>(Path(""), Root, FtpUser, ServerPassword);
+    Server = std::make_unique<TFtpServer>(Path(""), Root, FtpUser, ServerPassword, CertFile, KeyFile);
     Targets = TargetsAt(Server->Port);
     const TRun Again = Publish(Settings, {}, &Targets);
     EXPECT_EQ("", Again.Errors);
@@ -408,6 +456,9 @@ TEST_F(PublishKilledServerTest, ftpServerKilledMidUpload_oldFileWholeAndLeftover
     EXPECT_EQ((std::vector<std::string>{"repo.zel", "scripts/a.morvan"}), RemoteFiles(Root));
     EXPECT_TRUE(ReadText(Path("local/a.morvan")) == ReadText(Root + "/scripts/a.morvan"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Protocols, PublishKilledServerTest, testing::Values(TKind::FTP, TKind::FTPS),
+                         KindName);
 
 class PublishCommandTest : public PublishServerTest {};
 
@@ -526,7 +577,7 @@ TEST_P(PublishKilledProtocolTest, serverKilledMidUpload_oldFileWholeAndLeftoverR
     EXPECT_TRUE(ReadText(Path("local/a.morvan")) == ReadText(Path("root/scripts/a.morvan")));
 }
 
-// FTP has a test of its own above, with its server's own leftover.
+// FTP and FTPS have a test of their own above, with their server's own leftover.
 INSTANTIATE_TEST_SUITE_P(Protocols, PublishKilledProtocolTest, testing::Values(TKind::SFTP, TKind::WebDAV),
                          KindName);
 
