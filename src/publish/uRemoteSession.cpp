@@ -4,6 +4,7 @@
 #include "uDocumentFiles.h"
 #include "uSha256.h"
 
+#include <cctype>
 #include <curl/curl.h>
 
 #include <cstdio>
@@ -144,6 +145,7 @@ struct TRemoteSession::TState {
     TConnectionSettings Settings;
     CURL *Curl = nullptr;
     char ErrorText[CURL_ERROR_SIZE] = {};
+    std::string RefusedReply;   // an FTP server's last reply of refusal (4xx or 5xx) to this request
     std::string HostKeyProblem; // why the last host key was refused
     bool HostKeyChanged = false;
     std::string HostKeyType; // as the key blob names it: "ssh-ed25519", ...
@@ -206,6 +208,19 @@ struct TRemoteSession::TState {
         throw TPublishError(Text);
     }
 
+    // Keeps an FTP server's reply of refusal, which names the server's reason; libcurl hands the
+    // replies of FTP servers to the header function. No header line of HTTP starts with a digit.
+    static std::size_t KeepRefusal(char *Data, std::size_t Size, std::size_t Count, void *Self) {
+        std::string_view Line(Data, Size * Count);
+        while (!Line.empty() && (Line.back() == '\r' || Line.back() == '\n'))
+            Line.remove_suffix(1);
+        if (Line.size() > 4 && (Line[0] == '4' || Line[0] == '5') &&
+            std::isdigit(static_cast<unsigned char>(Line[1])) &&
+            std::isdigit(static_cast<unsigned char>(Line[2])))
+            static_cast<TState *>(Self)->RefusedReply = Line;
+        return Size * Count;
+    }
+
     static int ReportProgress(void *Self, curl_off_t, curl_off_t, curl_off_t Total, curl_off_t Sent) {
         auto *S = static_cast<TState *>(Self);
         if (S->Progress && *S->Progress && !(*S->Progress)(std::uint64_t(Sent), std::uint64_t(Total))) {
@@ -231,6 +246,7 @@ struct TRemoteSession::TState {
         curl_easy_reset(Curl);
         URL = RequestURL;
         ErrorText[0] = '\0';
+        RefusedReply.clear();
         HostKeyProblem.clear();
         HostKeyType.clear();
         Progress = nullptr;
@@ -267,6 +283,8 @@ struct TRemoteSession::TState {
         curl_easy_setopt(Curl, CURLOPT_SSH_KEYFUNCTION, &TState::CheckHostKey);
         curl_easy_setopt(Curl, CURLOPT_SSH_KEYDATA, this);
         curl_easy_setopt(Curl, CURLOPT_WRITEFUNCTION, &Discard);
+        curl_easy_setopt(Curl, CURLOPT_HEADERFUNCTION, &TState::KeepRefusal);
+        curl_easy_setopt(Curl, CURLOPT_HEADERDATA, this);
     }
 
     // Runs the prepared request; the HTTP status, or 0 for other protocols. Raises TPublishError
@@ -293,6 +311,7 @@ struct TRemoteSession::TState {
         if (!HostKeyProblem.empty()) return HostKeyProblem;
         std::string Text = curl_easy_strerror(Code);
         if (ErrorText[0] != '\0' && Text != ErrorText) Text += " (" + std::string(ErrorText) + ")";
+        if (!RefusedReply.empty()) Text += "; the server said: " + RefusedReply;
         return Text;
     }
 

@@ -266,7 +266,9 @@ TEST_P(PublishServerTest, refusedLogin_failsClearlyAndChangesNothing) {
              C.Password = "wrong-pass";
              SetEnvironment("HOME", Path("nohome")); // no key file to fall back on
          },
-         GetParam() == TKind::WebDAV ? "HTTP 401" : "Login denied"},
+         GetParam() == TKind::WebDAV ? "HTTP 401"
+         : GetParam() == TKind::SFTP ? "Login denied"
+                                     : "the server said: 530 "}, // an FTP server's own reply
         {__LINE__, TKind::SFTP,
          [this](TConnectionSettings &C) { C.KnownHostsFile = Path("empty_known_hosts"); },
          "ssh-keyscan -p " + Port + " -t ed25519 127.0.0.1 >> "},
