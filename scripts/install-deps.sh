@@ -13,6 +13,10 @@ packages=(
   clang libclang-rt-14-dev
   shared-mime-info desktop-file-utils appstream man-db file
   fonts-dejavu-core
+  libcurl4-openssl-dev qtkeychain-qt6-dev
+  # The servers the publish tests start on 127.0.0.1 (SFTP, FTP, FTPS through pyOpenSSL, WebDAV and
+  # the link check's web server) and openssl for their throwaway keys and certificate.
+  openssh-server openssh-client python3-pyftpdlib python3-openssl nginx libnginx-mod-http-dav-ext openssl
 )
 if [ "${ZEL_WITH_X:-0}" = 1 ]; then
   packages+=(xvfb xauth imagemagick x11-utils xdotool openbox xclip qt6-gtk-platformtheme gnome-themes-extra)

@@ -9,6 +9,10 @@
 #include "uSafeFile.h"
 #include "uScriptImport.h"
 #include "uSettings.h"
+#ifdef ZEL_WITH_PUBLISH
+#include "uLinkCheck.h"
+#include "uPublisher.h"
+#endif
 
 #include <cerrno>
 #include <clocale>
@@ -20,6 +24,7 @@
 #include <iostream>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include <unistd.h>
@@ -223,6 +228,90 @@ int RunAdd(const std::string &File, const std::vector<std::string> &Scripts) {
     return 0;
 }
 
+#ifdef ZEL_WITH_PUBLISH
+// The targets, or a usage error naming what is missing.
+TPublishTargets RequirePublishTargets(const TOptions &Options) {
+    TPublishTargets Targets;
+    try {
+        Targets = EffectivePublishTargets(Options.ConfigFile);
+    } catch (const std::exception &Error) {
+        Fail(Options.ConfigFile, ReasonOf(Error));
+    }
+    for (const std::string *URL : {&Targets.ScriptsURL, &Targets.RepositoryURL}) {
+        const char *Key = URL == &Targets.ScriptsURL ? "ScriptsURL" : "RepositoryURL";
+        const char *Variable = URL == &Targets.ScriptsURL ? ScriptsURLVariable : RepositoryURLVariable;
+        if (URL->empty())
+            Fail(Options.ConfigFile,
+                 std::string("no ") + Key + " in the [Publish] section, and " + Variable + " is not set");
+        if (PublishProtocol(*URL) == TPublishProtocol::Unsupported)
+            Fail("", ShownURL(*URL) + ": not an sftp://, ftp://, ftps://, https:// or http:// URL");
+    }
+    return Targets;
+}
+
+int RunPublish(const std::string &File, bool DryRun) {
+    const TOptions Options = LoadOptions();
+    const TRepositoryDocument Document = LoadDocument(File, true);
+    WarnOfInterruptedSave(Document);
+    const TPublishTargets Targets = RequirePublishTargets(Options);
+    TRemoteSession Session(ConnectionFromEnvironment(Targets));
+    TPublishRecord Record(DefaultPublishRecordFile());
+    TPublishPlan Plan;
+    try {
+        Plan = MakePublishPlan(Document.Entries(), File, Options.URLRoot, Targets, Record,
+                               [&Session](const std::string &Folder) { return Session.List(Folder); });
+    } catch (const std::exception &Error) {
+        std::cerr << ProgramName << ": " << ReasonOf(Error) << '\n';
+        return 1;
+    }
+    if (DryRun) {
+        for (const std::string &Leftover : Plan.Leftovers)
+            std::cout << "remove temporary file\t" << Leftover << '\n';
+        for (const TPlanItem &Item : Plan.Items)
+            std::cout << PlanStateText(Item.State) << '\t' << Item.URL << '\t' << Item.LocalFile << '\n';
+        std::cout << Plan.Count(TPlanState::Upload) << " to upload, " << Plan.Count(TPlanState::Unchanged)
+                  << " unchanged, " << Plan.Count(TPlanState::NotUnderRoot) << " not under URLRoot, "
+                  << Plan.Count(TPlanState::LocalMissing) << " with the local copy missing\n";
+        return 0;
+    }
+    TPublishEvents Events;
+    Events.Finished = [](const TPlanItem &Item, const std::string &Error) {
+        if (Error.empty())
+            std::cout << "uploaded\t" << Item.URL << '\t' << Item.LocalFile << '\n';
+        else
+            std::cout << "failed\t" << Item.URL << '\t' << Error << '\n';
+    };
+    const TPublishOutcome Outcome = RunPublish(Plan, Session, Record, Events);
+    if (Outcome.RepositoryWithheld)
+        std::cout << "not uploaded\t" << Plan.Items.back().URL << "\tsome scripts it lists failed\n";
+    if (!Outcome.RecordError.empty())
+        std::cerr << ProgramName
+                  << ": warning: the record of the upload was not written: " << Outcome.RecordError << '\n';
+    std::cout << Outcome.Uploaded << " uploaded, " << Plan.Count(TPlanState::Unchanged) << " unchanged, "
+              << Outcome.Failed << " failed\n";
+    return Outcome.Failed > 0 || Outcome.RepositoryWithheld ? 1 : 0;
+}
+
+int RunCheckLinks(const std::string &File) {
+    const TRepositoryDocument Document = LoadDocument(File, true);
+    WarnOfInterruptedSave(Document);
+    std::vector<std::string> URLs;
+    for (const TRepositoryEntry &Entry : Document.Entries())
+        if (!Entry.URL.empty()) URLs.push_back(Entry.URL);
+    TLinkCheckSettings Settings;
+    Settings.CAFile = EnvironmentText(CAFileVariable);
+    const std::vector<TLinkResult> Results = CheckLinks(URLs, Settings);
+    std::unordered_map<std::string, const TLinkResult *> Broken;
+    for (const TLinkResult &Result : Results)
+        if (Result.Broken) Broken[Result.URL] = &Result;
+    for (const TRepositoryEntry &Entry : Document.Entries())
+        if (const auto It = Broken.find(Entry.URL); It != Broken.end())
+            std::cout << Entry.Title << '\t' << ShownURL(Entry.URL) << '\t' << It->second->Reason << '\n';
+    std::cout << Broken.size() << " of " << Results.size() << " links broken\n";
+    return Broken.empty() ? 0 : 1;
+}
+#endif
+
 int Run(const TCommandRequest &Request) {
     switch (Request.Mode) {
     case TCommandMode::Help:
@@ -237,6 +326,16 @@ int Run(const TCommandRequest &Request) {
         return RunCheck(Request.Repository);
     case TCommandMode::Add:
         return RunAdd(Request.Repository, Request.Scripts);
+#ifdef ZEL_WITH_PUBLISH
+    case TCommandMode::Publish:
+        return RunPublish(Request.Repository, Request.DryRun);
+    case TCommandMode::CheckLinks:
+        return RunCheckLinks(Request.Repository);
+#else
+    case TCommandMode::Publish:
+    case TCommandMode::CheckLinks:
+#endif
+    case TCommandMode::DryRun:
     case TCommandMode::Window:
     case TCommandMode::Invalid:
         break;

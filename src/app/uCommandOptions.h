@@ -7,7 +7,8 @@
 
 extern const char *const ProgramName; // "zel-editor", the name the messages start with
 
-enum class TCommandMode { Window, Help, Version, List, Check, Add, Invalid };
+// DryRun is no mode of its own: it changes what Publish does.
+enum class TCommandMode { Window, Help, Version, List, Check, Add, Publish, CheckLinks, DryRun, Invalid };
 
 struct TCommandOption {
     char Short;              // '\0' when the option has no one-letter form
@@ -27,6 +28,7 @@ struct TCommandRequest {
     std::string Repository;
     std::vector<std::string> Scripts;
     std::string Error;
+    bool DryRun = false; // --publish only shows its plan
 };
 
 // The request of the modes named on the command line (in order, repeats allowed) and the other

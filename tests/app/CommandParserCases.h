@@ -53,5 +53,28 @@ inline std::vector<TParserCase> CommonParserCases() {
         {__LINE__, {"-x", "r.zel"}, M::Invalid, "", {}, "unknown option -x (see --help)"},
         {__LINE__, {"--frob=1", "--list", "r.zel"}, M::Invalid, "", {}, "unknown option --frob (see --help)"},
         {__LINE__, {"--list=r.zel"}, M::Invalid, "", {}, "Unexpected value after '--list' (see --help)"},
+#ifdef ZEL_WITH_PUBLISH
+        {__LINE__, {"--publish", "r.zel", "--dry-run"}, M::Publish, "r.zel", {}, ""},
+        {__LINE__, {"--check-links", "r.zel"}, M::CheckLinks, "r.zel", {}, ""},
+        {__LINE__,
+         {"--dry-run", "--list", "r.zel"},
+         M::Invalid,
+         "",
+         {},
+         "--dry-run goes only with --publish (see --help)"},
+        {__LINE__, {"--dry-run"}, M::Invalid, "", {}, "--dry-run goes only with --publish (see --help)"},
+        {__LINE__,
+         {"--check-links", "a.zel", "b.zel"},
+         M::Invalid,
+         "",
+         {},
+         "wrong arguments for --check-links (see --help)"},
+        {__LINE__,
+         {"--publish", "--check-links", "a.zel"},
+         M::Invalid,
+         "",
+         {},
+         "--publish cannot be combined with --check-links (see --help)"},
+#endif
     };
 }

@@ -194,9 +194,12 @@ TEST_F(MainWindowTest, undoActions_haveTheirShortcutsAndTheListMenuOffersTheComm
     QStringList Offered;
     for (QAction *Item : Child<QMenu>(*W, "popList")->actions())
         if (!Item->isSeparator()) Offered << Item->objectName();
-    EXPECT_EQ(QStringList({"actEditUndo", "actEditRedo", "actContentAdd", "actContentEdit",
-                           "actContentDelete", "actToolsCheckFiles"}),
-              Offered);
+    QStringList Expected{"actEditUndo",    "actEditRedo",      "actContentAdd",
+                         "actContentEdit", "actContentDelete", "actToolsCheckFiles"};
+#ifdef ZEL_WITH_PUBLISH
+    Expected << "actToolsCheckLinks";
+#endif
+    EXPECT_EQ(Expected, Offered);
 }
 
 TEST(EntryListModelOwner, takeAndInsertRows_roundTripAndRowsOfFallsBackToGUIDs) {

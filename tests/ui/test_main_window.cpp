@@ -41,10 +41,11 @@ TEST_F(MainWindowTest, startWithoutArguments_showsNewUntitledDocument) {
 
 TEST_F(MainWindowTest, commandTable_actionsInTheirGroupsWithCaptionsAndShortcuts) {
     auto W = Start();
-    const struct {
+    struct TCase {
         int line;
         const char *Name, *Caption, *Shortcut, *Group;
-    } cases[] = {
+    };
+    std::vector<TCase> cases = {
         {__LINE__, "actAppExit", "Exit", "Alt+F4", "Application"},
         {__LINE__, "actAppSettings", "Settings", "F10", "Application"},
         {__LINE__, "actFileNew", "New", "Ctrl+N", "File"},
@@ -58,11 +59,20 @@ TEST_F(MainWindowTest, commandTable_actionsInTheirGroupsWithCaptionsAndShortcuts
         {__LINE__, "actToolsCheckFiles", "Check Files", "F6", "Tools"},
         {__LINE__, "actHelpAbout", "About", "Ctrl+F1", "Help"},
     };
+    QStringList ExpectedGroups{"Application", "File", "Content", "Edit", "Tools", "Help"};
+    QStringList ExpectedMenu{"New", "-", "Open", "-", "Save", "Save As...", "-", "Settings", "-", "Exit"};
+#ifdef ZEL_WITH_PUBLISH
+    cases.push_back({__LINE__, "actToolsCheckLinks", "Check Links", "Shift+F6", "Tools"});
+    cases.push_back({__LINE__, "actPublishRun", "Publish", "Ctrl+Shift+U", "Publish"});
+    ExpectedGroups.insert(5, "Publish");
+    ExpectedMenu.insert(7, "Publish");
+    ExpectedMenu.insert(8, "-");
+#endif
     TRibbon *Ribbon = Child<TRibbon>(*W, "spkMain");
     QStringList Groups;
     for (TRibbonGroup *G : Ribbon->Groups(0))
         Groups << G->Caption();
-    EXPECT_EQ(QStringList({"Application", "File", "Content", "Edit", "Tools", "Help"}), Groups);
+    EXPECT_EQ(ExpectedGroups, Groups);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
         auto *A = W->findChild<QAction *>(QLatin1String(c.Name));
@@ -75,13 +85,16 @@ TEST_F(MainWindowTest, commandTable_actionsInTheirGroupsWithCaptionsAndShortcuts
             for (QToolButton *B : G->Buttons())
                 if (B->defaultAction() == A && G->Caption() == QLatin1String(c.Group)) Button = B;
         ASSERT_NE(nullptr, Button);
-        EXPECT_EQ(A == Action(*W, "actFileOpen") ? Child<QMenu>(*W, "popOpen") : nullptr, Button->menu());
+        // Open drops down the recent files, Publish its targets.
+        const char *DropDown = A == Action(*W, "actFileOpen")             ? "popOpen"
+                               : QLatin1String(c.Name) == "actPublishRun" ? "popPublish"
+                                                                          : nullptr;
+        EXPECT_EQ(DropDown ? Child<QMenu>(*W, DropDown) : nullptr, Button->menu());
     }
     QStringList Menu;
     for (QAction *A : Child<QMenu>(*W, "popMainMenu")->actions())
         Menu << (A->isSeparator() ? QStringLiteral("-") : A->text());
-    EXPECT_EQ(QStringList({"New", "-", "Open", "-", "Save", "Save As...", "-", "Settings", "-", "Exit"}),
-              Menu);
+    EXPECT_EQ(ExpectedMenu, Menu);
 }
 
 TEST_F(MainWindowTest, startArgument_loadedAtFirstShowSortedByTitle) {

@@ -49,7 +49,8 @@ const TCommandPicture EveryCommandPicture[] = {
     TCommandPicture::Add,        TCommandPicture::Edit,       TCommandPicture::Delete,
     TCommandPicture::CheckFiles, TCommandPicture::RecentFile, TCommandPicture::Properties,
     TCommandPicture::About,      TCommandPicture::Undo,       TCommandPicture::Redo,
-    TCommandPicture::Find,
+    TCommandPicture::Find,       TCommandPicture::Publish,    TCommandPicture::PublishTargets,
+    TCommandPicture::CheckLinks,
 };
 
 QStringList Texts(const QList<QToolButton *> &Buttons) {
@@ -172,7 +173,7 @@ TEST(Pictures, everyCommandPicture_loadsAtMenuAndButtonSize) {
 }
 
 TEST(Pictures, numbersWithoutPicture_giveNullIcons) {
-    for (int Number : {-1, 10, 11, 18})
+    for (int Number : {-1, 10, 11, static_cast<int>(TCommandPicture::CheckLinks) + 1})
         EXPECT_TRUE(CommandPicture(static_cast<TCommandPicture>(Number)).isNull()) << Number;
     for (int Kind : {-1, 3})
         EXPECT_TRUE(EntryKindPicture(static_cast<TEntryIcon>(Kind)).isNull()) << Kind;

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QUrl>
@@ -117,9 +118,9 @@ TfrmDLGSettings::TfrmDLGSettings(QWidget *Owner) : QDialog(Owner) {
         Grid->addWidget(Fields[Row], Row, 1);
     }
 
-    auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    btnBar = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(btnBar, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(btnBar, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(btnOpenScriptBankURL, &QToolButton::clicked, this, &TfrmDLGSettings::SpeedButton1Click);
     connect(btnOpenScriptBankURLRoot, &QToolButton::clicked, this, &TfrmDLGSettings::SpeedButton2Click);
 
@@ -127,7 +128,14 @@ TfrmDLGSettings::TfrmDLGSettings(QWidget *Owner) : QDialog(Owner) {
     Layout->setContentsMargins(2, 2, 2, 4);
     Layout->addLayout(Grid);
     Layout->addStretch(1);
-    Layout->addWidget(Buttons);
+    Layout->addWidget(btnBar);
+}
+
+void TfrmDLGSettings::AddPublishButton(const std::function<void()> &Open) {
+    QPushButton *Button = btnBar->addButton(QStringLiteral("Publish..."), QDialogButtonBox::ActionRole);
+    Button->setObjectName(QStringLiteral("btnPublish"));
+    Button->setToolTip(QStringLiteral("Where Publish uploads the repository, and how it logs in"));
+    connect(Button, &QPushButton::clicked, this, Open);
 }
 
 void TfrmDLGSettings::SpeedButton1Click() {
@@ -154,8 +162,10 @@ void TfrmDLGSettings::GetOptions(TOptions &Options) const {
     Options.LocalRepository = S(deLocalRepository->Directory());
 }
 
-bool EditSettings(QWidget *Owner, TOptions &Options) {
+bool EditSettings(QWidget *Owner, TOptions &Options,
+                  const std::function<void(QWidget *Dialog)> &OpenPublish) {
     TfrmDLGSettings Dlg(Owner);
+    if (OpenPublish) Dlg.AddPublishButton([&Dlg, &OpenPublish]() { OpenPublish(&Dlg); });
     Dlg.SetOptions(Options);
     if (Dlg.exec() != QDialog::Accepted) return false;
     Dlg.GetOptions(Options);

@@ -6,7 +6,10 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
+class QDialogButtonBox;
 class QLineEdit;
 class QToolButton;
 
@@ -36,6 +39,8 @@ public:
     void SetOptions(const TOptions &Options);
     // Takes the five settings back, the script bank with a trailing separator; ConfigFile stays.
     void GetOptions(TOptions &Options) const;
+    // Adds a "Publish..." button to the button bar that runs Open (the publish targets' dialog).
+    void AddPublishButton(const std::function<void()> &Open);
 
 protected:
     void showEvent(QShowEvent *Event) override;
@@ -48,6 +53,7 @@ private:
     QToolButton *btnOpenScriptBankURLRoot = nullptr; // object name "SpeedButton2"
     TDirectoryEdit *deLocalRepository = nullptr;
     QCheckBox *chkCopyToRepository = nullptr;
+    QDialogButtonBox *btnBar = nullptr;
 
     // Hand the URL field's text to the desktop's open-URL service; the dialog stays open.
     void SpeedButton1Click();
@@ -56,5 +62,7 @@ private:
 
 // Fills the dialog from Options and shows it modally. On OK takes the values back into Options
 // and writes the configuration file at once (WriteSettings; its error is raised after Options
-// changed). Returns true on OK.
-bool EditSettings(QWidget *Owner, TOptions &Options);
+// changed). Returns true on OK. OpenPublish, when set, is offered as the dialog's "Publish..."
+// button and given the dialog as the parent of what it opens.
+bool EditSettings(QWidget *Owner, TOptions &Options,
+                  const std::function<void(QWidget *Dialog)> &OpenPublish = {});

@@ -7,6 +7,7 @@
 #include "uUiCommon.h"
 
 #include <QPixmap>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -74,10 +75,16 @@ QVariant TEntryListModel::data(const QModelIndex &Index, int Role) const {
     if (!Index.isValid()) return {};
     const TRepositoryEntry &E = FEntries[Index.row()];
     if (Role == Qt::DisplayRole) return Q(ColumnText(E, Index.column()));
-    if (Missing(Index.row())) {
-        if (Role == Qt::DecorationRole && Index.column() == colTitle) return FMissingPicture;
-        if (Role == Qt::ToolTipRole) return QStringLiteral("Local file missing: ") + Q(E.LocalFile);
+    if (Role == Qt::ToolTipRole) {
+        QStringList Problems;
+        if (Missing(Index.row())) Problems << QStringLiteral("Local file missing: ") + Q(E.LocalFile);
+        if (const auto Broken = FBrokenLinks.find(E.URL); Broken != FBrokenLinks.end())
+            Problems << QStringLiteral("Broken link (") + Q(Broken->second) + QStringLiteral("): ") +
+                            Q(E.URL);
+        if (!Problems.isEmpty()) return Problems.join(QLatin1Char('\n'));
     }
+    if (Missing(Index.row()) && Role == Qt::DecorationRole && Index.column() == colTitle)
+        return FMissingPicture;
     if (Role == Qt::DecorationRole && Index.column() == colTitle)
         return E.EntryIcon == TEntryIcon::None ? FNoPicture : FKindPictures[static_cast<int>(E.EntryIcon)];
     return {};
@@ -129,6 +136,9 @@ void TEntryListModel::ReplaceEntries(std::vector<TRepositoryEntry> Entries) {
         FMissing.clear();
         FChecked = false;
         FMissingCount = 0;
+        FBrokenLinks.clear();
+        FLinksChecked = FLinkCheckComplete = false;
+        FBrokenLinkCount = 0;
         FArrived.clear();
         FArrivedRows.clear();
         ApplyOrder(SortedOrder(), false);
@@ -251,6 +261,24 @@ std::vector<std::pair<int, int>> TEntryListModel::MissingRanges() const {
     if (!FChecked) return Ranges;
     for (int Row = 0; Row < rowCount(); ++Row)
         if (FMissing[Row]) AddRowToRanges(Ranges, Row);
+    return Ranges;
+}
+
+void TEntryListModel::SetBrokenLinks(std::unordered_map<std::string, std::string> Broken, bool Complete) {
+    FBrokenLinks = std::move(Broken);
+    FLinksChecked = true;
+    FLinkCheckComplete = Complete;
+    FBrokenLinkCount = 0;
+    for (const auto &[First, Last] : BrokenLinkRanges())
+        FBrokenLinkCount += Last - First + 1;
+    emit MarksChanged();
+}
+
+std::vector<std::pair<int, int>> TEntryListModel::BrokenLinkRanges() const {
+    std::vector<std::pair<int, int>> Ranges;
+    if (FBrokenLinks.empty()) return Ranges;
+    for (int Row = 0; Row < rowCount(); ++Row)
+        if (FBrokenLinks.count(FEntries[Row].URL)) AddRowToRanges(Ranges, Row);
     return Ranges;
 }
 

@@ -10,6 +10,7 @@
 #include <QIcon>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TEntryListModel : public QAbstractTableModel {
@@ -98,6 +99,17 @@ public:
     // The marked rows as ranges [first, last], ascending.
     std::vector<std::pair<int, int>> MissingRanges() const;
 
+    // Check Links: the reason each broken download URL failed, by URL, shown as the tooltip of the
+    // rows with that URL while it stays theirs. Complete is false for a check that was cancelled.
+    // A load or New clears them.
+    void SetBrokenLinks(std::unordered_map<std::string, std::string> Broken, bool Complete);
+    bool LinksChecked() const { return FLinksChecked; }
+    bool LinkCheckComplete() const { return FLinkCheckComplete; }
+    // The rows whose URL the last Check Links found broken, as ranges [first, last], ascending.
+    std::vector<std::pair<int, int>> BrokenLinkRanges() const;
+    // How many rows had a broken URL when Check Links ended.
+    int BrokenLinkCount() const { return FBrokenLinkCount; }
+
     // The rows (ascending) of the entries added or put back since the last call (Add, a drop, an
     // undo of a Delete, a redo of an Add), for the window to select them; a load or New forgets them.
     std::vector<int> TakeArrived();
@@ -132,6 +144,9 @@ private:
     int FMissingCount = 0;
     std::vector<std::string> FArrived;
     std::vector<int> FArrivedRows; // where each arrived, which later sorts may have changed
+    std::unordered_map<std::string, std::string> FBrokenLinks; // reason by URL
+    bool FLinksChecked = false, FLinkCheckComplete = false;
+    int FBrokenLinkCount = 0;
     QIcon FMissingPicture;
     QIcon FKindPictures[3]; // indexed by TEntryIcon
     QIcon FNoPicture;       // transparent, so titles without a picture line up with the others

@@ -97,7 +97,12 @@ void TfrmMain::CreateControls() {
     TRibbonGroup *ContentGroup = spkMain->AddGroup(QStringLiteral("Content"));
     SetupContentGroup(ContentGroup);
     TRibbonGroup *EditGroup = spkMain->AddGroup(QStringLiteral("Edit"));
-    SetupToolsGroup(spkMain->AddGroup(QStringLiteral("Tools")));
+    TRibbonGroup *ToolsGroup = spkMain->AddGroup(QStringLiteral("Tools"));
+    SetupToolsGroup(ToolsGroup);
+#ifdef ZEL_WITH_PUBLISH
+    SetupCheckLinks(ToolsGroup);
+    SetupPublishGroup(spkMain->AddGroup(QStringLiteral("Publish")));
+#endif
     SetupHelpGroup(spkMain->AddGroup(QStringLiteral("Help")));
     SetupMainMenu();
     Layout->addWidget(spkMain);
@@ -189,6 +194,9 @@ void TfrmMain::CreateUndo() {
     popList->addActions({actContentAdd, actContentEdit, actContentDelete});
     popList->addSeparator();
     popList->addAction(actToolsCheckFiles);
+#ifdef ZEL_WITH_PUBLISH
+    popList->addAction(actToolsCheckLinks);
+#endif
     lvScripts->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lvScripts, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &At) { popList->popup(lvScripts->viewport()->mapToGlobal(At)); });
@@ -339,6 +347,10 @@ void TfrmMain::SetupMainMenu() {
     popMainMenu->addAction(actFileSave);
     popMainMenu->addAction(actFileSaveAs);
     popMainMenu->addSeparator();
+#ifdef ZEL_WITH_PUBLISH
+    popMainMenu->addAction(actPublishRun);
+    popMainMenu->addSeparator();
+#endif
     popMainMenu->addAction(actAppSettings);
     popMainMenu->addSeparator();
     popMainMenu->addAction(actAppExit);

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -21,13 +22,15 @@ class TEntryListModel;
 class TFindBar;
 class TRibbon;
 class TRibbonGroup;
+class TSecretStore;
 enum class TCommandPicture;
 
 // What the window takes from its surroundings, so that tests can pin it.
 struct TMainWindowOptions {
-    QString ProgramFolder;            // where "Morvan.cfg" is looked for first; empty: ProgramFolder()
-    TDocumentEnvironment Environment; // its ConfigFile is taken from the settings
-    QStringList Arguments;            // the command-line parameters; the first is loaded at first show
+    QString ProgramFolder;                 // where "Morvan.cfg" is looked for first; empty: ProgramFolder()
+    TDocumentEnvironment Environment;      // its ConfigFile is taken from the settings
+    QStringList Arguments;                 // the command-line parameters; the first is loaded at first show
+    std::shared_ptr<TSecretStore> Secrets; // where the publish password is kept; unset: the desktop's
 };
 
 class TfrmMain : public QMainWindow {
@@ -89,6 +92,12 @@ private:
     QAction *actEditUndo = nullptr;
     QAction *actEditRedo = nullptr;
     QAction *actEditFind = nullptr;
+#ifdef ZEL_WITH_PUBLISH
+    QAction *actPublishRun = nullptr;
+    QAction *actPublishTargets = nullptr;
+    QAction *actToolsCheckLinks = nullptr;
+    QLabel *lblBrokenLinks = nullptr;
+#endif
 
     // Command handlers. The actions run them guarded: an error ends the command with a message box.
     void actAppExitExecute();
@@ -104,6 +113,15 @@ private:
     void actToolsCheckFilesExecute();
     void actHelpAboutExecute();
     void actEditFindExecute();
+#ifdef ZEL_WITH_PUBLISH
+    void actPublishRunExecute();
+    void actPublishTargetsExecute();
+    void actToolsCheckLinksExecute();
+    void SetupPublishGroup(TRibbonGroup *Group);
+    void SetupCheckLinks(TRibbonGroup *Group);
+    // The store of the publish password, the desktop's unless the start options gave one.
+    TSecretStore &Secrets();
+#endif
 
     // Asks "File is modified, save first?" when the document is modified and saves on Yes. False
     // on Cancel, or when Yes led to a save that did not complete: the asking command stops.
@@ -161,6 +179,9 @@ private:
     // Selects exactly the shown rows behind the document rows Ranges ([first, last], ascending);
     // the first becomes current and is scrolled into view unless Scroll is false.
     void SelectDocumentRows(const std::vector<std::pair<int, int>> &Ranges, bool Scroll);
+    // Selects exactly the rows a check found (Ranges as above) and scrolls the first into view; the
+    // current row stays.
+    void SelectFoundRows(const std::vector<std::pair<int, int>> &Ranges);
     // Selects the entries that Add, a drop, an undo or a redo has just put into the list.
     void SelectArrived();
     // The status line and the find bar's count: entries, selected rows, the modified flag.

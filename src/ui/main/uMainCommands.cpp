@@ -13,6 +13,9 @@
 #include "uPictures.h"
 #include "uScriptImport.h"
 #include "uUiCommon.h"
+#ifdef ZEL_WITH_PUBLISH
+#include "uDLGPublish.h"
+#endif
 
 #include <QAction>
 #include <QFileDialog>
@@ -134,7 +137,13 @@ void TfrmMain::actFilePropertiesExecute() {
 }
 
 void TfrmMain::actAppSettingsExecute() {
+#ifdef ZEL_WITH_PUBLISH
+    EditSettings(this, FOptions, [this](QWidget *Dialog) {
+        RunGuarded(Dialog, [this, Dialog]() { EditPublishTargets(Dialog, FOptions.ConfigFile, Secrets()); });
+    });
+#else
     EditSettings(this, FOptions);
+#endif
 }
 
 void TfrmMain::actHelpAboutExecute() {

@@ -100,7 +100,10 @@ void TfrmMain::FormDropFiles(const QStringList &Names) {
 // The marks stay on the rows; the selection shows the missing rows that the find bar lets through.
 void TfrmMain::actToolsCheckFilesExecute() {
     FModel->CheckFiles();
-    const std::vector<std::pair<int, int>> Ranges = FModel->MissingRanges();
+    SelectFoundRows(FModel->MissingRanges());
+}
+
+void TfrmMain::SelectFoundRows(const std::vector<std::pair<int, int>> &Ranges) {
     SelectDocumentRows(Ranges, false);
     if (!Ranges.empty()) {
         const QModelIndex First = FFilter->mapFromSource(FModel->index(Ranges.front().first, 0));

@@ -48,7 +48,12 @@ void TfrmMain::CreateStatusBar() {
     lblEntryCount = AddLabel("lblEntryCount", 0);
     lblSelectedCount = AddLabel("lblSelectedCount", 0);
     lblModified = AddLabel("lblModified", 0);
+#ifdef ZEL_WITH_PUBLISH
+    lblMissing = AddLabel("lblMissing", 0);
+    lblBrokenLinks = AddLabel("lblBrokenLinks", 1);
+#else
     lblMissing = AddLabel("lblMissing", 1);
+#endif
     setStatusBar(Bar);
     for (auto Signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(FFilter, Signal, this, &TfrmMain::ShowStatus);
@@ -116,5 +121,17 @@ void TfrmMain::ShowStatus() {
                         : Missing == 0     ? QStringLiteral("No files missing")
                         : Missing == 1     ? QStringLiteral("1 file missing")
                                            : GroupedNumber(Missing) + QStringLiteral(" files missing"));
+#ifdef ZEL_WITH_PUBLISH
+    const int Broken = FModel->BrokenLinkCount();
+    const QString Links = Broken == 0 ? QStringLiteral("No broken links")
+                          : Broken == 1
+                              ? QStringLiteral("1 entry with a broken link")
+                              : GroupedNumber(Broken) + QStringLiteral(" entries with broken links");
+    lblBrokenLinks->setText(!FModel->LinksChecked() ? QString()
+                            : FModel->LinkCheckComplete()
+                                ? Links
+                                : QStringLiteral("Check Links cancelled: ") + Links +
+                                      QStringLiteral(" among the links checked"));
+#endif
     if (!barFind->isHidden()) barFind->ShowCount(FFilter->rowCount(), Entries);
 }

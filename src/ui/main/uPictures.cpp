@@ -31,6 +31,9 @@ const TCommandPictureName CommandPictureNames[] = {
     {"edit-undo", "cmd-undo"},
     {"edit-redo", "cmd-redo"},
     {"edit-find", "cmd-find"},
+    {"document-send", "cmd-publish"},
+    {"network-server", "cmd-publish-targets"},
+    {"insert-link", "cmd-check-links"},
 };
 
 // Indexed by TEntryIcon.

@@ -23,6 +23,9 @@ enum class TCommandPicture {
     Undo,
     Redo,
     Find,
+    Publish,
+    PublishTargets,
+    CheckLinks,
 };
 
 // The picture of a command; a null icon for a value that names none.

@@ -77,6 +77,9 @@ TRibbon::TRibbon(QWidget *Parent) : QWidget(Parent) {
 
     FPages = new QStackedWidget(this);
     FPages->setObjectName(QStringLiteral("ribbonPages"));
+    // A window narrower than every group cuts the last ones off instead of refusing to shrink; their
+    // commands keep their keys and menus.
+    FPages->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Layout->addWidget(FPages, 1);
     connect(FTabBar, &QTabBar::currentChanged, FPages, &QStackedWidget::setCurrentIndex);
     setStyleSheet(StyleSheet());
