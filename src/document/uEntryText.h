@@ -69,8 +69,6 @@ public:
         Release();
         P = Text.data(), N = static_cast<std::uint32_t>(Text.size());
     }
-    // Whether this text views bytes it does not own.
-    bool IsView() const { return !FOwned && N != 0; }
     // Makes this text a copy of Other that shares Other's view; for the entry that keeps the bytes.
     void ShareFrom(const TEntryText &Other) {
         if (Other.FOwned) {
