@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -196,6 +197,18 @@ size_t TimeOpeningParts(const QString &File, const QString &Scratch, const QStri
     return Entries;
 }
 
+// Sorts the list once, as a click on a column's header does: the header's sort indicator moves
+// and the view sorts its model. (QTreeView::sortByColumn sorts twice in this Qt.) When the
+// indicator stands there already, the view's model is asked directly, as a second click on a
+// header asks it, only without turning the order.
+void SortAsAClickDoes(TfrmMain &W, int Column, Qt::SortOrder Order) {
+    QHeaderView *Header = EntryList(W)->header();
+    if (Header->sortIndicatorSection() != Column || Header->sortIndicatorOrder() != Order)
+        Header->setSortIndicator(Column, Order);
+    else
+        EntryList(W)->model()->sort(Column, Order);
+}
+
 void TimeSorts(TfrmMain &W, const TBudgets &Budget) {
     const struct {
         const char *Name;
@@ -209,14 +222,14 @@ void TimeSorts(TfrmMain &W, const TBudgets &Budget) {
     };
     for (const auto &Step : Sorts)
         Report(Step.Name, Time([&]() {
-                   EntryList(W)->sortByColumn(Step.Column, Step.Order);
+                   SortAsAClickDoes(W, Step.Column, Step.Order);
                    PaintList(W);
                }),
                Budget.Sort);
 
     EntryList(W)->selectAll();
     Report("sort by Author with every row selected", Time([&]() {
-               EntryList(W)->sortByColumn(TEntryListModel::colAuthor, Qt::AscendingOrder);
+               SortAsAClickDoes(W, TEntryListModel::colAuthor, Qt::AscendingOrder);
                PaintList(W);
            }),
            Budget.Sort);

@@ -37,17 +37,25 @@ std::vector<int> StableOrder(const std::vector<std::string> &Texts, bool Descend
 } // namespace
 
 TEST(EntryOrder, repeatedAndDistinctTexts_sortStablyAsAPlainStableSort) {
-    const std::vector<std::string> Words = {"bob", "Alice", "alice", "Äb", "", "zz", "B0B", "carl", "Carl"};
+    const std::vector<std::string> Words = {
+        "bob", "Alice", "alice", "Äb", "", "zz", "B0B", "carl", "Carl",
+        // texts that QString::fromUtf8 decodes in its own way: a byte order mark (dropped), a
+        // malformed sequence, an encoded surrogate, a character beyond 16 bits, a lone lead byte
+        "\xEF\xBB\xBF"
+        "bob",
+        "a\xC0\x80z", "b\xED\xA0\x80", "\xF0\x9F\x98\x80 smile", "caf\xC3"};
     const struct {
         int line;
         int Rows;
         size_t Distinct; // how many different texts the rows cycle through
     } cases[] = {
-        {__LINE__, 2000, 3},  // repeats: one key per distinct text
-        {__LINE__, 2000, 9},  // repeats with ties between spellings
-        {__LINE__, 9, 9},     // no repeats: one key per row
-        {__LINE__, 700, 700}, // no repeats, more rows than the sample
-        {__LINE__, 1, 1},     // nothing to sort
+        {__LINE__, 2000, 3},      // repeats: one key per distinct text
+        {__LINE__, 2000, 9},      // repeats with ties between spellings
+        {__LINE__, 9, 9},         // no repeats: one key per row
+        {__LINE__, 700, 700},     // no repeats, more rows than the sample
+        {__LINE__, 30000, 30000}, // no repeats, enough rows to be ranked on several threads
+        {__LINE__, 30000, 10000}, // each text thrice, far apart: ties between the threads' shares
+        {__LINE__, 1, 1},         // nothing to sort
     };
     const QLocale Previous;
     for (const char *Locale : {"C", "en_US"}) {
@@ -61,9 +69,17 @@ TEST(EntryOrder, repeatedAndDistinctTexts_sortStablyAsAPlainStableSort) {
                                     ? Words[Pick]
                                     : "t" + std::to_string(Pick % 97) + "-" + std::to_string(Pick));
             }
-            for (bool Descending : {false, true})
-                EXPECT_EQ(StableOrder(Texts, Descending), EntryOrder::SortedOrder(Views(Texts), Descending))
+            // The same texts lying in memory in the reverse order of their rows, as in a list
+            // sorted another way than its file.
+            const std::vector<std::string> Reversed(Texts.rbegin(), Texts.rend());
+            std::vector<std::string_view> Scattered(Reversed.rbegin(), Reversed.rend());
+            for (bool Descending : {false, true}) {
+                const std::vector<int> Expected = StableOrder(Texts, Descending);
+                EXPECT_EQ(Expected, EntryOrder::SortedOrder(Views(Texts), Descending))
                     << (Descending ? "descending" : "ascending");
+                EXPECT_EQ(Expected, EntryOrder::SortedOrder(Scattered, Descending))
+                    << (Descending ? "descending, scattered" : "ascending, scattered");
+            }
         }
     }
     QLocale::setDefault(Previous);

@@ -1,13 +1,14 @@
 #include "uEntryOrder.h"
 
-#include "uUiCommon.h"
-
 #include <QCollator>
-#include <QCollatorSortKey>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <numeric>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -24,70 +25,314 @@ bool RepeatsTexts(const std::vector<std::string_view> &Texts) {
     return Seen.size() * 4 < Samples * 3;
 }
 
-// Ranks Keys into RankOfKey in one pass when they ascend already, as a list this editor saved
-// does; false, with RankOfKey unusable, when they do not.
-template <typename TKey, typename TCompare>
-bool RankInOrder(const std::vector<TKey> &Keys, TCompare Compare, std::vector<int> &RankOfKey) {
-    int Rank = 0;
-    for (size_t I = 1; I < Keys.size(); ++I) {
-        const int Order = Compare(Keys[I - 1], Keys[I]);
-        if (Order > 0) return false;
-        if (Order != 0) ++Rank;
-        RankOfKey[I] = Rank;
+// One text in UTF-16 inside a block of them: where it starts, its length, and its index among
+// the texts ranked.
+struct TWideText {
+    size_t Start;
+    int Length;
+    int Index;
+};
+
+// Texts in UTF-16 in one block, in the order of Items. A sort of a million texts then reads
+// memory in order, and no text costs an allocation of its own.
+struct TWideTexts {
+    // Left unset where no text is: a block of a million texts is written once, not cleared first.
+    std::unique_ptr<char16_t[]> Chars;
+    std::vector<TWideText> Items;
+    QStringView At(size_t Position) const {
+        const TWideText &Item = Items[Position];
+        return QStringView(Chars.get() + Item.Start, Item.Length);
     }
-    return true;
+};
+
+// Below this many texts one thread ranks them as fast as several.
+constexpr int ParallelFrom = 4096;
+
+// How many threads share work on Count texts: a power of two.
+int PartsFor(size_t Count) {
+    if (Count < ParallelFrom) return 1;
+    const unsigned Cores = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8);
+    int Parts = 1;
+    while (Parts * 2 <= static_cast<int>(Cores))
+        Parts *= 2;
+    return Parts;
 }
 
-// Ranks Keys in any order by sorting them with Compare: equal keys share a rank.
-template <typename TKey, typename TCompare>
-std::vector<int> RankBySort(const std::vector<TKey> &Keys, TCompare Compare) {
-    std::vector<int> ByKey(Keys.size());
-    std::iota(ByKey.begin(), ByKey.end(), 0);
-    std::sort(ByKey.begin(), ByKey.end(), [&](int A, int B) { return Compare(Keys[A], Keys[B]) < 0; });
-    std::vector<int> RankOfKey(Keys.size(), 0);
-    int Rank = -1;
-    for (size_t I = 0; I < ByKey.size(); ++I) {
-        if (I == 0 || Compare(Keys[ByKey[I - 1]], Keys[ByKey[I]]) != 0) ++Rank;
-        RankOfKey[ByKey[I]] = Rank;
+// Calls Work(Part, Parts) once for each Part of Parts, at the same time on as many threads.
+template <typename TWork> void InParts(int Parts, TWork Work) {
+    std::vector<std::thread> Threads;
+    for (int Part = 1; Part < Parts; ++Part)
+        Threads.emplace_back([&Work, Part, Parts]() { Work(Part, Parts); });
+    Work(0, Parts);
+    for (std::thread &Thread : Threads)
+        Thread.join();
+}
+
+// Where share Part of Parts begins in a range of Count.
+size_t PartStart(size_t Count, int Part, int Parts) {
+    return Count * static_cast<size_t>(Part) / static_cast<size_t>(Parts);
+}
+
+// Decodes In, when it is plain UTF-8, into Out as UTF-16 and gives the units written; -1 when
+// it is anything else (a malformed sequence, a byte order mark at the start), which
+// QString::fromUtf8 decodes in its own way.
+std::ptrdiff_t DecodePlainUtf8(std::string_view In, char16_t *Out) {
+    const auto *Byte = reinterpret_cast<const unsigned char *>(In.data());
+    const size_t Size = In.size();
+    if (Size >= 3 && Byte[0] == 0xEF && Byte[1] == 0xBB && Byte[2] == 0xBF) return -1;
+    const auto Follows = [&](size_t At) { return At < Size && (Byte[At] & 0xC0) == 0x80; };
+    char16_t *const First = Out;
+    size_t I = 0;
+    while (I < Size) {
+        const unsigned Lead = Byte[I];
+        if (Lead < 0x80) {
+            *Out++ = static_cast<char16_t>(Lead);
+            ++I;
+        } else if (Lead >= 0xC2 && Lead <= 0xDF && Follows(I + 1)) {
+            *Out++ = static_cast<char16_t>((Lead & 0x1F) << 6 | (Byte[I + 1] & 0x3F));
+            I += 2;
+        } else if (Lead >= 0xE0 && Lead <= 0xEF && Follows(I + 1) && Follows(I + 2)) {
+            const unsigned Code = (Lead & 0x0F) << 12 | (Byte[I + 1] & 0x3F) << 6 | (Byte[I + 2] & 0x3F);
+            if (Code < 0x800 || (Code >= 0xD800 && Code <= 0xDFFF)) return -1;
+            *Out++ = static_cast<char16_t>(Code);
+            I += 3;
+        } else if (Lead >= 0xF0 && Lead <= 0xF4 && Follows(I + 1) && Follows(I + 2) && Follows(I + 3)) {
+            const unsigned Code = (Lead & 0x07) << 18 | (Byte[I + 1] & 0x3F) << 12 |
+                                  (Byte[I + 2] & 0x3F) << 6 | (Byte[I + 3] & 0x3F);
+            if (Code < 0x10000 || Code > 0x10FFFF) return -1;
+            *Out++ = static_cast<char16_t>(0xD800 + ((Code - 0x10000) >> 10));
+            *Out++ = static_cast<char16_t>(0xDC00 + ((Code - 0x10000) & 0x3FF));
+            I += 4;
+        } else {
+            return -1;
+        }
+    }
+    return Out - First;
+}
+
+// Texts in UTF-16, each as QString::fromUtf8 decodes it, in the order in which they lie in
+// memory: a list in another order than its file then reads the file's bytes in order, not a
+// million places at random. Each text starts where its UTF-8 would start, as UTF-16 never takes
+// more units than UTF-8 takes bytes (an invalid byte included), so the shares are decoded on
+// threads of their own. Bytes is the texts' size in all.
+TWideTexts Widen(const std::vector<std::string_view> &Texts, size_t Bytes) {
+    const size_t Count = Texts.size();
+    std::vector<std::pair<const char *, int>> ByPlace(Count);
+    for (size_t I = 0; I < Count; ++I)
+        ByPlace[I] = {Texts[I].data(), static_cast<int>(I)};
+    if (!std::is_sorted(ByPlace.begin(), ByPlace.end(), std::less<>()))
+        std::sort(ByPlace.begin(), ByPlace.end(), std::less<>());
+    TWideTexts Wide;
+    Wide.Items.resize(Count);
+    size_t Start = 0;
+    for (size_t P = 0; P < Count; ++P) {
+        const int Index = ByPlace[P].second;
+        Wide.Items[P] = {Start, 0, Index};
+        Start += Texts[static_cast<size_t>(Index)].size();
+    }
+    Wide.Chars.reset(new char16_t[Bytes]);
+    InParts(PartsFor(Count), [&](int Part, int Parts) {
+        for (size_t P = PartStart(Count, Part, Parts), To = PartStart(Count, Part + 1, Parts); P < To; ++P) {
+            TWideText &Item = Wide.Items[P];
+            const std::string_view Text = Texts[static_cast<size_t>(Item.Index)];
+            char16_t *const Out = Wide.Chars.get() + Item.Start;
+            std::ptrdiff_t Length = DecodePlainUtf8(Text, Out);
+            if (Length < 0) {
+                const QString Decoded = QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+                std::copy_n(Decoded.utf16(), Decoded.size(), Out);
+                Length = Decoded.size();
+            }
+            Item.Length = static_cast<int>(Length);
+        }
+    });
+    return Wide;
+}
+
+// Each text of Order (positions in Texts) against the one before it, as the list's collation
+// compares them (-1, 0, 1); 0 for the first. With UntilDescent the work may stop at the first
+// step down, with later steps left 0.
+std::vector<signed char> Steps(const TWideTexts &Texts, const std::vector<int> &Order, bool UntilDescent,
+                               bool &Descends) {
+    const size_t Count = Order.size();
+    std::vector<signed char> Step(Count, 0);
+    std::atomic<bool> Descent{false};
+    InParts(PartsFor(Count), [&](int Part, int Parts) {
+        const QCollator Collator = ListCollator();
+        const size_t From = std::max<size_t>(1, PartStart(Count, Part, Parts)),
+                     To = PartStart(Count, Part + 1, Parts);
+        for (size_t I = From; I < To; ++I) {
+            const int Compared = Collator.compare(Texts.At(static_cast<size_t>(Order[I - 1])),
+                                                  Texts.At(static_cast<size_t>(Order[I])));
+            Step[I] = static_cast<signed char>((Compared > 0) - (Compared < 0));
+            if (Compared > 0) Descent = true;
+            if (UntilDescent && (Compared > 0 || ((I & 1023) == 0 && Descent))) break;
+        }
+    });
+    Descends = Descent;
+    return Step;
+}
+
+// Sorts Texts in collation order (equal texts in any order) by a merge sort that moves the texts
+// along with their items: every pass reads and writes memory in order. The items of positions
+// [From, To) always hold the texts that began there, so their characters keep their place too.
+class TCollationSort {
+public:
+    // Texts' characters take up to Size units.
+    TCollationSort(TWideTexts &Texts, size_t Size, bool Descending) : FTexts(Texts), FDescending(Descending) {
+        FRegion.reserve(Texts.Items.size() + 1);
+        for (const TWideText &Item : Texts.Items)
+            FRegion.push_back(Item.Start);
+        FRegion.push_back(Size);
+        FSpare.Chars.reset(new char16_t[Size]);
+        FSpare.Items.resize(Texts.Items.size());
+    }
+
+    void Sort() {
+        const size_t Count = FTexts.Items.size();
+        const int Parts = PartsFor(Count);
+        InParts(Parts, [&](int Part, int Parts) {
+            SortShare(PartStart(Count, Part, Parts), PartStart(Count, Part + 1, Parts));
+        });
+        // The shares, merged pairwise, each level's merges on threads of their own.
+        for (int Width = 1; Width < Parts; Width *= 2) {
+            InParts(Parts / (2 * Width), [&](int Pair, int) {
+                const QCollator Collator = ListCollator();
+                const int Part = Pair * 2 * Width;
+                Merge(Collator, FTexts, FSpare, PartStart(Count, Part, Parts),
+                      PartStart(Count, Part + Width, Parts), PartStart(Count, Part + 2 * Width, Parts));
+            });
+            std::swap(FTexts.Chars, FSpare.Chars);
+            std::swap(FTexts.Items, FSpare.Items);
+        }
+    }
+
+private:
+    static constexpr size_t RunLength = 4096;
+
+    // Sorts the positions [From, To) into FTexts: runs sorted where they fit in the cache, then
+    // merged pairwise, back and forth between FTexts and FSpare.
+    void SortShare(size_t From, size_t To) {
+        const QCollator Collator = ListCollator();
+        TWideTexts *Source = &FTexts, *Target = &FSpare;
+        for (size_t Run = From; Run < To; Run += RunLength) {
+            const size_t End = std::min(To, Run + RunLength);
+            std::sort(FTexts.Items.begin() + static_cast<std::ptrdiff_t>(Run),
+                      FTexts.Items.begin() + static_cast<std::ptrdiff_t>(End),
+                      [&](const TWideText &A, const TWideText &B) { return Less(Collator, FTexts, A, B); });
+        }
+        for (size_t Width = RunLength; Width < To - From; Width *= 2) {
+            for (size_t Run = From; Run < To; Run += 2 * Width)
+                Merge(Collator, *Source, *Target, Run, std::min(To, Run + Width),
+                      std::min(To, Run + 2 * Width));
+            std::swap(Source, Target);
+        }
+        if (Source != &FTexts) {
+            std::copy(FSpare.Items.begin() + static_cast<std::ptrdiff_t>(From),
+                      FSpare.Items.begin() + static_cast<std::ptrdiff_t>(To),
+                      FTexts.Items.begin() + static_cast<std::ptrdiff_t>(From));
+            std::copy(FSpare.Chars.get() + FRegion[From], FSpare.Chars.get() + FRegion[To],
+                      FTexts.Chars.get() + FRegion[From]);
+        }
+    }
+
+    // Collation order, or its reverse when descending; equal texts by their indexes.
+    bool Less(const QCollator &Collator, const TWideTexts &Texts, const TWideText &A,
+              const TWideText &B) const {
+        const int Compared = Collator.compare(QStringView(Texts.Chars.get() + A.Start, A.Length),
+                                              QStringView(Texts.Chars.get() + B.Start, B.Length));
+        if (Compared == 0) return A.Index < B.Index;
+        return FDescending ? Compared > 0 : Compared < 0;
+    }
+
+    // Merges the sorted positions [From, Middle) and [Middle, To) of Source into Target, the
+    // texts moved along; ties keep the first run's text first.
+    void Merge(const QCollator &Collator, const TWideTexts &Source, TWideTexts &Target, size_t From,
+               size_t Middle, size_t To) const {
+        size_t Left = From, Right = Middle, Out = From;
+        size_t Char = FRegion[From];
+        while (Left < Middle || Right < To) {
+            const bool TakeRight =
+                Left == Middle ||
+                (Right < To && Less(Collator, Source, Source.Items[Right], Source.Items[Left]));
+            TWideText Item = Source.Items[TakeRight ? Right++ : Left++];
+            std::copy_n(Source.Chars.get() + Item.Start, Item.Length, Target.Chars.get() + Char);
+            Item.Start = Char;
+            Char += static_cast<size_t>(Item.Length);
+            Target.Items[Out++] = Item;
+        }
+    }
+
+    TWideTexts &FTexts;
+    const bool FDescending;
+    TWideTexts FSpare;
+    // FRegion[P]: where the characters of the texts at positions P and on begin.
+    std::vector<size_t> FRegion;
+};
+
+// Keys in UTF-16 (see Widen); Size becomes their size in all.
+TWideTexts WidenAll(const std::vector<std::string_view> &Keys, size_t &Size) {
+    Size = 0;
+    for (std::string_view Key : Keys)
+        Size += Key.size();
+    return Widen(Keys, Size);
+}
+
+// Ranks the texts in the order of their indexes when they ascend in it already, as in a list
+// this editor saved: equal texts share a rank. Empty when they do not.
+std::vector<int> RanksIfAscending(const TWideTexts &Texts) {
+    const size_t Count = Texts.Items.size();
+    std::vector<int> Order(Count); // positions of the texts by index
+    for (size_t P = 0; P < Count; ++P)
+        Order[static_cast<size_t>(Texts.Items[P].Index)] = static_cast<int>(P);
+    bool Descends = false;
+    const std::vector<signed char> Step = Steps(Texts, Order, true, Descends);
+    if (Descends) return {};
+    std::vector<int> Ranks(Count);
+    int Rank = 0;
+    for (size_t I = 0; I < Count; ++I) {
+        Rank += Step[I] != 0;
+        Ranks[I] = Rank;
+    }
+    return Ranks;
+}
+
+// Ranks Keys as the list's collation orders them: equal keys share a rank, ranks ascend with the
+// keys.
+std::vector<int> RankKeys(const std::vector<std::string_view> &Keys) {
+    size_t Size = 0;
+    TWideTexts Texts = WidenAll(Keys, Size);
+    std::vector<int> RankOfKey = RanksIfAscending(Texts);
+    if (!RankOfKey.empty() || Keys.empty()) return RankOfKey;
+    TCollationSort(Texts, Size, false).Sort();
+    std::vector<int> Order(Keys.size());
+    std::iota(Order.begin(), Order.end(), 0);
+    bool Descends = false;
+    const std::vector<signed char> Step = Steps(Texts, Order, false, Descends);
+    RankOfKey.resize(Keys.size());
+    int Rank = 0;
+    for (size_t I = 0; I < Keys.size(); ++I) {
+        Rank += Step[I] != 0;
+        RankOfKey[static_cast<size_t>(Texts.Items[I].Index)] = Rank;
     }
     return RankOfKey;
 }
 
-// Ranks Texts by their keys: equal keys share a rank, ranks ascend with the keys. RankKeys ranks
-// keys in any order as Compare orders them.
-template <typename TKey, typename TMakeKey, typename TCompare, typename TRankKeys>
-std::vector<int> RankTexts(const std::vector<std::string_view> &Texts, TMakeKey MakeKey, TCompare Compare,
-                           TRankKeys RankKeys) {
+// Ranks texts that repeat, such as those of Author or Category, through one key per distinct
+// text: equal texts share a rank, ranks ascend as the list's collation orders the texts.
+std::vector<int> RepeatedTextRanks(const std::vector<std::string_view> &Texts) {
     const int Count = static_cast<int>(Texts.size());
     std::vector<int> Ranks(Count);
-    std::vector<TKey> Keys;
-    if (RepeatsTexts(Texts)) { // columns such as Author or Category: one key per distinct text
-        std::unordered_map<std::string_view, int> Distinct;
-        for (int Row = 0; Row < Count; ++Row) {
-            const auto Found = Distinct.try_emplace(Texts[Row], static_cast<int>(Keys.size()));
-            if (Found.second) Keys.push_back(MakeKey(Texts[Row]));
-            Ranks[Row] = Found.first->second;
-        }
-    } else {
-        Keys.reserve(Count);
-        for (int Row = 0; Row < Count; ++Row) {
-            Keys.push_back(MakeKey(Texts[Row]));
-            Ranks[Row] = Row;
-        }
+    std::vector<std::string_view> Keys;
+    std::unordered_map<std::string_view, int> Distinct;
+    for (int Row = 0; Row < Count; ++Row) {
+        const auto Found = Distinct.try_emplace(Texts[Row], static_cast<int>(Keys.size()));
+        if (Found.second) Keys.push_back(Texts[Row]);
+        Ranks[Row] = Found.first->second;
     }
-    std::vector<int> RankOfKey(Keys.size(), 0);
-    if (!RankInOrder(Keys, Compare, RankOfKey)) RankOfKey = RankKeys(Keys);
+    const std::vector<int> RankOfKey = RankKeys(Keys);
     for (int &R : Ranks)
         R = RankOfKey[R];
     return Ranks;
-}
-
-std::vector<int> TextRanks(const std::vector<std::string_view> &Texts) {
-    QCollator Collator = ListCollator();
-    const auto Compare = [&Collator](const QString &A, const QString &B) { return Collator.compare(A, B); };
-    return RankTexts<QString>(
-        Texts, [](std::string_view Text) { return Q(Text); }, Compare,
-        [&Compare](const std::vector<QString> &Keys) { return RankBySort(Keys, Compare); });
 }
 
 } // namespace
@@ -109,7 +354,21 @@ std::vector<int> SortedOrder(const std::vector<std::string_view> &Texts, bool De
         std::iota(Order.begin(), Order.end(), 0);
         return Order;
     }
-    std::vector<int> Ranks = TextRanks(Texts);
+    std::vector<int> Ranks;
+    if (RepeatsTexts(Texts)) {
+        Ranks = RepeatedTextRanks(Texts);
+    } else {
+        // Texts that do not ascend already are sorted with their rows, equal texts in row order.
+        size_t Size = 0;
+        TWideTexts Wide = WidenAll(Texts, Size);
+        Ranks = RanksIfAscending(Wide);
+        if (Ranks.empty()) {
+            TCollationSort(Wide, Size, Descending).Sort();
+            for (int Row = 0; Row < Count; ++Row)
+                Order[Row] = Wide.Items[static_cast<size_t>(Row)].Index;
+            return Order;
+        }
+    }
     const int RankCount = *std::max_element(Ranks.begin(), Ranks.end()) + 1;
     if (Descending)
         for (int &R : Ranks)
