@@ -120,4 +120,27 @@ inline bool HasLineEnd(std::string_view Text) {
     return false;
 }
 
+// The position of the first Needle in Text from From on, or npos: std::string_view::find, only
+// quicker where Needle's first letter is common, as it tries sixteen places at once by Needle's
+// first and last bytes before it compares the rest.
+inline std::size_t Find(std::string_view Text, std::string_view Needle, std::size_t From) {
+    const std::size_t N = Needle.size(), Size = Text.size();
+    if (N < 2 || N > Size || From > Size - N) return Text.find(Needle, From);
+    std::size_t I = From;
+#if defined(__SSE2__) && defined(__GNUC__)
+    const __m128i First = _mm_set1_epi8(Needle[0]), Last = _mm_set1_epi8(Needle[N - 1]);
+    for (; I + N + 15 <= Size; I += 16) {
+        const __m128i Starts = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Text.data() + I));
+        const __m128i Ends = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Text.data() + I + N - 1));
+        unsigned Mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(Starts, First), _mm_cmpeq_epi8(Ends, Last))));
+        for (; Mask != 0; Mask &= Mask - 1) {
+            const std::size_t At = I + static_cast<std::size_t>(__builtin_ctz(Mask));
+            if (std::memcmp(Text.data() + At + 1, Needle.data() + 1, N - 2) == 0) return At;
+        }
+    }
+#endif
+    return Text.find(Needle, I);
+}
+
 } // namespace AsciiText

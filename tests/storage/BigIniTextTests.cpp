@@ -3,6 +3,7 @@
 #include "uAsciiText.h"
 #include "uBigIni.h"
 
+#include <random>
 #include <vector>
 
 using namespace std::string_literals;
@@ -214,4 +215,21 @@ TEST(LineEnds, everyPlaceInTextsOfEveryLength_isFound) {
                 EXPECT_TRUE(AsciiText::HasLineEnd(Text)) << Size << " " << At;
             }
     }
+}
+
+TEST(AsciiTextFind, agreesWithStringFind) {
+    // Texts of a common letter around the sixteen places tried at once, needles that start and
+    // end with it, that hold it only at one end, and that match only in part.
+    std::mt19937 Random(11);
+    const std::string Letters = "aab\n";
+    for (std::size_t Size = 0; Size <= 70; ++Size)
+        for (int Round = 0; Round < 20; ++Round) {
+            std::string Text;
+            for (std::size_t I = 0; I < Size; ++I)
+                Text += Letters[Random() % Letters.size()];
+            for (const char *Needle : {"a", "ab", "ba", "aab", "a\na", "abab", "baaab", "", "zz"})
+                for (std::size_t From : {std::size_t{0}, std::size_t{1}, Size / 2, Size, Size + 1})
+                    ASSERT_EQ(std::string_view(Text).find(Needle, From), AsciiText::Find(Text, Needle, From))
+                        << "text \"" << Text << "\", needle \"" << Needle << "\", from " << From;
+        }
 }

@@ -171,3 +171,32 @@ TEST(FoldedTexts, everyRowChangeKeepsEachRowsTextAndSearchFindsExactlyTheRowsCon
         ASSERT_EQ(Containing, Found) << "step " << Step << ", " << Needle;
     }
 }
+
+// Enough rows for the search to run on several threads: a needle that only spans the end of one
+// text and the start of the next matches neither, a row is found once however often its text
+// holds the needle, and a replaced text is searched in its new form only.
+TEST(FoldedTexts, searchOfManyRows_matchesWithinOneTextOnlyAndEachRowOnce) {
+    TFoldedTexts Folded;
+    const int Count = 20000;
+    auto Text = [](int Row) { return "q" + std::to_string(Row % 10) + "zz"; };
+    for (int Row = 0; Row < Count; ++Row)
+        Folded.Append(Text(Row));
+    for (int Row = 0; Row < Count; Row += 100)
+        Folded.Replace(Row, "replaced");
+    const struct {
+        const char *Needle;
+        int Modulo; // rows whose Row % 10 is this hold the needle; -1: every row; -2: none
+    } cases[] = {{"zq", -2}, {"q3z", 3}, {"z", -1}, {"replaced", -2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Needle);
+        std::vector<int> Hits(Count, 0); // each row's count is touched by one thread only
+        Folded.ForEachContaining(c.Needle, [&](int Row) { ++Hits[Row]; });
+        for (int Row = 0; Row < Count; ++Row) {
+            const bool Replaced = Row % 100 == 0;
+            const bool Expected = std::string(c.Needle) == "replaced"
+                                      ? Replaced
+                                      : !Replaced && (c.Modulo == -1 || Row % 10 == c.Modulo);
+            ASSERT_EQ(Expected ? 1 : 0, Hits[Row]) << "row " << Row;
+        }
+    }
+}

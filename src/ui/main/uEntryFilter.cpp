@@ -3,6 +3,7 @@
 #include "uEntryListModel.h"
 #include "uUiCommon.h"
 
+#include <algorithm>
 #include <string_view>
 
 TEntryFilterModel::TEntryFilterModel(TEntryListModel *Source, QObject *Parent)
@@ -81,15 +82,22 @@ bool TEntryFilterModel::MatchRow(int Row) const {
     return FSource->FoldedText(Row).find(FNeedle) != std::string::npos;
 }
 
-// Narrow: only the rows that matched a shorter text contained in this one can match it.
+// Narrow: only the rows that matched a shorter text contained in this one can match it. When
+// many still do, one search through every text in the order they lie in memory beats looking up
+// each row's text.
 void TEntryFilterModel::Match(bool Narrow) const {
     const int Count = FSource->rowCount();
-    if (Narrow) {
+    if (Narrow && std::count(FMatches.begin(), FMatches.end(), 1) * 8 < Count) {
         for (int Row = 0; Row < Count; ++Row)
             if (FMatches[Row]) FMatches[Row] = MatchRow(Row);
     } else {
-        FMatches.assign(Count, 0);
-        FSource->ForEachContaining(FNeedle, [this](int Row) { FMatches[Row] = 1; });
+        std::vector<char> Found(Count, 0);
+        FSource->ForEachContaining(FNeedle, [&Found](int Row) { Found[Row] = 1; });
+        if (Narrow)
+            for (int Row = 0; Row < Count; ++Row)
+                FMatches[Row] = static_cast<char>(FMatches[Row] & Found[Row]);
+        else
+            FMatches.swap(Found);
     }
     FStale = false;
 }

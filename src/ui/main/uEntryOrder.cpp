@@ -1,5 +1,7 @@
 #include "uEntryOrder.h"
 
+#include "uCores.h"
+
 #include <QCollator>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <memory>
 #include <numeric>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -44,34 +45,6 @@ struct TWideTexts {
         return QStringView(Chars.get() + Item.Start, Item.Length);
     }
 };
-
-// Below this many texts one thread ranks them as fast as several.
-constexpr int ParallelFrom = 4096;
-
-// How many threads share work on Count texts: a power of two.
-int PartsFor(size_t Count) {
-    if (Count < ParallelFrom) return 1;
-    const unsigned Cores = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8);
-    int Parts = 1;
-    while (Parts * 2 <= static_cast<int>(Cores))
-        Parts *= 2;
-    return Parts;
-}
-
-// Calls Work(Part, Parts) once for each Part of Parts, at the same time on as many threads.
-template <typename TWork> void InParts(int Parts, TWork Work) {
-    std::vector<std::thread> Threads;
-    for (int Part = 1; Part < Parts; ++Part)
-        Threads.emplace_back([&Work, Part, Parts]() { Work(Part, Parts); });
-    Work(0, Parts);
-    for (std::thread &Thread : Threads)
-        Thread.join();
-}
-
-// Where share Part of Parts begins in a range of Count.
-size_t PartStart(size_t Count, int Part, int Parts) {
-    return Count * static_cast<size_t>(Part) / static_cast<size_t>(Parts);
-}
 
 // Decodes In, when it is plain UTF-8, into Out as UTF-16 and gives the units written; -1 when
 // it is anything else (a malformed sequence, a byte order mark at the start), which
@@ -131,8 +104,9 @@ TWideTexts Widen(const std::vector<std::string_view> &Texts, size_t Bytes) {
         Start += Texts[static_cast<size_t>(Index)].size();
     }
     Wide.Chars.reset(new char16_t[Bytes]);
-    InParts(PartsFor(Count), [&](int Part, int Parts) {
-        for (size_t P = PartStart(Count, Part, Parts), To = PartStart(Count, Part + 1, Parts); P < To; ++P) {
+    Cores::Run(Cores::For(Count), [&](int Part, int Parts) {
+        for (size_t P = Cores::Start(Count, Part, Parts), To = Cores::Start(Count, Part + 1, Parts); P < To;
+             ++P) {
             TWideText &Item = Wide.Items[P];
             const std::string_view Text = Texts[static_cast<size_t>(Item.Index)];
             char16_t *const Out = Wide.Chars.get() + Item.Start;
@@ -156,10 +130,10 @@ std::vector<signed char> Steps(const TWideTexts &Texts, const std::vector<int> &
     const size_t Count = Order.size();
     std::vector<signed char> Step(Count, 0);
     std::atomic<bool> Descent{false};
-    InParts(PartsFor(Count), [&](int Part, int Parts) {
+    Cores::Run(Cores::For(Count), [&](int Part, int Parts) {
         const QCollator Collator = ListCollator();
-        const size_t From = std::max<size_t>(1, PartStart(Count, Part, Parts)),
-                     To = PartStart(Count, Part + 1, Parts);
+        const size_t From = std::max<size_t>(1, Cores::Start(Count, Part, Parts)),
+                     To = Cores::Start(Count, Part + 1, Parts);
         for (size_t I = From; I < To; ++I) {
             const int Compared = Collator.compare(Texts.At(static_cast<size_t>(Order[I - 1])),
                                                   Texts.At(static_cast<size_t>(Order[I])));
@@ -189,17 +163,17 @@ public:
 
     void Sort() {
         const size_t Count = FTexts.Items.size();
-        const int Parts = PartsFor(Count);
-        InParts(Parts, [&](int Part, int Parts) {
-            SortShare(PartStart(Count, Part, Parts), PartStart(Count, Part + 1, Parts));
+        const int Parts = Cores::For(Count);
+        Cores::Run(Parts, [&](int Part, int Parts) {
+            SortShare(Cores::Start(Count, Part, Parts), Cores::Start(Count, Part + 1, Parts));
         });
         // The shares, merged pairwise, each level's merges on threads of their own.
         for (int Width = 1; Width < Parts; Width *= 2) {
-            InParts(Parts / (2 * Width), [&](int Pair, int) {
+            Cores::Run(Parts / (2 * Width), [&](int Pair, int) {
                 const QCollator Collator = ListCollator();
                 const int Part = Pair * 2 * Width;
-                Merge(Collator, FTexts, FSpare, PartStart(Count, Part, Parts),
-                      PartStart(Count, Part + Width, Parts), PartStart(Count, Part + 2 * Width, Parts));
+                Merge(Collator, FTexts, FSpare, Cores::Start(Count, Part, Parts),
+                      Cores::Start(Count, Part + Width, Parts), Cores::Start(Count, Part + 2 * Width, Parts));
             });
             std::swap(FTexts.Chars, FSpare.Chars);
             std::swap(FTexts.Items, FSpare.Items);

@@ -3,6 +3,9 @@
 // makes no 100,000 separate strings.
 #pragma once
 
+#include "uAsciiText.h"
+#include "uCores.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,12 +28,33 @@ public:
     // Puts Texts[I] at row Rows[I] (ascending); rows past the end append.
     void Merge(const std::vector<int> &Rows, const std::vector<std::string> &Texts);
 
-    // Calls Found(row) for each row whose text contains Needle, in no particular order.
+    // Calls Found(row) for each row whose text contains Needle, in no particular order, from
+    // several threads at once (never twice for one row). Each thread searches its share of the
+    // block as one stretch, with no search started for each text.
     template <typename F> void ForEachContaining(std::string_view Needle, F Found) const {
-        for (const TSlot &Slot : FSlots)
-            if (Slot.Row >= 0 && std::string_view(FBlock.data() + Slot.Offset, Slot.Length).find(Needle) !=
-                                     std::string_view::npos)
-                Found(Slot.Row);
+        const size_t Count = FSlots.size();
+        Cores::Run(Cores::For(Count), [&](int Part, int Parts) {
+            size_t Slot = Cores::Start(Count, Part, Parts);
+            const size_t End = Cores::Start(Count, Part + 1, Parts);
+            if (Slot >= End) return;
+            const std::string_view Block(FBlock.data(), FSlots[End - 1].Offset + FSlots[End - 1].Length);
+            size_t From = FSlots[Slot].Offset;
+            while (Slot < End) {
+                const size_t At = AsciiText::Find(Block, Needle, From);
+                if (At == std::string_view::npos) return;
+                while (Slot < End && FSlots[Slot].Offset + FSlots[Slot].Length <= At)
+                    ++Slot;
+                if (Slot == End) return;
+                const TSlot &Hit = FSlots[Slot];
+                if (At + Needle.size() > Hit.Offset + Hit.Length) {
+                    From = At + 1; // runs on into the next text: no match of this one
+                    continue;
+                }
+                if (Hit.Row >= 0) Found(Hit.Row);
+                From = Hit.Offset + Hit.Length;
+                ++Slot;
+            }
+        });
     }
 
 private:
