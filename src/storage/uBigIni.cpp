@@ -57,7 +57,7 @@ template <class TPut> void Serialize(const TSectionList &Sections, TPut &&Put) {
         Put("[");
         Put(Section.Name());
         Put("]\r\n");
-        for (const TText &Line : Lines) {
+        for (const TText Line : Lines) {
             Put(Line.Str());
             Put("\r\n");
         }
@@ -69,9 +69,11 @@ template <class TPut> void Serialize(const TSectionList &Sections, TPut &&Put) {
 // Whether line K of Found is key K of Layout with Values[K], for every K: for a layout whose keys
 // are line by line, the record is then there already and writing it changes nothing.
 bool SectionHolds(const TSection *Found, const TRecordLayout &Layout, const TRecordValues &Values) {
-    if (!Found || Found->Lines().size() < Layout.Size()) return false;
+    if (!Found) return false;
+    const IniText::TLines Lines = Found->Lines();
+    if (Lines.size() < Layout.Size()) return false;
     for (std::size_t K = 0; K < Layout.Size(); ++K)
-        if (!IsLine(Found->Lines()[K].Str(), Layout[K].Name, Values[K])) return false;
+        if (!IsLine(Lines[K].Str(), Layout[K].Name, Values[K])) return false;
     return true;
 }
 
@@ -278,7 +280,7 @@ void TBigIniFile::WriteBool(const std::string &Section, const std::string &Key, 
 void TBigIniFile::ReadSection(const std::string &Section, std::vector<std::string> &Keys) {
     const TSection *Found = FSections->Find(Section);
     if (!Found) return;
-    for (const TText &Line : Found->Lines()) {
+    for (const TText Line : Found->Lines()) {
         std::string_view Key;
         Keys.emplace_back(IniText::KeyOf(Line.Str(), Key) ? Key : std::string_view());
     }
@@ -294,7 +296,7 @@ void TBigIniFile::ReadSections(std::vector<std::string> &Names) {
 void TBigIniFile::ReadSectionValues(const std::string &Section, std::vector<std::string> &Lines) {
     const TSection *Found = FSections->Find(Section);
     if (!Found) return;
-    for (const TText &Line : Found->Lines())
+    for (const TText Line : Found->Lines())
         Lines.emplace_back(Line.Str());
 }
 
@@ -358,7 +360,7 @@ IniText::TLines TBigIniFile::ListLines(const std::string &Section,
     // A Count above the highest numbered key is capped there, and the gaps by the section's size,
     // so a hostile Count costs nothing.
     std::uint32_t Highest = 0;
-    for (const TText &Line : Lines)
+    for (const TText Line : Lines)
         Highest = std::max(Highest, IniText::NumberedKey(Line.Str()));
     const std::size_t Last =
         std::min<std::size_t>({static_cast<std::size_t>(Count), Highest, Lines.size() + MaxGapItems});

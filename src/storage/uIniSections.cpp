@@ -44,7 +44,10 @@ template class TFoldIndex<std::uint32_t, std::uint32_t>;
 std::vector<TText> &TSection::Own() {
     TMore &M = More();
     if (!M.Owns) {
-        M.Own.assign(FRead, FRead + FCount);
+        const TLines Read = Lines();
+        M.Own.reserve(Read.size());
+        for (const TText Line : Read)
+            M.Own.push_back(Line);
         M.Owns = true;
         FRead = nullptr, FCount = 0;
     }
@@ -154,22 +157,30 @@ TSectionList::TSection &TSectionList::Add(IniText::TText Name, std::uint64_t Has
 void TSectionList::SetRead(TSection &Section, const std::vector<IniText::TText> &Lines, bool AsRead) {
     const std::size_t Size = Lines.size();
     if (Size == 0) return;
-    if (Size >= 0xFFFFFFFFu) return Section.SetLines(Lines);
+    // Lines as read are counted from the header in 32 bits: a section larger than that keeps its
+    // lines as TTexts of its own.
+    const char *Base = Section.ReadBase();
+    const std::string_view Last = Lines.back().Str();
+    if (Size >= 0xFFFFFFFFu || static_cast<std::size_t>(Last.data() + Last.size() + 4 - Base) > 0xFFFFFFFFu)
+        return Section.SetLines(Lines);
     constexpr std::size_t BlockLines = 64 * 1024;
-    IniText::TText *To;
+    IniText::TReadLine *To;
     if (Size > BlockLines / 4) {
         // A long section gets a block of its own, so the current block is not cut short.
-        FReadBlocks.emplace_back(new IniText::TText[Size]);
+        FReadBlocks.emplace_back(new IniText::TReadLine[Size]);
         To = FReadBlocks.back().get();
     } else {
         if (Size > FReadLeft) {
-            FReadBlocks.emplace_back(new IniText::TText[BlockLines]);
+            FReadBlocks.emplace_back(new IniText::TReadLine[BlockLines]);
             FReadNext = FReadBlocks.back().get(), FReadLeft = BlockLines;
         }
         To = FReadNext;
         FReadNext += Size, FReadLeft -= Size;
     }
-    std::copy(Lines.begin(), Lines.end(), To);
+    for (std::size_t I = 0; I < Size; ++I) {
+        const std::string_view Line = Lines[I].Str();
+        To[I] = {static_cast<std::uint32_t>(Line.data() - Base), static_cast<std::uint32_t>(Line.size())};
+    }
     Section.FRead = To;
     Section.FCount = static_cast<std::uint32_t>(Size);
     Section.FAsRead = AsRead;

@@ -71,22 +71,55 @@ private:
     std::size_t Used = 0;
 };
 
-// A section's lines: a view of TTexts held by the section or by its list.
+// A line as a parse read it: where it begins, counted from the '[' of its section's header, and
+// its size. Half a TText, since a large file holds millions of them.
+struct TReadLine {
+    std::uint32_t At, Size;
+};
+
+// A section's lines, by value: TTexts the section holds, or lines as read, which lie in the
+// list's shared store and in the bytes from Base on.
 class TLines {
 public:
     TLines() = default;
-    TLines(const TText *Data, std::size_t Size) : P(Data), N(Size) {}
-    const TText *begin() const { return P; }
-    const TText *end() const { return P + N; }
-    const TText *data() const { return P; }
+    TLines(const TText *Own, std::size_t Size) : FOwn(Own), N(Size) {}
+    TLines(const char *Base, const TReadLine *Read, std::size_t Size) : FBase(Base), FRead(Read), N(Size) {}
+
     std::size_t size() const { return N; }
     bool empty() const { return N == 0; }
-    const TText &operator[](std::size_t I) const { return P[I]; }
-    const TText &front() const { return P[0]; }
-    const TText &back() const { return P[N - 1]; }
+    TText operator[](std::size_t I) const { return *const_iterator(*this, I); }
+    TText front() const { return (*this)[0]; }
+    TText back() const { return (*this)[N - 1]; }
+
+    class const_iterator {
+    public:
+        TText operator*() const { return Own ? Own[I] : TText::View(Base + Read[I].At, Read[I].Size); }
+        const_iterator &operator++() {
+            ++I;
+            return *this;
+        }
+        bool operator!=(const const_iterator &Other) const { return I != Other.I; }
+
+    private:
+        friend class TLines;
+        const_iterator(const TLines &Lines, std::size_t At)
+            : Own(Lines.FOwn), Base(Lines.FBase), Read(Lines.FRead), I(At) {}
+        const TText *Own;
+        const char *Base;
+        const TReadLine *Read;
+        std::size_t I;
+    };
+    const_iterator begin() const { return {*this, 0}; }
+    const_iterator end() const { return {*this, N}; }
+
+    // The records the lines are kept in, for a prefetch.
+    const void *Records() const { return FOwn ? static_cast<const void *>(FOwn) : FRead; }
+    std::size_t RecordBytes() const { return N * (FOwn ? sizeof(TText) : sizeof(TReadLine)); }
 
 private:
-    const TText *P = nullptr;
+    const TText *FOwn = nullptr;
+    const char *FBase = nullptr;
+    const TReadLine *FRead = nullptr;
     std::size_t N = 0;
 };
 
@@ -99,16 +132,16 @@ public:
 
     std::string_view Name() const { return FName.Str(); }
     TLines Lines() const {
-        return FMore && FMore->Owns ? TLines(FMore->Own.data(), FMore->Own.size()) : TLines(FRead, FCount);
+        return FMore && FMore->Owns ? TLines(FMore->Own.data(), FMore->Own.size())
+                                    : TLines(ReadBase(), FRead, FCount);
     }
     // Whether the section is unchanged since the parse and its text there, from the '[' of its
     // header to the end of the blank line after it, is what writing it gives: then AsReadText()
     // is those bytes.
     bool AsRead() const { return FAsRead; }
     std::string_view AsReadText() const {
-        const char *From = FName.Str().data() - 1;
-        const std::string_view Last = FRead[FCount - 1].Str();
-        return {From, static_cast<std::size_t>(Last.data() + Last.size() + 4 - From)};
+        const TReadLine &Last = FRead[FCount - 1];
+        return {ReadBase(), static_cast<std::size_t>(Last.At) + Last.Size + 4};
     }
 
     // Position of the first line whose key equals Key without regard to case, or -1.
@@ -142,8 +175,10 @@ private:
         std::string_view Line = Lines()[Ref - 1].Str();
         return Line.substr(0, Line.find('='));
     }
+    // The '[' of the header, where a read section's text begins in the bytes read.
+    const char *ReadBase() const { return FName.Str().data() - 1; }
     TText FName;
-    const TText *FRead = nullptr; // the lines as parsed, FCount of them
+    const TReadLine *FRead = nullptr; // the lines as parsed, FCount of them
     std::unique_ptr<TMore> FMore;
     std::uint64_t FMetIn = 0;
     std::uint32_t FCount = 0;
@@ -222,7 +257,8 @@ private:
         __builtin_prefetch(Section->FName.Str().data());
         const IniText::TLines Lines = Section->Lines();
         if (Lines.empty()) return;
-        PrefetchSpan(Lines.data(), Lines.data() + Lines.size());
+        const char *Records = static_cast<const char *>(Lines.Records());
+        PrefetchSpan(Records, Records + Lines.RecordBytes());
         // Lines as read lie one after another; one held elsewhere costs only the capped span.
         const std::string_view First = Lines.front().Str(), Last = Lines.back().Str();
         PrefetchSpan(First.data(), Last.data() + Last.size());
@@ -240,8 +276,8 @@ private:
     TRef FLastHit = 0;
     // The lines of every section as parsed, in blocks that never move; a section's lines lie
     // together in one block.
-    std::vector<std::unique_ptr<IniText::TText[]>> FReadBlocks;
-    IniText::TText *FReadNext = nullptr;
+    std::vector<std::unique_ptr<IniText::TReadLine[]>> FReadBlocks;
+    IniText::TReadLine *FReadNext = nullptr;
     std::size_t FReadLeft = 0;
 };
 
