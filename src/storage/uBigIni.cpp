@@ -351,8 +351,7 @@ void TBigIniFile::WriteTo(TSafeFile &File) {
     File.Write(Buffer.data(), Buffer.size());
 }
 
-IniText::TLines TBigIniFile::ListLines(const std::string &Section,
-                                                 std::vector<std::uint32_t> &First) {
+IniText::TLines TBigIniFile::ListLines(const std::string &Section, std::vector<std::uint32_t> &First) {
     int32_t Count = ReadInteger(Section, "Count", 0);
     const TSection *Found = Count > 0 ? FSections->Find(Section) : nullptr;
     if (!Found) return {};

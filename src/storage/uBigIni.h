@@ -161,8 +161,7 @@ private:
     void WriteView(std::string_view Section, std::string_view Key, std::string_view Value);
     // The lines of a numbered list and, for each item 1..n, the position of its line (or none);
     // First stays empty when the section has no list.
-    IniText::TLines ListLines(const std::string &Section,
-                                                 std::vector<std::uint32_t> &First);
+    IniText::TLines ListLines(const std::string &Section, std::vector<std::uint32_t> &First);
 
     std::string FFileName;
     bool FModified = false;
