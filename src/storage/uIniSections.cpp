@@ -105,8 +105,12 @@ void TSection::EraseLine(std::size_t Position) {
 }
 
 void TSection::SetLines(std::vector<TText> Lines) {
-    Own() = std::move(Lines);
-    FMore->Keys.reset();
+    TMore &M = More();
+    M.Own = std::move(Lines);
+    M.Owns = true;
+    M.Keys.reset();
+    FRead = nullptr, FCount = 0;
+    FAsRead = false;
 }
 
 } // namespace IniText
