@@ -132,8 +132,9 @@ public:
 
     std::string_view Name() const { return FName.Str(); }
     TLines Lines() const {
-        return FMore && FMore->Owns ? TLines(FMore->Own.data(), FMore->Own.size())
-                                    : TLines(ReadBase(), FRead, FCount);
+        if (FMore && FMore->Owns) return {FMore->Own.data(), FMore->Own.size()};
+        // A section made since the parse may have an empty name that points nowhere.
+        return FCount ? TLines(ReadBase(), FRead, FCount) : TLines();
     }
     // Whether the section is unchanged since the parse and its text there, from the '[' of its
     // header to the end of the blank line after it, is what writing it gives: then AsReadText()
