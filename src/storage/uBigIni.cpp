@@ -35,27 +35,45 @@ bool IsLine(std::string_view Line, std::string_view Key, std::string_view Value)
            Line[Key.size()] == '=' && Line.compare(Key.size() + 1, Value.size(), Value) == 0;
 }
 
-// Calls Put with every piece of the written file, in order.
+// Calls Put with every piece of the written file, in order. A run of sections whose text as read
+// is what writing them gives, and which lay one after another in the file, is one piece.
 template <class TPut> void Serialize(const TSectionList &Sections, TPut &&Put) {
+    const char *RunFrom = nullptr, *RunTo = nullptr;
+    auto EndRun = [&] {
+        if (RunFrom) Put(std::string_view(RunFrom, static_cast<std::size_t>(RunTo - RunFrom)));
+        RunFrom = nullptr;
+    };
     for (const TSection &Section : Sections) {
-        if (Section.Lines().empty()) continue;
+        const IniText::TLines Lines = Section.Lines();
+        if (Lines.empty()) continue;
+        if (Section.AsRead()) {
+            const std::string_view Text = Section.AsReadText();
+            if (Text.data() != RunTo) EndRun();
+            if (!RunFrom) RunFrom = Text.data();
+            RunTo = Text.data() + Text.size();
+            continue;
+        }
+        EndRun();
         Put("[");
         Put(Section.Name());
         Put("]\r\n");
-        for (const TText &Line : Section.Lines()) {
+        for (const TText Line : Lines) {
             Put(Line.Str());
             Put("\r\n");
         }
         Put("\r\n");
     }
+    EndRun();
 }
 
 // Whether line K of Found is key K of Layout with Values[K], for every K: for a layout whose keys
 // are line by line, the record is then there already and writing it changes nothing.
 bool SectionHolds(const TSection *Found, const TRecordLayout &Layout, const TRecordValues &Values) {
-    if (!Found || Found->Lines().size() < Layout.Size()) return false;
+    if (!Found) return false;
+    const IniText::TLines Lines = Found->Lines();
+    if (Lines.size() < Layout.Size()) return false;
     for (std::size_t K = 0; K < Layout.Size(); ++K)
-        if (!IsLine(Found->Lines()[K].Str(), Layout[K].Name, Values[K])) return false;
+        if (!IsLine(Lines[K].Str(), Layout[K].Name, Values[K])) return false;
     return true;
 }
 
@@ -87,6 +105,15 @@ TBigIniFile::~TBigIniFile() {
     }
 }
 
+namespace {
+
+// Whether Data[At, Size) begins with CR LF.
+bool CrLfAt(const char *Data, std::size_t At, std::size_t Size) {
+    return At + 1 < Size && Data[At] == '\r' && Data[At + 1] == '\n';
+}
+
+} // namespace
+
 void TBigIniFile::Parse(const char *Data, std::size_t Size) {
     if (Size >= 3 && std::memcmp(Data, "\xEF\xBB\xBF", 3) == 0) Data += 3, Size -= 3;
     // Ctrl-Z pads the end of a DOS text; anywhere else it is an ordinary byte of its line.
@@ -95,16 +122,21 @@ void TBigIniFile::Parse(const char *Data, std::size_t Size) {
     std::size_t Pos = 0;
     TSection *Open = nullptr;
     std::vector<TText> Lines;
+    // Whether the open section's text so far is what writing it gives: its header and each line
+    // end in CR LF, with no blank line between them; Next is where its next line must begin.
+    bool AsWritten = false;
+    std::size_t Next = 0;
     auto Close = [&] {
-        if (Open)
-            Open->SetLines({std::make_move_iterator(Lines.begin()), std::make_move_iterator(Lines.end())});
+        // Writing a section ends it with a blank line, which the text must hold next.
+        if (Open) FSections->SetRead(*Open, Lines, AsWritten && CrLfAt(Data, Next, Size));
         Lines.clear();
     };
     while (Pos < Size) {
         std::size_t End = AsciiText::FindLineEnd(Data, Pos, Size, FHeldNul);
         std::string_view Line(Data + Pos, End - Pos);
-        Pos = End + 1;
-        if (End + 1 < Size && Data[End] == '\r' && Data[End + 1] == '\n') Pos = End + 2;
+        const bool CrLf = CrLfAt(Data, End, Size);
+        const std::size_t LineAt = Pos;
+        Pos = CrLf ? End + 2 : End + 1;
         if (Line.empty()) continue;
         if (Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') {
             Close();
@@ -114,8 +146,10 @@ void TBigIniFile::Parse(const char *Data, std::size_t Size) {
             Open = FSections->Find(Name, Hash) ? nullptr
                                                : &FSections->Add(TText::View(Name.data(), Name.size()), Hash);
             if (!Open) FDroppedBytes += Line.size();
+            AsWritten = CrLf, Next = Pos;
         } else if (Open) {
             Lines.push_back(TText::View(Line.data(), Line.size()));
+            AsWritten = AsWritten && CrLf && LineAt == Next, Next = Pos;
         } else {
             FDroppedBytes += Line.size();
         }
@@ -246,7 +280,7 @@ void TBigIniFile::WriteBool(const std::string &Section, const std::string &Key, 
 void TBigIniFile::ReadSection(const std::string &Section, std::vector<std::string> &Keys) {
     const TSection *Found = FSections->Find(Section);
     if (!Found) return;
-    for (const TText &Line : Found->Lines()) {
+    for (const TText Line : Found->Lines()) {
         std::string_view Key;
         Keys.emplace_back(IniText::KeyOf(Line.Str(), Key) ? Key : std::string_view());
     }
@@ -262,7 +296,7 @@ void TBigIniFile::ReadSections(std::vector<std::string> &Names) {
 void TBigIniFile::ReadSectionValues(const std::string &Section, std::vector<std::string> &Lines) {
     const TSection *Found = FSections->Find(Section);
     if (!Found) return;
-    for (const TText &Line : Found->Lines())
+    for (const TText Line : Found->Lines())
         Lines.emplace_back(Line.Str());
 }
 
@@ -317,16 +351,15 @@ void TBigIniFile::WriteTo(TSafeFile &File) {
     File.Write(Buffer.data(), Buffer.size());
 }
 
-const std::vector<TText> *TBigIniFile::ListLines(const std::string &Section,
-                                                 std::vector<std::uint32_t> &First) {
+IniText::TLines TBigIniFile::ListLines(const std::string &Section, std::vector<std::uint32_t> &First) {
     int32_t Count = ReadInteger(Section, "Count", 0);
     const TSection *Found = Count > 0 ? FSections->Find(Section) : nullptr;
-    if (!Found) return nullptr;
-    const std::vector<TText> &Lines = Found->Lines();
+    if (!Found) return {};
+    const IniText::TLines Lines = Found->Lines();
     // A Count above the highest numbered key is capped there, and the gaps by the section's size,
     // so a hostile Count costs nothing.
     std::uint32_t Highest = 0;
-    for (const TText &Line : Lines)
+    for (const TText Line : Lines)
         Highest = std::max(Highest, IniText::NumberedKey(Line.Str()));
     const std::size_t Last =
         std::min<std::size_t>({static_cast<std::size_t>(Count), Highest, Lines.size() + MaxGapItems});
@@ -335,33 +368,33 @@ const std::vector<TText> *TBigIniFile::ListLines(const std::string &Section,
         std::uint32_t Key = IniText::NumberedKey(Lines[I].Str());
         if (Key != 0 && Key <= Last && First[Key] == None) First[Key] = static_cast<std::uint32_t>(I);
     }
-    return &Lines;
+    return Lines;
 }
 
 void TBigIniFile::ReadStringList(const std::string &Section, std::vector<std::string> &Items,
                                  const std::string &Default) {
     std::vector<std::uint32_t> First;
-    const std::vector<TText> *Lines = ListLines(Section, First);
-    if (!Lines) return;
+    const IniText::TLines Lines = ListLines(Section, First);
+    if (First.empty()) return;
     Items.reserve(Items.size() + First.size() - 1);
     for (std::size_t Key = 1; Key < First.size(); ++Key) {
         if (First[Key] == None)
             Items.push_back(Default);
         else
-            Items.emplace_back((*Lines)[First[Key]].Str().substr(TNumber(Key).Size + 1));
+            Items.emplace_back(Lines[First[Key]].Str().substr(TNumber(Key).Size + 1));
     }
 }
 
 void TBigIniFile::ReadStringList(const std::string &Section, std::vector<std::string_view> &Items) {
     std::vector<std::uint32_t> First;
-    const std::vector<TText> *Lines = ListLines(Section, First);
-    if (!Lines) return;
+    const IniText::TLines Lines = ListLines(Section, First);
+    if (First.empty()) return;
     Items.reserve(Items.size() + First.size() - 1);
     for (std::size_t Key = 1; Key < First.size(); ++Key) {
         if (First[Key] == None)
             Items.emplace_back();
         else
-            Items.push_back((*Lines)[First[Key]].Str().substr(TNumber(Key).Size + 1));
+            Items.push_back(Lines[First[Key]].Str().substr(TNumber(Key).Size + 1));
     }
 }
 
@@ -390,7 +423,7 @@ void TBigIniFile::WriteList(const std::string &Section, const std::vector<std::s
     WriteString(Section, "Count", std::to_string(static_cast<int32_t>(Items.size())));
     const bool Remembered = WasModified || FModified;
     TSection &Found = *FSections->Find(Section);
-    const std::vector<TText> &Lines = Found.Lines();
+    const IniText::TLines Lines = Found.Lines();
     const std::size_t N = Items.size();
 
     // Lines that survive the deletion of the first line of each key 1..Old.

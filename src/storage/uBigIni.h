@@ -17,6 +17,7 @@
 class TSafeFile;
 class TSectionList;
 namespace IniText {
+class TLines;
 class TSection;
 class TText;
 class TTextStore;
@@ -158,9 +159,9 @@ private:
     void WriteList(const std::string &Section, const std::vector<std::string_view> &Items, bool EveryOldLine);
     // WriteString on views.
     void WriteView(std::string_view Section, std::string_view Key, std::string_view Value);
-    // The lines of a numbered list and, for each item 1..n, the position of its line (or none).
-    const std::vector<IniText::TText> *ListLines(const std::string &Section,
-                                                 std::vector<std::uint32_t> &First);
+    // The lines of a numbered list and, for each item 1..n, the position of its line (or none);
+    // First stays empty when the section has no list.
+    IniText::TLines ListLines(const std::string &Section, std::vector<std::uint32_t> &First);
 
     std::string FFileName;
     bool FModified = false;

@@ -44,4 +44,10 @@ int StatOpen(int Fd, TFileStat &Info);
 int OpenToRead(const std::string &Name);
 long ReadSome(int Fd, char *Data, std::size_t Size);
 
+// Memory for Size bytes of a file to be read, given back with FreeReadBuffer; throws
+// std::bad_alloc. Where the system gives huge pages on request, a large one asks for them, so
+// that filling it faults once per 2 MiB rather than once per 4 KiB.
+char *NewReadBuffer(std::size_t Size);
+void FreeReadBuffer(char *Data);
+
 } // namespace FileHandle

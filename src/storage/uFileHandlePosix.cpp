@@ -1,9 +1,11 @@
 #include "uFileHandle.h"
 
 #include <cstdlib>
+#include <new>
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,3 +59,23 @@ long ReadSome(int Fd, char *Data, std::size_t Size) {
 }
 
 } // namespace FileHandle
+
+char *FileHandle::NewReadBuffer(std::size_t Size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::size_t Huge = std::size_t{2} << 20;
+    if (Size >= 2 * Huge) {
+        const std::size_t Whole = (Size + Huge - 1) / Huge * Huge;
+        if (void *Data = std::aligned_alloc(Huge, Whole)) {
+            // Advice only: without huge pages the buffer works the same.
+            ::madvise(Data, Whole, MADV_HUGEPAGE);
+            return static_cast<char *>(Data);
+        }
+    }
+#endif
+    if (void *Data = std::malloc(Size ? Size : 1)) return static_cast<char *>(Data);
+    throw std::bad_alloc();
+}
+
+void FileHandle::FreeReadBuffer(char *Data) {
+    std::free(Data);
+}

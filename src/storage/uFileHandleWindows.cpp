@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 
 #include <fcntl.h>
 #include <io.h>
@@ -50,3 +51,12 @@ long ReadSome(int Fd, char *Data, std::size_t Size) {
 }
 
 } // namespace FileHandle
+
+char *FileHandle::NewReadBuffer(std::size_t Size) {
+    if (void *Data = std::malloc(Size ? Size : 1)) return static_cast<char *>(Data);
+    throw std::bad_alloc();
+}
+
+void FileHandle::FreeReadBuffer(char *Data) {
+    std::free(Data);
+}

@@ -27,12 +27,16 @@ void TBigIniFile::ReadFile() {
         RaiseFileError(errno, "Cannot read", FFileName);
     }
     if (StatOpen(File.Fd, Info) != 0) RaiseFileError(errno, "Cannot read", FFileName);
+    struct TFree {
+        void operator()(char *Data) const { FreeReadBuffer(Data); }
+    };
+    using TBuffer = std::unique_ptr<char[], TFree>;
     std::size_t Capacity = static_cast<std::size_t>(Info.Size) + 1, Size = 0;
-    std::unique_ptr<char[]> Buffer(new char[Capacity]);
+    TBuffer Buffer(NewReadBuffer(Capacity));
     for (;;) {
         if (Size == Capacity) {
             // The file grew while it was read; take the rest as well.
-            std::unique_ptr<char[]> Larger(new char[Capacity * 2]);
+            TBuffer Larger(NewReadBuffer(Capacity * 2));
             std::copy(Buffer.get(), Buffer.get() + Size, Larger.get());
             Buffer = std::move(Larger), Capacity *= 2;
         }

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <stdexcept>
 
 namespace IniText {
 
-template <class T> void TFoldIndex<T>::Grow() {
+template <class T, class THash> void TFoldIndex<T, THash>::Grow() {
     std::vector<TSlot> Old;
     Old.swap(Slots);
     Slots.resize(Old.empty() ? 16 : Old.size() * 2);
@@ -18,7 +19,7 @@ template <class T> void TFoldIndex<T>::Grow() {
     }
 }
 
-template <class T> void TFoldIndex<T>::Erase(T Value, std::uint64_t Hash) {
+template <class T, class THash> void TFoldIndex<T, THash>::Erase(T Value, std::uint64_t Hash) {
     if (Slots.empty()) return;
     std::size_t I = Hash & Mask();
     while (Slots[I].Value != Value) {
@@ -38,101 +39,165 @@ template <class T> void TFoldIndex<T>::Erase(T Value, std::uint64_t Hash) {
 }
 
 template class TFoldIndex<std::uint32_t>;
-template class TFoldIndex<TSection *>;
+template class TFoldIndex<std::uint32_t, std::uint32_t>;
+
+std::vector<TText> &TSection::Own() {
+    TMore &M = More();
+    if (!M.Owns) {
+        const TLines Read = Lines();
+        M.Own.reserve(Read.size());
+        for (const TText Line : Read)
+            M.Own.push_back(Line);
+        M.Owns = true;
+        FRead = nullptr, FCount = 0;
+    }
+    FAsRead = false;
+    return M.Own;
+}
 
 std::ptrdiff_t TSection::FindKey(std::string_view Key) {
     bool KeyHasEq = Key.find('=') != std::string_view::npos;
     if (KeyHasEq) return -1;
-    if (!FKeys) {
+    const TLines All = Lines();
+    if (!FMore || !FMore->Keys) {
         // A short section, or a key near the top of a long one ("Count"), needs no index.
-        std::size_t Scan = std::min(FLines.size(), IndexFrom);
+        std::size_t Scan = std::min(All.size(), IndexFrom);
         for (std::size_t I = 0; I < Scan; ++I)
-            if (LineHasKey(FLines[I].Str(), Key, false)) return static_cast<std::ptrdiff_t>(I);
-        if (FLines.size() <= IndexFrom) return -1;
+            if (LineHasKey(All[I].Str(), Key, false)) return static_cast<std::ptrdiff_t>(I);
+        if (All.size() <= IndexFrom) return -1;
         BuildIndex();
     }
-    std::uint32_t Ref = FKeys->Find(Key, FoldHash(Key), [this](std::uint32_t R) { return KeyAt(R); });
+    std::uint32_t Ref = FMore->Keys->Find(Key, FoldHash(Key), [this](std::uint32_t R) { return KeyAt(R); });
     return static_cast<std::ptrdiff_t>(Ref) - 1;
 }
 
 void TSection::BuildIndex() {
-    FKeys = std::make_unique<TFoldIndex<std::uint32_t>>();
-    FKeys->Reserve(FLines.size());
-    for (std::size_t I = 0; I < FLines.size(); ++I) {
+    const TLines All = Lines();
+    auto &Keys = More().Keys;
+    Keys = std::make_unique<TFoldIndex<std::uint32_t>>();
+    Keys->Reserve(All.size());
+    for (std::size_t I = 0; I < All.size(); ++I) {
         std::string_view Key;
-        if (!KeyOf(FLines[I].Str(), Key)) continue;
+        if (!KeyOf(All[I].Str(), Key)) continue;
         std::uint64_t Hash = FoldHash(Key);
-        if (FKeys->Find(Key, Hash, [this](std::uint32_t R) { return KeyAt(R); }) == 0)
-            FKeys->Insert(static_cast<std::uint32_t>(I + 1), Hash);
+        if (Keys->Find(Key, Hash, [this](std::uint32_t R) { return KeyAt(R); }) == 0)
+            Keys->Insert(static_cast<std::uint32_t>(I + 1), Hash);
     }
 }
 
 void TSection::AppendLine(TText Line) {
-    FLines.push_back(std::move(Line));
-    if (!FKeys) return;
-    if (FLines.size() >= 0xFFFFFFFFu) return FKeys.reset();
+    std::vector<TText> &Lines = Own();
+    Lines.push_back(Line);
+    auto &Keys = FMore->Keys;
+    if (!Keys) return;
+    if (Lines.size() >= 0xFFFFFFFFu) return Keys.reset();
     std::string_view Key;
-    if (!KeyOf(FLines.back().Str(), Key)) return;
+    if (!KeyOf(Lines.back().Str(), Key)) return;
     std::uint64_t Hash = FoldHash(Key);
-    if (FKeys->Find(Key, Hash, [this](std::uint32_t R) { return KeyAt(R); }) == 0)
-        FKeys->Insert(static_cast<std::uint32_t>(FLines.size()), Hash);
+    if (Keys->Find(Key, Hash, [this](std::uint32_t R) { return KeyAt(R); }) == 0)
+        Keys->Insert(static_cast<std::uint32_t>(Lines.size()), Hash);
 }
 
 void TSection::EraseLine(std::size_t Position) {
-    FLines.erase(FLines.begin() + static_cast<std::ptrdiff_t>(Position));
-    FKeys.reset();
+    std::vector<TText> &Lines = Own();
+    Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(Position));
+    FMore->Keys.reset();
 }
 
 void TSection::SetLines(std::vector<TText> Lines) {
-    FLines = std::move(Lines);
-    FKeys.reset();
+    TMore &M = More();
+    M.Own = std::move(Lines);
+    M.Owns = true;
+    M.Keys.reset();
+    FRead = nullptr, FCount = 0;
+    FAsRead = false;
 }
 
 } // namespace IniText
 
-namespace {
-std::string_view SectionName(IniText::TSection *Section) {
-    return Section->Name();
+TSectionList::TSection *TSectionList::NextHit(std::string_view Name) {
+    // Sections are mostly visited in the order of the file: the next one is tried before hashing.
+    if (FLastHit == 0 || FLastHit >= FList.size()) return nullptr;
+    TSection &Next = FList[FLastHit];
+    if (Next.FErased || !AsciiText::SameText(Next.Name(), Name)) return nullptr;
+    ++FLastHit;
+    return &Next;
 }
-} // namespace
 
 TSectionList::TSection *TSectionList::Find(std::string_view Name) {
     if (FLastHit) {
-        if (AsciiText::SameText(FLastHit->Name(), Name)) return FLastHit;
-        // Sections are mostly visited in the order of the file: try the next one before hashing.
-        auto Next = std::next(FLastHit->FSelf);
-        if (Next != FList.end() && AsciiText::SameText(Next->Name(), Name)) return FLastHit = &*Next;
+        TSection &Last = FList[FLastHit - 1];
+        if (AsciiText::SameText(Last.Name(), Name)) return &Last;
+        if (TSection *Next = NextHit(Name)) return Next;
     }
     return Lookup(Name, IniText::FoldHash(Name));
 }
 
 TSectionList::TSection *TSectionList::Find(std::string_view Name, std::uint64_t Hash) {
     if (FLastHit) {
-        if (FLastHit->Hash() == Hash && AsciiText::SameText(FLastHit->Name(), Name)) return FLastHit;
-        auto Next = std::next(FLastHit->FSelf);
-        if (Next != FList.end() && Next->Hash() == Hash && AsciiText::SameText(Next->Name(), Name))
-            return FLastHit = &*Next;
+        TSection &Last = FList[FLastHit - 1];
+        if (AsciiText::SameText(Last.Name(), Name)) return &Last;
+        if (TSection *Next = NextHit(Name)) return Next;
     }
     return Lookup(Name, Hash);
 }
 
 TSectionList::TSection *TSectionList::Lookup(std::string_view Name, std::uint64_t Hash) {
-    TSection *Found = FIndex.Find(Name, Hash, SectionName);
+    const TRef Found = RefOf(Name, Hash);
     if (Found) FLastHit = Found;
-    return Found;
+    return At(Found);
 }
 
 TSectionList::TSection &TSectionList::Add(IniText::TText Name, std::uint64_t Hash) {
-    FList.emplace_back(std::move(Name), Hash);
-    TSection *Added = &FList.back();
-    Added->FSelf = std::prev(FList.end());
+    if (FList.size() >= 0xFFFFFFFEu) throw std::length_error("Too many sections");
+    FList.emplace_back(Name);
+    const TRef Added = static_cast<TRef>(FList.size());
     FIndex.Insert(Added, Hash);
+    ++FLive;
     FLastHit = Added;
-    return *Added;
+    return FList.back();
+}
+
+void TSectionList::SetRead(TSection &Section, const std::vector<IniText::TText> &Lines, bool AsRead) {
+    const std::size_t Size = Lines.size();
+    if (Size == 0) return;
+    // Lines as read are counted from the header in 32 bits: a section larger than that keeps its
+    // lines as TTexts of its own.
+    const char *Base = Section.ReadBase();
+    const std::string_view Last = Lines.back().Str();
+    if (Size >= 0xFFFFFFFFu || static_cast<std::size_t>(Last.data() + Last.size() + 4 - Base) > 0xFFFFFFFFu)
+        return Section.SetLines(Lines);
+    constexpr std::size_t BlockLines = 64 * 1024;
+    IniText::TReadLine *To;
+    if (Size > BlockLines / 4) {
+        // A long section gets a block of its own, so the current block is not cut short.
+        FReadBlocks.emplace_back(new IniText::TReadLine[Size]);
+        To = FReadBlocks.back().get();
+    } else {
+        if (Size > FReadLeft) {
+            FReadBlocks.emplace_back(new IniText::TReadLine[BlockLines]);
+            FReadNext = FReadBlocks.back().get(), FReadLeft = BlockLines;
+        }
+        To = FReadNext;
+        FReadNext += Size, FReadLeft -= Size;
+    }
+    for (std::size_t I = 0; I < Size; ++I) {
+        const std::string_view Line = Lines[I].Str();
+        To[I] = {static_cast<std::uint32_t>(Line.data() - Base), static_cast<std::uint32_t>(Line.size())};
+    }
+    Section.FRead = To;
+    Section.FCount = static_cast<std::uint32_t>(Size);
+    Section.FAsRead = AsRead;
 }
 
 void TSectionList::Erase(TSection *Section) {
-    FIndex.Erase(Section, Section->Hash());
-    if (FLastHit == Section) FLastHit = nullptr;
-    FList.erase(Section->FSelf);
+    const std::uint64_t Hash = IniText::FoldHash(Section->Name());
+    const TRef Ref = RefOf(Section->Name(), Hash);
+    FIndex.Erase(Ref, Hash);
+    if (FLastHit == Ref) FLastHit = 0;
+    Section->FErased = true;
+    Section->FAsRead = false;
+    Section->FRead = nullptr, Section->FCount = 0;
+    Section->FMore.reset();
+    --FLive;
 }

@@ -50,11 +50,73 @@ TEST_F(IniText, readThenWrite_givesCanonicalLayout) {
          "[A]\r\n1=a\r\n\r\n[B]\r\n3=c\r\n\r\n"},
         {__LINE__, "[A]\r\n[a]\r\nk=v\r\n", ""},
         {__LINE__, "[S]\r\nk=\0v\r\n\0\r\n"s, "[S]\r\nk=\0v\r\n\0\r\n\r\n"s},
+        // Text already in the written layout, whole or in parts, and what breaks that layout.
+        {__LINE__, "[A]\r\nk=v\r\n\r\n[B]\r\nq=1\r\n\r\n", "[A]\r\nk=v\r\n\r\n[B]\r\nq=1\r\n\r\n"},
+        {__LINE__, "[A]\r\nk=v\r\n\r\n[B]\r\nq=1", "[A]\r\nk=v\r\n\r\n[B]\r\nq=1\r\n\r\n"},
+        {__LINE__, "[A]\r\nk=v\r\n\r\n[B]\r\nq=1\r\n", "[A]\r\nk=v\r\n\r\n[B]\r\nq=1\r\n\r\n"},
+        {__LINE__, "[A]\r\nk=v\r\n\r\n[B]\r\nq=1\r\n\r", "[A]\r\nk=v\r\n\r\n[B]\r\nq=1\r\n\r\n"},
+        {__LINE__, "[A]\r\nk=v\r\n\n[B]\r\nq=1\r\n\r\n", "[A]\r\nk=v\r\n\r\n[B]\r\nq=1\r\n\r\n"},
+        {__LINE__, "[A]\r\nk=v\n\r\n[B]\nq=1\r\n\r\n", "[A]\r\nk=v\r\n\r\n[B]\r\nq=1\r\n\r\n"},
+        {__LINE__, "[A]\r\nk=v\r\r\n\r\n[B]\r\nq=1\r\n\r\n", "[A]\r\nk=v\r\n\r\n[B]\r\nq=1\r\n\r\n"},
+        {__LINE__, "[A]\r\nk=v\r\n\r\n\r\n[B]\r\nq=1\r\n\r\n\n", "[A]\r\nk=v\r\n\r\n[B]\r\nq=1\r\n\r\n"},
+        {__LINE__, "[A]\r\nk=v\r\n\r\nx=1\r\n\r\n", "[A]\r\nk=v\r\nx=1\r\n\r\n"},
+        {__LINE__, "[A]\r\n\r\nk=v\r\n\r\n", "[A]\r\nk=v\r\n\r\n"},
+        {__LINE__, "[A]\r\nk=v\r\n\r\n[E]\r\n\r\n[B]\r\nq=1\r\n\r\n", "[A]\r\nk=v\r\n\r\n[B]\r\nq=1\r\n\r\n"},
+        {__LINE__, "[A]\r\nk=v\r\n\r\n[a]\r\nz=9\r\n\r\n[B]\r\nq=1\r\n\r\n",
+         "[A]\r\nk=v\r\n\r\n[B]\r\nq=1\r\n\r\n"},
+        {__LINE__, "x=0\r\n[A]\r\nk=v\r\n\r\n\x1A\x1A", "[A]\r\nk=v\r\n\r\n"},
+        {__LINE__, "[A]\r\nk=v\r\n\r\x1A\n", "[A]\r\nk=v\r\n\x1A\r\n\r\n"},
+        {__LINE__, "\xEF\xBB\xBF[A]\r\nk=\0\r\n\r\n"s, "[A]\r\nk=\0\r\n\r\n"s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(c.out, Load(c.in)->Text());
     }
+}
+
+TEST_F(IniText, saveAfterChangesAmidManySections_writesTheWrittenLayout) {
+    // Mostly the written layout, broken now and then by other line ends and blank lines, and a last
+    // line without a line end; the changes fall inside long runs of untouched sections.
+    auto Section = [](int I, const char *End, const char *Blank) {
+        const std::string Name = "S" + std::to_string(I);
+        return "[" + Name + "]" + End + "k=" + std::to_string(I * 7) + End + "n=" + Name + End + Blank;
+    };
+    std::string In, Out;
+    for (int I = 0; I < 3000; ++I) {
+        if (I % 97 == 13)
+            In += Section(I, "\n", "\n");
+        else if (I % 97 == 29)
+            In += Section(I, "\r\n", "\r\n\r\n");
+        else if (I % 97 == 41)
+            In += Section(I, "\r\n", "");
+        else
+            In += Section(I, "\r\n", "\r\n");
+        if (I == 0 || I == 1700) continue;
+        std::string Written = Section(I, "\r\n", "\r\n");
+        if (I == 1500) Written = "[S1500]\r\nk=new\r\nn=S1500\r\n\r\n";
+        if (I == 1600) Written = "[S1600]\r\nk=11200\r\n\r\n";
+        Out += Written;
+    }
+    In += "[Last]\r\nk=1";
+    Out += "[Last]\r\nk=1\r\n\r\n[Added]\r\nx=1\r\n\r\n";
+    auto Ini = Load(In);
+    Ini->WriteString("S1500", "k", "new");
+    Ini->DeleteKey("S1600", "n");
+    Ini->EraseSection("S1700");
+    Ini->EraseSection("S0");
+    Ini->WriteString("S1800", "k", "12600");
+    Ini->WriteString("Added", "x", "1");
+    Ini->UpdateFile();
+    EXPECT_EQ(Out, ReadText(Path("in.ini")));
+
+    // Saved again from what it wrote: one run as read, then the changed section.
+    Ini = std::make_unique<TBigIniFile>(Path("in.ini"));
+    Ini->WriteString("S2", "k", "changed");
+    Ini->UpdateFile();
+    const std::size_t At = Out.find("[S2]\r\nk=14\r\n");
+    ASSERT_NE(std::string::npos, At);
+    Out.replace(At, std::string("[S2]\r\nk=14").size(), "[S2]\r\nk=changed");
+    EXPECT_EQ(Out, ReadText(Path("in.ini")));
 }
 
 TEST_F(IniText, sectionsWithoutLines_areListedButNotWritten) {
