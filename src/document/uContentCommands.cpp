@@ -119,16 +119,16 @@ public:
             break;
         }
         const std::string_view Name(FNames.data() + File.Name, File.Length);
-        const std::string Folded = AsciiText::Lower(std::string(Name));
-        auto It = std::lower_bound(Folder.Names.begin(), Folder.Names.end(), Folded,
-                                   [](const TName &N, const std::string &F) { return N.Folded < F; });
-        bool Spelled = false;
-        for (; It != Folder.Names.end() && It->Folded == Folded; ++It) {
-            if (It->Name == Name) return It->Regular;
-            Spelled = true;
+        const auto First = Folder.ByFolded.find(AsciiText::Lower(std::string(Name)));
+        if (First == Folder.ByFolded.end()) return false;
+        // The names that fold alike: this spelling, or others.
+        for (std::uint32_t At = First->second; At != NoName; At = Folder.Names[At].NextAlike) {
+            const TName &Listed = Folder.Names[At];
+            if (std::string_view(Folder.Text.data() + Listed.Name, Listed.Length) == Name)
+                return Listed.Regular;
         }
         // A file system that ignores letter case may still find it under this spelling.
-        return Spelled && FileExists(std::string(Path));
+        return FileExists(std::string(Path));
     }
 
 private:
@@ -143,16 +143,22 @@ private:
 #endif
     }
     enum class TFolderState { Unlisted, Listed, Missing };
+    static constexpr std::uint32_t NoName = UINT32_MAX;
+    // A name as listed, and the same name with A to Z folded right after it, in a folder's Text.
     struct TName {
-        std::string Folded, Name; // UTF-8, A to Z folded and as listed
-        bool Regular;             // a regular file, links followed
+        size_t Name;
+        std::uint32_t Length;
+        std::uint32_t NextAlike; // the next name that folds alike, or NoName
+        bool Regular;            // a regular file, links followed
     };
     struct TFolder {
         int Uses = 0;
         bool Tried = false;
         TFolderState State = TFolderState::Unlisted;
-        // Sorted by Folded: one sort costs far less than hashing every name twice.
+        std::string Text;
         std::vector<TName> Names;
+        // The folded names, each with the first of Names that folds to it.
+        std::unordered_map<std::string_view, std::uint32_t> ByFolded;
     };
 
     struct TFile {
@@ -171,29 +177,31 @@ private:
 
     static void List(const std::string &Folder, TFolder &Record) {
         Record.Tried = true;
-        std::error_code Error;
-        fs::directory_iterator It(Folder.empty() ? fs::path(".") : fs::u8path(Folder), Error), End;
-        if (Error) {
+        const std::error_code Error =
+            ShellHelpers::ListFolder(Folder, [&Record](std::string_view Name, bool Regular) {
+                const size_t At = Record.Text.size();
+                Record.Text.append(Name);
+                Record.Text.append(AsciiText::Lower(std::string(Name)));
+                Record.Names.push_back({At, static_cast<std::uint32_t>(Name.size()), NoName, Regular});
+            });
+        if (Error || Record.Names.size() >= NoName) { // a listing cut short proves nothing
             const bool Gone =
                 Error == std::errc::no_such_file_or_directory || Error == std::errc::not_a_directory;
             Record.State = Gone ? TFolderState::Missing : TFolderState::Unlisted;
-            return;
-        }
-        for (; It != End; It.increment(Error)) {
-            if (Error) break;
-            std::error_code TypeError;
-            const bool Regular = It->is_regular_file(TypeError); // the type readdir gave, else stat
-            std::string Name = It->path().filename().u8string();
-            std::string Folded = AsciiText::Lower(Name);
-            Record.Names.push_back({std::move(Folded), std::move(Name), Regular && !TypeError});
-        }
-        if (Error) { // a listing cut short proves nothing
+            Record.Text.clear();
             Record.Names.clear();
-            Record.State = TFolderState::Unlisted;
             return;
         }
-        std::sort(Record.Names.begin(), Record.Names.end(),
-                  [](const TName &A, const TName &B) { return A.Folded < B.Folded; });
+        Record.ByFolded.reserve(Record.Names.size());
+        for (std::uint32_t I = 0; I < Record.Names.size(); ++I) {
+            TName &Listed = Record.Names[I];
+            const std::string_view Folded(Record.Text.data() + Listed.Name + Listed.Length, Listed.Length);
+            const auto Found = Record.ByFolded.try_emplace(Folded, I);
+            if (Found.second) continue;
+            TName &First = Record.Names[Found.first->second]; // I goes right after it
+            Listed.NextAlike = First.NextAlike;
+            First.NextAlike = I;
+        }
         Record.State = TFolderState::Listed;
     }
 

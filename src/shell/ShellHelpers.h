@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 namespace ShellHelpers {
 struct TURLParts {
@@ -38,4 +41,11 @@ std::string LoginUserName();
 std::string ShellFolder(const std::string &Name);
 // The folder of the running program file, with a trailing separator; empty when unknown.
 std::string ProgramFolder();
+// Calls Each(Name, Regular) for every entry of Folder (UTF-8; empty for the working folder) but
+// "." and "..": its name in UTF-8 and whether it is a regular file once links are followed.
+// Returns no error when the whole folder was listed; std::errc::no_such_file_or_directory or
+// std::errc::not_a_directory when Folder is missing; any other error when the listing failed or
+// was cut short. The one reading of a folder that holds thousands of files.
+std::error_code ListFolder(const std::string &Folder,
+                           const std::function<void(std::string_view Name, bool Regular)> &Each);
 } // namespace ShellHelpers

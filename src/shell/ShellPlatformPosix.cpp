@@ -9,9 +9,11 @@
 #include <system_error>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ShellHelpers {
@@ -92,4 +94,30 @@ std::filesystem::path ExecutablePath() {
 }
 
 } // namespace Platform
+} // namespace ShellHelpers
+
+namespace ShellHelpers {
+std::error_code ListFolder(const std::string &Folder,
+                           const std::function<void(std::string_view Name, bool Regular)> &Each) {
+    DIR *Dir = opendir(Folder.empty() ? "." : Folder.c_str());
+    if (!Dir) return std::error_code(errno, std::generic_category());
+    const int Fd = dirfd(Dir);
+    for (;;) {
+        errno = 0;
+        const dirent *Entry = readdir(Dir);
+        if (!Entry) {
+            const int Error = errno;
+            closedir(Dir);
+            return Error ? std::error_code(Error, std::generic_category()) : std::error_code();
+        }
+        const char *Name = Entry->d_name;
+        if (Name[0] == '.' && (Name[1] == '\0' || (Name[1] == '.' && Name[2] == '\0'))) continue;
+        bool Regular = Entry->d_type == DT_REG;
+        if (Entry->d_type == DT_LNK || Entry->d_type == DT_UNKNOWN) { // the link's target, or no type given
+            struct stat Info;
+            Regular = fstatat(Fd, Name, &Info, 0) == 0 && S_ISREG(Info.st_mode);
+        }
+        Each(Name, Regular);
+    }
+}
 } // namespace ShellHelpers

@@ -50,3 +50,20 @@ std::filesystem::path ExecutablePath() {
 
 } // namespace Platform
 } // namespace ShellHelpers
+
+namespace ShellHelpers {
+std::error_code ListFolder(const std::string &Folder,
+                           const std::function<void(std::string_view Name, bool Regular)> &Each) {
+    namespace fs = std::filesystem;
+    std::error_code Error;
+    fs::directory_iterator It(Folder.empty() ? fs::path(".") : fs::u8path(Folder), Error), End;
+    if (Error) return Error;
+    for (; It != End; It.increment(Error)) {
+        if (Error) return Error;
+        std::error_code TypeError;
+        const bool Regular = It->is_regular_file(TypeError);
+        Each(It->path().filename().u8string(), Regular && !TypeError);
+    }
+    return Error;
+}
+} // namespace ShellHelpers
