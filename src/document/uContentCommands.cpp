@@ -4,6 +4,7 @@
 #include "uAsciiText.h"
 #include "uDocumentFiles.h"
 #include "uFileKinds.h"
+#include "uIniSections.h"
 #include "uScriptImport.h"
 
 #include <algorithm>
@@ -119,10 +120,10 @@ public:
             break;
         }
         const std::string_view Name(FNames.data() + File.Name, File.Length);
-        const auto First = Folder.ByFolded.find(AsciiText::Lower(std::string(Name)));
-        if (First == Folder.ByFolded.end()) return false;
+        const std::uint32_t First = Folder.ByFolded.Find(Name, IniText::FoldHash(Name), TNameOf{&Folder});
+        if (First == 0) return false;
         // The names that fold alike: this spelling, or others.
-        for (std::uint32_t At = First->second; At != NoName; At = Folder.Names[At].NextAlike) {
+        for (std::uint32_t At = First - 1; At != NoName; At = Folder.Names[At].NextAlike) {
             const TName &Listed = Folder.Names[At];
             if (std::string_view(Folder.Text.data() + Listed.Name, Listed.Length) == Name)
                 return Listed.Regular;
@@ -144,7 +145,7 @@ private:
     }
     enum class TFolderState { Unlisted, Listed, Missing };
     static constexpr std::uint32_t NoName = UINT32_MAX;
-    // A name as listed, and the same name with A to Z folded right after it, in a folder's Text.
+    // A name as listed, in a folder's Text.
     struct TName {
         size_t Name;
         std::uint32_t Length;
@@ -157,8 +158,16 @@ private:
         TFolderState State = TFolderState::Unlisted;
         std::string Text;
         std::vector<TName> Names;
-        // The folded names, each with the first of Names that folds to it.
-        std::unordered_map<std::string_view, std::uint32_t> ByFolded;
+        // For each name without regard to A to Z's case, the first of Names spelt so (position + 1).
+        IniText::TFoldIndex<std::uint32_t, std::uint32_t> ByFolded;
+    };
+    // The name of a folder's Names at a position + 1, as its index asks.
+    struct TNameOf {
+        const TFolder *Folder;
+        std::string_view operator()(std::uint32_t Position) const {
+            const TName &Listed = Folder->Names[Position - 1];
+            return std::string_view(Folder->Text.data() + Listed.Name, Listed.Length);
+        }
     };
 
     struct TFile {
@@ -181,10 +190,9 @@ private:
             ShellHelpers::ListFolder(Folder, [&Record](std::string_view Name, bool Regular) {
                 const size_t At = Record.Text.size();
                 Record.Text.append(Name);
-                Record.Text.append(AsciiText::Lower(std::string(Name)));
                 Record.Names.push_back({At, static_cast<std::uint32_t>(Name.size()), NoName, Regular});
             });
-        if (Error || Record.Names.size() >= NoName) { // a listing cut short proves nothing
+        if (Error || Record.Names.size() >= NoName - 1) { // a listing cut short proves nothing
             const bool Gone =
                 Error == std::errc::no_such_file_or_directory || Error == std::errc::not_a_directory;
             Record.State = Gone ? TFolderState::Missing : TFolderState::Unlisted;
@@ -192,14 +200,18 @@ private:
             Record.Names.clear();
             return;
         }
-        Record.ByFolded.reserve(Record.Names.size());
+        Record.ByFolded.Reserve(Record.Names.size());
+        const TNameOf NameOf{&Record};
         for (std::uint32_t I = 0; I < Record.Names.size(); ++I) {
-            TName &Listed = Record.Names[I];
-            const std::string_view Folded(Record.Text.data() + Listed.Name + Listed.Length, Listed.Length);
-            const auto Found = Record.ByFolded.try_emplace(Folded, I);
-            if (Found.second) continue;
-            TName &First = Record.Names[Found.first->second]; // I goes right after it
-            Listed.NextAlike = First.NextAlike;
+            const std::string_view Name = NameOf(I + 1);
+            const std::uint64_t Hash = IniText::FoldHash(Name);
+            const std::uint32_t Found = Record.ByFolded.Find(Name, Hash, NameOf);
+            if (Found == 0) {
+                Record.ByFolded.Insert(I + 1, Hash);
+                continue;
+            }
+            TName &First = Record.Names[Found - 1]; // I goes right after it
+            Record.Names[I].NextAlike = First.NextAlike;
             First.NextAlike = I;
         }
         Record.State = TFolderState::Listed;
