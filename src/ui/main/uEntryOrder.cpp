@@ -204,7 +204,9 @@ private:
             std::copy(FSpare.Items.begin() + static_cast<std::ptrdiff_t>(From),
                       FSpare.Items.begin() + static_cast<std::ptrdiff_t>(To),
                       FTexts.Items.begin() + static_cast<std::ptrdiff_t>(From));
-            std::copy(FSpare.Chars.get() + FRegion[From], FSpare.Chars.get() + FRegion[To],
+            // A merge packs the texts at the start of their region: the rest was never written.
+            const TWideText &Last = FSpare.Items[To - 1];
+            std::copy(FSpare.Chars.get() + FRegion[From], FSpare.Chars.get() + Last.Start + Last.Length,
                       FTexts.Chars.get() + FRegion[From]);
         }
     }
