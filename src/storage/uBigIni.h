@@ -124,9 +124,21 @@ public:
     // as the caller keeps this.
     std::shared_ptr<const char[]> SharedBuffer() const { return FBuffer; }
     std::size_t BufferSize() const { return FBufferSize; }
-    // Whether the file FileName holds exactly the Size bytes of Data: read and compared a piece at
-    // a time, so the check costs no copy of the file. False when it cannot be read.
-    static bool FileHolds(const std::string &FileName, const char *Data, std::size_t Size);
+    // The file as the read found it: which file, its size and the times its content and its status
+    // last changed. Trusted only where a later change must alter it: the system gives those
+    // figures, nothing changed during the read, and the last change lies far enough before the
+    // read's end that a change after it cannot carry the same times.
+    struct TFileStamp {
+        bool Trusted = false;
+        std::uint64_t Size = 0, Device = 0, Inode = 0;
+        std::int64_t ModifiedNs = 0, ChangedNs = 0;
+    };
+    const TFileStamp &ReadStamp() const { return FReadStamp; }
+    // Whether the file FileName holds exactly the Size bytes of Data. When Stamp is trusted and
+    // the file's stamp is still the same, it does without a read; otherwise the file is read and
+    // compared a piece at a time, so the check costs no copy of it. False when it cannot be read.
+    static bool FileHolds(const std::string &FileName, const char *Data, std::size_t Size,
+                          const TFileStamp &Stamp);
     // Whether Text lies in those bytes.
     bool InBuffer(std::string_view Text) const {
         const char *Start = FBuffer.get();
@@ -171,5 +183,6 @@ private:
     std::unique_ptr<TSectionList> FSections;
     std::shared_ptr<const char[]> FBuffer; // the file as read; unchanged lines point into it
     std::size_t FBufferSize = 0;
+    TFileStamp FReadStamp;
     std::unique_ptr<IniText::TTextStore> FTexts; // the names and lines made since
 };
