@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-
 struct TRepositoryProperties {
     std::string Title, Owner, Category, SubCategory, Summary, Subject;
     std::vector<std::string> Notes;

@@ -18,7 +18,8 @@ namespace {
 
 bool SameStamp(const TFileStat &Info, const TBigIniFile::TFileStamp &Stamp) {
     return Info.Stamped && Info.Size == Stamp.Size && Info.Device == Stamp.Device &&
-           Info.Inode == Stamp.Inode && Info.ModifiedNs == Stamp.ModifiedNs && Info.ChangedNs == Stamp.ChangedNs;
+           Info.Inode == Stamp.Inode && Info.ModifiedNs == Stamp.ModifiedNs &&
+           Info.ChangedNs == Stamp.ChangedNs;
 }
 
 // The stamp of a file whose status was Before as its read began and After as it ended, Size bytes
