@@ -105,6 +105,13 @@ public:
     // per key) filled by ValuesOf(I, Values); quicker for many sections in no particular order.
     void WriteRecords(const std::vector<std::string_view> &Sections, const TRecordLayout &Layout,
                       const std::function<void(std::size_t, TRecordValues &)> &ValuesOf);
+    // WriteRecords that keeps no copy of the lines it changes: ValuesOf is kept and called again
+    // for each section it changed, when the document is written out (Text, TextSize, UpdateFile)
+    // or when that section is next read or changed, which then takes copies. ValuesOf must give
+    // the same values on every call and stay callable for as long as the engine is used (its
+    // destructor may write). A layout whose keys are not line by line is written at once.
+    void WriteRecordsLater(const std::vector<std::string_view> &Sections, const TRecordLayout &Layout,
+                           const std::function<void(std::size_t, TRecordValues &)> &ValuesOf);
     // WriteStringList from views of the items.
     void WriteStringViewList(const std::string &Section, const std::vector<std::string_view> &Items);
     // WriteStringViewList that deletes every line of each old key 1..Count, not only the first, so
@@ -171,6 +178,12 @@ private:
     void WriteList(const std::string &Section, const std::vector<std::string_view> &Items, bool EveryOldLine);
     // WriteString on views.
     void WriteView(std::string_view Section, std::string_view Key, std::string_view Value);
+    // WriteView in a section found.
+    void WriteLine(IniText::TSection &Found, std::string_view Key, std::string_view Value);
+    // Section (which may be null) with the record write deferred on it applied.
+    IniText::TSection *Settled(IniText::TSection *Section);
+    // The text that writing Section, which has a deferred record write, gives: in Out.
+    std::string_view LaterText(const IniText::TSection &Section, std::string &Out) const;
     // The lines of a numbered list and, for each item 1..n, the position of its line (or none);
     // First stays empty when the section has no list.
     IniText::TLines ListLines(const std::string &Section, std::vector<std::uint32_t> &First);
@@ -185,4 +198,17 @@ private:
     std::size_t FBufferSize = 0;
     TFileStamp FReadStamp;
     std::unique_ptr<IniText::TTextStore> FTexts; // the names and lines made since
+    // The calls of WriteRecordsLater, and the record writes they deferred: a section's Record()
+    // counts from 1 in FLaterRecords.
+    struct TLaterSource {
+        TRecordLayout Layout;
+        std::function<void(std::size_t, TRecordValues &)> ValuesOf;
+    };
+    struct TLaterRecord {
+        std::uint32_t Source, Index;
+    };
+    std::vector<TLaterSource> FLaterSources;
+    std::vector<TLaterRecord> FLaterRecords;
+    mutable TRecordValues FLaterValues;
+    mutable std::vector<char> FLaterMet;
 };
