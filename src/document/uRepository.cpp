@@ -140,7 +140,6 @@ void TRepositoryDocument::RememberSavedEntries() {
     FSavedGUIDs.reserve(FEntries.size());
     for (const TRepositoryEntry &Entry : FEntries)
         FSavedGUIDs.push_back(IniText::FoldHash(Entry.GUID));
-    std::sort(FSavedGUIDs.begin(), FSavedGUIDs.end());
 }
 
 void TRepositoryDocument::EraseDeletedSections(TBigIniFile &Ini) const {
@@ -148,10 +147,14 @@ void TRepositoryDocument::EraseDeletedSections(TBigIniFile &Ini) const {
     Now.reserve(FEntries.size());
     for (const TRepositoryEntry &Entry : FEntries)
         Now.push_back(IniText::FoldHash(Entry.GUID));
+    // Entries only added since: nothing was deleted, which needs no sort to tell.
+    if (Now.size() >= FSavedGUIDs.size() && std::equal(FSavedGUIDs.begin(), FSavedGUIDs.end(), Now.begin()))
+        return;
+    std::vector<std::uint64_t> Saved = FSavedGUIDs;
+    std::sort(Saved.begin(), Saved.end());
     std::sort(Now.begin(), Now.end());
     std::vector<std::uint64_t> Deleted;
-    std::set_difference(FSavedGUIDs.begin(), FSavedGUIDs.end(), Now.begin(), Now.end(),
-                        std::back_inserter(Deleted));
+    std::set_difference(Saved.begin(), Saved.end(), Now.begin(), Now.end(), std::back_inserter(Deleted));
     if (Deleted.empty()) return;
     // The entries a load of the file makes, as ReadEntries reads them: the first section that
     // Content names for each GUID; a repeat, or a section without a GUID, was never an entry.

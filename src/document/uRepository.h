@@ -146,7 +146,7 @@ private:
     bool FModified = false;
     std::vector<TRepositoryEntry> FEntries;
     TRepositoryProperties fProperties;
-    // The folded hashes of the GUIDs of the entries as last loaded or saved, sorted.
+    // The folded hashes of the GUIDs of the entries as last loaded or saved, in their order.
     std::vector<std::uint64_t> FSavedGUIDs;
     // The bytes of the file as the last load read them, until a save changes the file: a save over
     // it parses them again instead of reading a second copy while the entries still view these.

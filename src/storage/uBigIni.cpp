@@ -284,7 +284,9 @@ void TBigIniFile::WriteRecordsLater(const std::vector<std::string_view> &Section
     FSections->FindEach(Sections, [&](std::size_t I, TSection *Found) {
         Found = Settled(Found);
         ValuesOf(I, Values);
+        if (SectionHolds(Found, Layout, Values)) return;
         if (Found) {
+            // The keys may still hold the values in another order.
             bool Changes = false;
             for (std::size_t K = 0; K < Layout.Size() && !Changes; ++K) {
                 const std::ptrdiff_t Pos = Found->FindKey(Layout[K].Name);
