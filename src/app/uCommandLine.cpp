@@ -101,10 +101,12 @@ const char *MissingReason(const std::string &File) {
     return fs::exists(fs::u8path(File), Error) ? "not a regular file" : "no such file";
 }
 
-TRepositoryDocument LoadDocument(const std::string &File, bool MustExist) {
+// ForSave: the document is loaded to be saved, so its parse is kept for the save.
+TRepositoryDocument LoadDocument(const std::string &File, bool MustExist, bool ForSave = false) {
     if (MustExist && !DocumentFiles::FileExists(File)) Fail(File, MissingReason(File));
     CheckReadable(File);
     TRepositoryDocument Document = NewDocument();
+    Document.Env.KeepParseForSave = ForSave;
     try {
         Document.LoadRepository(File);
     } catch (const std::exception &Error) {
@@ -180,7 +182,7 @@ int RunAdd(const std::string &File, const std::vector<std::string> &Scripts) {
     const TOptions Options = LoadOptions();
     CheckWritable(File);
     CheckScriptsReadable(Scripts);
-    TRepositoryDocument Document = LoadDocument(File, false);
+    TRepositoryDocument Document = LoadDocument(File, false, true);
     // A save would rewrite what the load could not keep, or bury the copy of a file an interrupted
     // save may have cut.
     const TLoadFindings &Found = Document.LoadFindings;

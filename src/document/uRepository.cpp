@@ -91,6 +91,8 @@ void TRepositoryDocument::ResetToNew() {
     FSavedGUIDs.clear();
     FLoadedBytes.reset();
     FLoadedSize = 0;
+    FLoadedStamp = {};
+    FLoadedIni.reset();
     FModified = false;
 }
 
@@ -138,7 +140,6 @@ void TRepositoryDocument::RememberSavedEntries() {
     FSavedGUIDs.reserve(FEntries.size());
     for (const TRepositoryEntry &Entry : FEntries)
         FSavedGUIDs.push_back(IniText::FoldHash(Entry.GUID));
-    std::sort(FSavedGUIDs.begin(), FSavedGUIDs.end());
 }
 
 void TRepositoryDocument::EraseDeletedSections(TBigIniFile &Ini) const {
@@ -146,10 +147,14 @@ void TRepositoryDocument::EraseDeletedSections(TBigIniFile &Ini) const {
     Now.reserve(FEntries.size());
     for (const TRepositoryEntry &Entry : FEntries)
         Now.push_back(IniText::FoldHash(Entry.GUID));
+    // Entries only added since: nothing was deleted, which needs no sort to tell.
+    if (Now.size() >= FSavedGUIDs.size() && std::equal(FSavedGUIDs.begin(), FSavedGUIDs.end(), Now.begin()))
+        return;
+    std::vector<std::uint64_t> Saved = FSavedGUIDs;
+    std::sort(Saved.begin(), Saved.end());
     std::sort(Now.begin(), Now.end());
     std::vector<std::uint64_t> Deleted;
-    std::set_difference(FSavedGUIDs.begin(), FSavedGUIDs.end(), Now.begin(), Now.end(),
-                        std::back_inserter(Deleted));
+    std::set_difference(Saved.begin(), Saved.end(), Now.begin(), Now.end(), std::back_inserter(Deleted));
     if (Deleted.empty()) return;
     // The entries a load of the file makes, as ReadEntries reads them: the first section that
     // Content names for each GUID; a repeat, or a section without a GUID, was never an entry.
@@ -172,7 +177,8 @@ void TRepositoryDocument::EraseDeletedSections(TBigIniFile &Ini) const {
 void TRepositoryDocument::ReadFile() {
     std::vector<TRepositoryEntry> Read;
     {
-        TBigIniFile Ini(FFileName);
+        auto Parsed = std::make_unique<TBigIniFile>(FFileName);
+        TBigIniFile &Ini = *Parsed;
         LoadFindings.SectionCount = Ini.SectionCount();
         LoadFindings.RepositorySection =
             Ini.SectionExists(ContentSection) || Ini.SectionExists(PropertiesSection);
@@ -181,9 +187,11 @@ void TRepositoryDocument::ReadFile() {
         ReadEntries(Ini, Read);
         FLoadedBytes = Ini.SharedBuffer();
         FLoadedSize = Ini.BufferSize();
+        FLoadedStamp = Ini.ReadStamp();
         ReadProperties(Ini);
         fProperties.Notes.clear();
         Ini.ReadStringList(NotesSection, fProperties.Notes, "");
+        if (Env.KeepParseForSave) FLoadedIni = std::move(Parsed);
     }
     ReplaceEntries(std::move(Read));
 }
@@ -229,6 +237,7 @@ void TRepositoryDocument::SaveRepository(const std::string &FileName) {
     // The file holds other bytes now; the entries keep theirs alive for as long as they view them.
     FLoadedBytes.reset();
     FLoadedSize = 0;
+    FLoadedStamp = {};
     FFileName = FileName;
     RememberSavedEntries();
     RecordRecentFile(FFileName);
@@ -236,19 +245,26 @@ void TRepositoryDocument::SaveRepository(const std::string &FileName) {
     FModified = false;
 }
 
-void TRepositoryDocument::WriteFile(const std::string &FileName) const {
+void TRepositoryDocument::WriteFile(const std::string &FileName) {
     // The same file through any path, link or letter case: compared by device and inode (POSIX) or
     // file ID (Windows).
     std::error_code Error;
     const bool OwnFile =
         !FFileName.empty() && std::filesystem::equivalent(std::filesystem::u8path(FFileName),
                                                           std::filesystem::u8path(FileName), Error);
-    std::unique_ptr<TBigIniFile> Opened;
+    // This save changes the kept parse, so no later one may take it, whether this one completes
+    // or not.
+    std::unique_ptr<TBigIniFile> Opened = std::move(FLoadedIni);
+    const bool Unchanged = OwnFile && FLoadedBytes &&
+                           TBigIniFile::FileHolds(FileName, FLoadedBytes.get(), FLoadedSize, FLoadedStamp);
+    // The kept parse writes to the name it read, which must be the name asked for: another link
+    // to the same file is replaced by its own name.
+    if (!Unchanged || FileName != FFileName) Opened.reset();
     if (!OwnFile)
         Opened = std::make_unique<TBigIniFile>(FileName, TBigIniFile::TStart::Empty);
-    else if (FLoadedBytes && TBigIniFile::FileHolds(FileName, FLoadedBytes.get(), FLoadedSize))
+    else if (Unchanged && !Opened)
         Opened = std::make_unique<TBigIniFile>(FileName, FLoadedBytes, FLoadedSize);
-    else
+    else if (!Unchanged)
         Opened = std::make_unique<TBigIniFile>(FileName);
     TBigIniFile &Ini = *Opened;
     if (OwnFile) EraseDeletedSections(Ini);

@@ -1,6 +1,7 @@
 // The repository document, the ".zel" format and the recent-files record.
 #pragma once
 
+#include "uBigIni.h"
 #include "uDateTime.h"
 #include "uEntryFields.h"
 
@@ -10,8 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class TBigIniFile;
 
 struct TRepositoryProperties {
     std::string Title, Owner, Category, SubCategory, Summary, Subject;
@@ -47,6 +46,10 @@ struct TDocumentEnvironment {
     TDateTimeFormat Format;                 // regional date-time text
     TClock Now = SystemNow;                 // the current date and time
     std::function<std::string()> LoginName; // unset: ShellHelpers::LoginUserName
+    // Keep a load's parse of the file for the next save, which then needs no parse of its own
+    // while the file is unchanged: for a caller that loads only to save (the command line). A
+    // window leaves it off, as the parse would take memory for as long as the document is open.
+    bool KeepParseForSave = false;
 };
 
 extern const char *const RecentFilesSection; // "ZELFiles"
@@ -130,7 +133,7 @@ private:
     void ReplaceEntries(std::vector<TRepositoryEntry> Entries);
     void ReadFile();
     void ReadProperties(TBigIniFile &Ini);
-    void WriteFile(const std::string &FileName) const;
+    void WriteFile(const std::string &FileName);
     // Erases from Ini, the document's own file as it stands on disk, the sections of the entries
     // deleted since FSavedGUIDs was taken.
     void EraseDeletedSections(TBigIniFile &Ini) const;
@@ -143,12 +146,15 @@ private:
     bool FModified = false;
     std::vector<TRepositoryEntry> FEntries;
     TRepositoryProperties fProperties;
-    // The folded hashes of the GUIDs of the entries as last loaded or saved, sorted.
+    // The folded hashes of the GUIDs of the entries as last loaded or saved, in their order.
     std::vector<std::uint64_t> FSavedGUIDs;
     // The bytes of the file as the last load read them, until a save changes the file: a save over
     // it parses them again instead of reading a second copy while the entries still view these.
     std::shared_ptr<const char[]> FLoadedBytes;
     std::size_t FLoadedSize = 0;
+    TBigIniFile::TFileStamp FLoadedStamp;
+    // The load's parse of those bytes, unchanged, with Env.KeepParseForSave until the next save.
+    std::unique_ptr<TBigIniFile> FLoadedIni;
 };
 
 // Puts FileName at the top of the numbered list Section of ConfigFile, keeping at most MaxCount

@@ -114,9 +114,10 @@ void WriteEntries(TBigIniFile &Ini, const std::vector<TRepositoryEntry> &Entries
     Content.reserve(Entries.size());
     for (const TRepositoryEntry &Entry : Entries)
         Content.push_back(Entry.GUID);
-    Ini.WriteRecords(Content, EntryLayout(), [&](std::size_t I, TRecordValues &Values) {
+    // The entries outlive the engine's use, so it needs no copy of their texts.
+    Ini.WriteRecordsLater(Content, EntryLayout(), [All = &Entries](std::size_t I, TRecordValues &Values) {
         for (std::size_t K = 0; K < EntryFieldCount; ++K)
-            Values[K] = Entries[I].*EntryFields[K].Member;
+            Values[K] = (*All)[I].*EntryFields[K].Member;
     });
     Ini.ReplaceStringViewList(ContentSection, Content);
 }

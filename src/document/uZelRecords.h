@@ -21,4 +21,6 @@ void ReadEntries(TBigIniFile &Ini, std::vector<TRepositoryEntry> &Entries);
 
 // Writes every entry into the section named by its GUID, then the Content list in the entries'
 // order. No text of an entry holds a line end (TEntryText), so each is one line of the file.
+// Entries must stay as they are for as long as Ini is used: it reads their texts again when it
+// writes the file (TBigIniFile::WriteRecordsLater).
 void WriteEntries(TBigIniFile &Ini, const std::vector<TRepositoryEntry> &Entries);

@@ -37,13 +37,19 @@ bool IsLine(std::string_view Line, std::string_view Key, std::string_view Value)
 
 // Calls Put with every piece of the written file, in order. A run of sections whose text as read
 // is what writing them gives, and which lay one after another in the file, is one piece.
-template <class TPut> void Serialize(const TSectionList &Sections, TPut &&Put) {
+// Later(Section) gives the text of a section with a deferred record write.
+template <class TLater, class TPut> void Serialize(const TSectionList &Sections, TLater &&Later, TPut &&Put) {
     const char *RunFrom = nullptr, *RunTo = nullptr;
     auto EndRun = [&] {
         if (RunFrom) Put(std::string_view(RunFrom, static_cast<std::size_t>(RunTo - RunFrom)));
         RunFrom = nullptr;
     };
     for (const TSection &Section : Sections) {
+        if (Section.Record()) {
+            EndRun();
+            Put(Later(Section));
+            continue;
+        }
         const IniText::TLines Lines = Section.Lines();
         if (Lines.empty()) continue;
         if (Section.AsRead()) {
@@ -166,7 +172,7 @@ std::size_t TBigIniFile::SectionCount() const {
 }
 
 bool TBigIniFile::FindValue(std::string_view Section, std::string_view Key, std::string_view &Value) {
-    TSection *Found = FSections->Find(Section);
+    TSection *Found = Settled(FSections->Find(Section));
     if (!Found) return false;
     std::ptrdiff_t Pos = Found->FindKey(Key);
     if (Pos < 0) return false;
@@ -190,6 +196,7 @@ void TBigIniFile::ReadRecords(const std::vector<std::string_view> &Sections, con
     TRecordValues Values(Layout.Size());
     if (Repeats == TRepeats::Skip) ++FPasses;
     FSections->FindEach(Sections, [&](std::size_t I, TSection *Found) {
+        Found = Settled(Found);
         if (Repeats == TRepeats::Skip && Found && !Found->MarkMet(FPasses)) return;
         for (std::size_t K = 0; K < Layout.Size(); ++K) {
             const std::string &Key = Layout[K].Name;
@@ -219,21 +226,25 @@ void TBigIniFile::WriteView(std::string_view Section, std::string_view Key, std:
             EraseSection(std::string(Section));
         return;
     }
-    TSection *Found = FSections->Find(Section);
+    TSection *Found = Settled(FSections->Find(Section));
     if (!Found) Found = &FSections->Add(FTexts->Copy(Section));
-    std::ptrdiff_t Pos = Found->FindKey(Key);
+    WriteLine(*Found, Key, Value);
+}
+
+void TBigIniFile::WriteLine(TSection &Found, std::string_view Key, std::string_view Value) {
+    std::ptrdiff_t Pos = Found.FindKey(Key);
     if (Pos < 0) {
-        Found->AppendLine(FTexts->Join(Key, Value));
+        Found.AppendLine(FTexts->Join(Key, Value));
         FModified = true;
-    } else if (!IsLine(Found->Lines()[static_cast<std::size_t>(Pos)].Str(), Key, Value)) {
-        Found->ReplaceLine(static_cast<std::size_t>(Pos), FTexts->Join(Key, Value));
+    } else if (!IsLine(Found.Lines()[static_cast<std::size_t>(Pos)].Str(), Key, Value)) {
+        Found.ReplaceLine(static_cast<std::size_t>(Pos), FTexts->Join(Key, Value));
         FModified = true;
     }
 }
 
 void TBigIniFile::WriteRecord(std::string_view Section, const TRecordLayout &Layout,
                               const TRecordValues &Values) {
-    if (Layout.FLineByLine && SectionHolds(FSections->Find(Section), Layout, Values)) return;
+    if (Layout.FLineByLine && SectionHolds(Settled(FSections->Find(Section)), Layout, Values)) return;
     for (std::size_t K = 0; K < Layout.Size(); ++K)
         WriteView(Section, Layout[K].Name, Values[K]);
 }
@@ -251,11 +262,88 @@ void TBigIniFile::WriteRecords(const std::vector<std::string_view> &Sections, co
     }
     // Writes only add sections and lines here, so the sections found ahead stay valid.
     FSections->FindEach(Sections, [&](std::size_t I, TSection *Found) {
+        Found = Settled(Found);
         ValuesOf(I, Values);
         if (Layout.FLineByLine && SectionHolds(Found, Layout, Values)) return;
         for (std::size_t K = 0; K < Layout.Size(); ++K)
             WriteView(Sections[I], Layout[K].Name, Values[K]);
     });
+}
+
+void TBigIniFile::WriteRecordsLater(const std::vector<std::string_view> &Sections,
+                                    const TRecordLayout &Layout,
+                                    const std::function<void(std::size_t, TRecordValues &)> &ValuesOf) {
+    // Positions count in 32 bits; past that the writes are made at once.
+    if (!Layout.FLineByLine || FLaterRecords.size() + Sections.size() >= 0xFFFFFFFFu)
+        return WriteRecords(Sections, Layout, ValuesOf);
+    if (Layout.Size() == 0) return;
+    FLaterSources.push_back({Layout, ValuesOf});
+    const auto Source = static_cast<std::uint32_t>(FLaterSources.size() - 1);
+    TRecordValues Values(Layout.Size());
+    // Writes only add sections and lines here, so the sections found ahead stay valid.
+    FSections->FindEach(Sections, [&](std::size_t I, TSection *Found) {
+        Found = Settled(Found);
+        ValuesOf(I, Values);
+        if (SectionHolds(Found, Layout, Values)) return;
+        if (Found) {
+            // The keys may still hold the values in another order.
+            bool Changes = false;
+            for (std::size_t K = 0; K < Layout.Size() && !Changes; ++K) {
+                const std::ptrdiff_t Pos = Found->FindKey(Layout[K].Name);
+                Changes = Pos < 0 || !IsLine(Found->Lines()[static_cast<std::size_t>(Pos)].Str(),
+                                             Layout[K].Name, Values[K]);
+            }
+            if (!Changes) return;
+        } else {
+            Found = &FSections->Add(FTexts->Copy(Sections[I]));
+        }
+        FLaterRecords.push_back({Source, static_cast<std::uint32_t>(I)});
+        Found->SetRecord(static_cast<std::uint32_t>(FLaterRecords.size()));
+        FModified = true;
+    });
+}
+
+TSection *TBigIniFile::Settled(TSection *Section) {
+    if (!Section || !Section->Record()) return Section;
+    const TLaterRecord Record = FLaterRecords[Section->Record() - 1];
+    Section->SetRecord(0);
+    const TLaterSource &Source = FLaterSources[Record.Source];
+    TRecordValues Values(Source.Layout.Size());
+    Source.ValuesOf(Record.Index, Values);
+    for (std::size_t K = 0; K < Source.Layout.Size(); ++K)
+        WriteLine(*Section, Source.Layout[K].Name, Values[K]);
+    return Section;
+}
+
+std::string_view TBigIniFile::LaterText(const TSection &Section, std::string &Out) const {
+    const TLaterRecord Record = FLaterRecords[Section.Record() - 1];
+    const TLaterSource &Source = FLaterSources[Record.Source];
+    const TRecordLayout &Layout = Source.Layout;
+    FLaterValues.resize(Layout.Size());
+    Source.ValuesOf(Record.Index, FLaterValues);
+    auto PutKey = [&](std::size_t K) {
+        Out.append(Layout[K].Name).append("=").append(FLaterValues[K]).append("\r\n");
+    };
+    // As WriteLine for each key in turn: the first line of each key takes its value, and the keys
+    // no line has follow the lines in the layout's order. A line has at most one key of a layout
+    // whose keys are line by line, and the keys added match no other.
+    Out.assign("[").append(Section.Name()).append("]\r\n");
+    FLaterMet.assign(Layout.Size(), 0);
+    for (const TText Line : Section.Lines()) {
+        std::size_t K = 0;
+        while (K < Layout.Size() && !IniText::LineHasKey(Line.Str(), Layout[K].Name, false))
+            ++K;
+        if (K < Layout.Size() && !FLaterMet[K]) {
+            FLaterMet[K] = 1;
+            PutKey(K);
+        } else {
+            Out.append(Line.Str()).append("\r\n");
+        }
+    }
+    for (std::size_t K = 0; K < Layout.Size(); ++K)
+        if (!FLaterMet[K]) PutKey(K);
+    Out.append("\r\n");
+    return Out;
 }
 
 int32_t TBigIniFile::ReadInteger(const std::string &Section, const std::string &Key, int32_t Default) {
@@ -278,7 +366,7 @@ void TBigIniFile::WriteBool(const std::string &Section, const std::string &Key, 
 }
 
 void TBigIniFile::ReadSection(const std::string &Section, std::vector<std::string> &Keys) {
-    const TSection *Found = FSections->Find(Section);
+    const TSection *Found = Settled(FSections->Find(Section));
     if (!Found) return;
     for (const TText Line : Found->Lines()) {
         std::string_view Key;
@@ -294,7 +382,7 @@ void TBigIniFile::ReadSections(std::vector<std::string> &Names) {
 }
 
 void TBigIniFile::ReadSectionValues(const std::string &Section, std::vector<std::string> &Lines) {
-    const TSection *Found = FSections->Find(Section);
+    const TSection *Found = Settled(FSections->Find(Section));
     if (!Found) return;
     for (const TText Line : Found->Lines())
         Lines.emplace_back(Line.Str());
@@ -308,7 +396,7 @@ void TBigIniFile::EraseSection(const std::string &Section) {
 }
 
 void TBigIniFile::DeleteKey(const std::string &Section, const std::string &Key) {
-    TSection *Found = FSections->Find(Section);
+    TSection *Found = Settled(FSections->Find(Section));
     if (!Found) return;
     std::ptrdiff_t Pos = Found->FindKey(Key);
     if (Pos < 0) return;
@@ -323,22 +411,26 @@ void TBigIniFile::UpdateFile() {
 }
 
 std::string TBigIniFile::Text() const {
-    std::string Out;
-    Serialize(*FSections, [&Out](std::string_view Piece) { Out.append(Piece); });
+    std::string Out, Scratch;
+    auto Later = [&](const TSection &Section) { return LaterText(Section, Scratch); };
+    Serialize(*FSections, Later, [&Out](std::string_view Piece) { Out.append(Piece); });
     return Out;
 }
 
 std::uint64_t TBigIniFile::TextSize() const {
     std::uint64_t Size = 0;
-    Serialize(*FSections, [&Size](std::string_view Piece) { Size += Piece.size(); });
+    std::string Scratch;
+    auto Later = [&](const TSection &Section) { return LaterText(Section, Scratch); };
+    Serialize(*FSections, Later, [&Size](std::string_view Piece) { Size += Piece.size(); });
     return Size;
 }
 
 void TBigIniFile::WriteTo(TSafeFile &File) {
     constexpr std::size_t BufferSize = 0x7FFFF;
-    std::string Buffer;
+    std::string Buffer, Scratch;
     Buffer.reserve(BufferSize);
-    Serialize(*FSections, [&](std::string_view Piece) {
+    auto Later = [&](const TSection &Section) { return LaterText(Section, Scratch); };
+    Serialize(*FSections, Later, [&](std::string_view Piece) {
         if (Buffer.size() + Piece.size() > BufferSize) {
             File.Write(Buffer.data(), Buffer.size());
             Buffer.clear();
@@ -353,7 +445,7 @@ void TBigIniFile::WriteTo(TSafeFile &File) {
 
 IniText::TLines TBigIniFile::ListLines(const std::string &Section, std::vector<std::uint32_t> &First) {
     int32_t Count = ReadInteger(Section, "Count", 0);
-    const TSection *Found = Count > 0 ? FSections->Find(Section) : nullptr;
+    const TSection *Found = Count > 0 ? Settled(FSections->Find(Section)) : nullptr;
     if (!Found) return {};
     const IniText::TLines Lines = Found->Lines();
     // A Count above the highest numbered key is capped there, and the gaps by the section's size,
@@ -422,7 +514,7 @@ void TBigIniFile::WriteList(const std::string &Section, const std::vector<std::s
     FModified = false;
     WriteString(Section, "Count", std::to_string(static_cast<int32_t>(Items.size())));
     const bool Remembered = WasModified || FModified;
-    TSection &Found = *FSections->Find(Section);
+    TSection &Found = *Settled(FSections->Find(Section));
     const IniText::TLines Lines = Found.Lines();
     const std::size_t N = Items.size();
 

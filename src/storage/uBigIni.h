@@ -105,6 +105,13 @@ public:
     // per key) filled by ValuesOf(I, Values); quicker for many sections in no particular order.
     void WriteRecords(const std::vector<std::string_view> &Sections, const TRecordLayout &Layout,
                       const std::function<void(std::size_t, TRecordValues &)> &ValuesOf);
+    // WriteRecords that keeps no copy of the lines it changes: ValuesOf is kept and called again
+    // for each section it changed, when the document is written out (Text, TextSize, UpdateFile)
+    // or when that section is next read or changed, which then takes copies. ValuesOf must give
+    // the same values on every call and stay callable for as long as the engine is used (its
+    // destructor may write). A layout whose keys are not line by line is written at once.
+    void WriteRecordsLater(const std::vector<std::string_view> &Sections, const TRecordLayout &Layout,
+                           const std::function<void(std::size_t, TRecordValues &)> &ValuesOf);
     // WriteStringList from views of the items.
     void WriteStringViewList(const std::string &Section, const std::vector<std::string_view> &Items);
     // WriteStringViewList that deletes every line of each old key 1..Count, not only the first, so
@@ -124,9 +131,21 @@ public:
     // as the caller keeps this.
     std::shared_ptr<const char[]> SharedBuffer() const { return FBuffer; }
     std::size_t BufferSize() const { return FBufferSize; }
-    // Whether the file FileName holds exactly the Size bytes of Data: read and compared a piece at
-    // a time, so the check costs no copy of the file. False when it cannot be read.
-    static bool FileHolds(const std::string &FileName, const char *Data, std::size_t Size);
+    // The file as the read found it: which file, its size and the times its content and its status
+    // last changed. Trusted only where a later change must alter it: the system gives those
+    // figures, nothing changed during the read, and the last change lies far enough before the
+    // read's end that a change after it cannot carry the same times.
+    struct TFileStamp {
+        bool Trusted = false;
+        std::uint64_t Size = 0, Device = 0, Inode = 0;
+        std::int64_t ModifiedNs = 0, ChangedNs = 0;
+    };
+    const TFileStamp &ReadStamp() const { return FReadStamp; }
+    // Whether the file FileName holds exactly the Size bytes of Data. When Stamp is trusted and
+    // the file's stamp is still the same, it does without a read; otherwise the file is read and
+    // compared a piece at a time, so the check costs no copy of it. False when it cannot be read.
+    static bool FileHolds(const std::string &FileName, const char *Data, std::size_t Size,
+                          const TFileStamp &Stamp);
     // Whether Text lies in those bytes.
     bool InBuffer(std::string_view Text) const {
         const char *Start = FBuffer.get();
@@ -159,6 +178,12 @@ private:
     void WriteList(const std::string &Section, const std::vector<std::string_view> &Items, bool EveryOldLine);
     // WriteString on views.
     void WriteView(std::string_view Section, std::string_view Key, std::string_view Value);
+    // WriteView in a section found.
+    void WriteLine(IniText::TSection &Found, std::string_view Key, std::string_view Value);
+    // Section (which may be null) with the record write deferred on it applied.
+    IniText::TSection *Settled(IniText::TSection *Section);
+    // The text that writing Section, which has a deferred record write, gives: in Out.
+    std::string_view LaterText(const IniText::TSection &Section, std::string &Out) const;
     // The lines of a numbered list and, for each item 1..n, the position of its line (or none);
     // First stays empty when the section has no list.
     IniText::TLines ListLines(const std::string &Section, std::vector<std::uint32_t> &First);
@@ -171,5 +196,19 @@ private:
     std::unique_ptr<TSectionList> FSections;
     std::shared_ptr<const char[]> FBuffer; // the file as read; unchanged lines point into it
     std::size_t FBufferSize = 0;
+    TFileStamp FReadStamp;
     std::unique_ptr<IniText::TTextStore> FTexts; // the names and lines made since
+    // The calls of WriteRecordsLater, and the record writes they deferred: a section's Record()
+    // counts from 1 in FLaterRecords.
+    struct TLaterSource {
+        TRecordLayout Layout;
+        std::function<void(std::size_t, TRecordValues &)> ValuesOf;
+    };
+    struct TLaterRecord {
+        std::uint32_t Source, Index;
+    };
+    std::vector<TLaterSource> FLaterSources;
+    std::vector<TLaterRecord> FLaterRecords;
+    mutable TRecordValues FLaterValues;
+    mutable std::vector<char> FLaterMet;
 };

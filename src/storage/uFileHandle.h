@@ -35,6 +35,11 @@ namespace FileHandle {
 struct TFileStat {
     bool Regular = false;
     std::uint64_t Size = 0;
+    // Which file this is and when its content and its status last changed, in nanoseconds since
+    // 1970; Stamped is false where the system gives no such figures.
+    bool Stamped = false;
+    std::uint64_t Device = 0, Inode = 0;
+    std::int64_t ModifiedNs = 0, ChangedNs = 0;
 };
 
 // Each returns 0 (a descriptor for OpenToRead, a byte count for ReadSome), or -1 with errno set.

@@ -33,6 +33,13 @@ namespace {
 void Fill(const struct stat &From, TFileStat &Info) {
     Info.Regular = S_ISREG(From.st_mode);
     Info.Size = static_cast<std::uint64_t>(From.st_size);
+    Info.Stamped = true;
+    Info.Device = static_cast<std::uint64_t>(From.st_dev);
+    Info.Inode = static_cast<std::uint64_t>(From.st_ino);
+    auto Ns = [](const struct timespec &T) {
+        return static_cast<std::int64_t>(T.tv_sec) * 1000000000 + static_cast<std::int64_t>(T.tv_nsec);
+    };
+    Info.ModifiedNs = Ns(From.st_mtim), Info.ChangedNs = Ns(From.st_ctim);
 }
 } // namespace
 

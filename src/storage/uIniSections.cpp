@@ -198,6 +198,7 @@ void TSectionList::Erase(TSection *Section) {
     Section->FErased = true;
     Section->FAsRead = false;
     Section->FRead = nullptr, Section->FCount = 0;
+    Section->FRecord = 0;
     Section->FMore.reset();
     --FLive;
 }

@@ -154,6 +154,13 @@ public:
     void SetLines(std::vector<TText> Lines);
     // Marks the section as met in the pass numbered Pass (never 0); false when it already was.
     bool MarkMet(std::uint64_t Pass) { return std::exchange(FMetIn, Pass) != Pass; }
+    // 1 + the position of a record write its owner defers, which is still to be applied over
+    // Lines(); 0 when none is.
+    std::uint32_t Record() const { return FRecord; }
+    void SetRecord(std::uint32_t Record) {
+        FRecord = Record;
+        FAsRead = false;
+    }
 
 private:
     // Below this many lines a scan is as quick as a hash lookup, and no index is kept.
@@ -183,6 +190,7 @@ private:
     std::unique_ptr<TMore> FMore;
     std::uint64_t FMetIn = 0;
     std::uint32_t FCount = 0;
+    std::uint32_t FRecord = 0;
     bool FAsRead = false;
     bool FErased = false;
 };

@@ -10,9 +10,11 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -308,6 +310,31 @@ TEST_F(RepositoryTest, saveOverAFileChangedSinceTheLoad_keepsTheChange) {
     for (const char *Kept : {"[Theirs]\r\nAdded=1\r\n", "Title=Hello\r\n", "[{B}]"}) {
         SCOPED_TRACE(Kept);
         EXPECT_NE(std::string::npos, Saved.find(Kept));
+    }
+}
+
+// A file loaded a while after its last change carries a stamp the save trusts in place of reading
+// the file again; a change of the same size since the load still alters it, and the save, with
+// or without the load's parse kept, merges into what the file holds now.
+TEST_F(RepositoryTest, saveOverASettledFileChangedSinceTheLoad_keepsTheChange) {
+    for (const bool KeepParse : {false, true}) {
+        SCOPED_TRACE(KeepParse);
+        WriteText(Path("r.zel"), std::string(ExampleFile) + "[Theirs]\r\nAdded=1\r\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        TDocumentEnvironment Env = PinnedEnvironment();
+        Env.KeepParseForSave = KeepParse;
+        TRepositoryDocument Doc(Env);
+        ASSERT_TRUE(Doc.LoadRepository(Path("r.zel")));
+        std::string Theirs = ReadText(Path("r.zel"));
+        Theirs.replace(Theirs.find("Added=1"), 7, "Added=2");
+        WriteText(Path("r.zel"), Theirs);
+        Doc.AddEntry(MakeEntry("b", "{B}"));
+        Doc.SaveRepository(Path("r.zel"));
+        const std::string Saved = ReadText(Path("r.zel"));
+        for (const char *Kept : {"Added=2\r\n", "[{B}]", "2={B}\r\n"}) {
+            SCOPED_TRACE(Kept);
+            EXPECT_NE(std::string::npos, Saved.find(Kept)) << Saved;
+        }
     }
 }
 

@@ -115,6 +115,21 @@ TEST_F(IniBatch, writeRecords_matchesWriteRecordInTurn) {
         Each.WriteRecords(std::vector<std::string_view>(Names.begin(), Names.end()), Layout, ValuesOf);
         ASSERT_EQ(InTurn.Text(), Each.Text());
         ASSERT_EQ(InTurn.Modified(), Each.Modified());
+        // Deferred, the same records give the same text, and a section read or changed again
+        // after them holds them.
+        TBigIniFile Later(FileName);
+        Later.WriteRecordsLater(std::vector<std::string_view>(Names.begin(), Names.end()), Layout, ValuesOf);
+        ASSERT_EQ(InTurn.Text(), Later.Text());
+        ASSERT_EQ(InTurn.Modified(), Later.Modified());
+        for (std::size_t I = 0; I < Names.size(); I += 7) {
+            Strings Want, Got;
+            InTurn.ReadSectionValues(Names[I], Want);
+            Later.ReadSectionValues(Names[I], Got);
+            ASSERT_EQ(Want, Got);
+            InTurn.WriteString(Names[I + 1], "b", "changed");
+            Later.WriteString(Names[I + 1], "b", "changed");
+        }
+        ASSERT_EQ(InTurn.Text(), Later.Text());
     }
 }
 
