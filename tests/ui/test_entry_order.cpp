@@ -79,6 +79,12 @@ TEST(EntryOrder, repeatedAndDistinctTexts_sortStablyAsAPlainStableSort) {
                     << (Descending ? "descending" : "ascending");
                 EXPECT_EQ(Expected, EntryOrder::SortedOrder(Scattered, Descending))
                     << (Descending ? "descending, scattered" : "ascending, scattered");
+                // Sorted again the same way, as a second click on a header asks: every row stays.
+                std::vector<std::string> Sorted;
+                for (int Row : Expected)
+                    Sorted.push_back(Texts[static_cast<size_t>(Row)]);
+                EXPECT_TRUE(EntryOrder::KeepsEveryRow(EntryOrder::SortedOrder(Views(Sorted), Descending)))
+                    << (Descending ? "descending, again" : "ascending, again");
             }
         }
     }

@@ -123,13 +123,14 @@ TWideTexts Widen(const std::vector<std::string_view> &Texts, size_t Bytes) {
 }
 
 // Each text of Order (positions in Texts) against the one before it, as the list's collation
-// compares them (-1, 0, 1); 0 for the first. With UntilDescent the work may stop at the first
-// step down, with later steps left 0.
-std::vector<signed char> Steps(const TWideTexts &Texts, const std::vector<int> &Order, bool UntilDescent,
-                               bool &Descends) {
+// compares them (-1, 0, 1); 0 for the first. Against tells whether a step goes against the order
+// asked for (down when ascending, up when Descending); with UntilAgainst the work may stop at the
+// first such step, with later steps left 0.
+std::vector<signed char> Steps(const TWideTexts &Texts, const std::vector<int> &Order, bool UntilAgainst,
+                               bool Descending, bool &Against) {
     const size_t Count = Order.size();
     std::vector<signed char> Step(Count, 0);
-    std::atomic<bool> Descent{false};
+    std::atomic<bool> Turned{false};
     Cores::Run(Cores::For(Count), [&](int Part, int Parts) {
         const QCollator Collator = ListCollator();
         const size_t From = std::max<size_t>(1, Cores::Start(Count, Part, Parts)),
@@ -138,11 +139,12 @@ std::vector<signed char> Steps(const TWideTexts &Texts, const std::vector<int> &
             const int Compared = Collator.compare(Texts.At(static_cast<size_t>(Order[I - 1])),
                                                   Texts.At(static_cast<size_t>(Order[I])));
             Step[I] = static_cast<signed char>((Compared > 0) - (Compared < 0));
-            if (Compared > 0) Descent = true;
-            if (UntilDescent && (Compared > 0 || ((I & 1023) == 0 && Descent))) break;
+            const bool Wrong = Descending ? Compared < 0 : Compared > 0;
+            if (Wrong) Turned = true;
+            if (UntilAgainst && (Wrong || ((I & 1023) == 0 && Turned))) break;
         }
     });
-    Descends = Descent;
+    Against = Turned;
     return Step;
 }
 
@@ -253,15 +255,20 @@ TWideTexts WidenAll(const std::vector<std::string_view> &Keys, size_t &Size) {
     return Widen(Keys, Size);
 }
 
+// The position in Texts of each text, by its index.
+std::vector<int> PositionsByIndex(const TWideTexts &Texts) {
+    std::vector<int> Positions(Texts.Items.size());
+    for (size_t P = 0; P < Texts.Items.size(); ++P)
+        Positions[static_cast<size_t>(Texts.Items[P].Index)] = static_cast<int>(P);
+    return Positions;
+}
+
 // Ranks the texts in the order of their indexes when they ascend in it already, as in a list
 // this editor saved: equal texts share a rank. Empty when they do not.
 std::vector<int> RanksIfAscending(const TWideTexts &Texts) {
     const size_t Count = Texts.Items.size();
-    std::vector<int> Order(Count); // positions of the texts by index
-    for (size_t P = 0; P < Count; ++P)
-        Order[static_cast<size_t>(Texts.Items[P].Index)] = static_cast<int>(P);
     bool Descends = false;
-    const std::vector<signed char> Step = Steps(Texts, Order, true, Descends);
+    const std::vector<signed char> Step = Steps(Texts, PositionsByIndex(Texts), true, false, Descends);
     if (Descends) return {};
     std::vector<int> Ranks(Count);
     int Rank = 0;
@@ -283,7 +290,7 @@ std::vector<int> RankKeys(const std::vector<std::string_view> &Keys) {
     std::vector<int> Order(Keys.size());
     std::iota(Order.begin(), Order.end(), 0);
     bool Descends = false;
-    const std::vector<signed char> Step = Steps(Texts, Order, false, Descends);
+    const std::vector<signed char> Step = Steps(Texts, Order, false, false, Descends);
     RankOfKey.resize(Keys.size());
     int Rank = 0;
     for (size_t I = 0; I < Keys.size(); ++I) {
@@ -334,9 +341,17 @@ std::vector<int> SortedOrder(const std::vector<std::string_view> &Texts, bool De
     if (RepeatsTexts(Texts)) {
         Ranks = RepeatedTextRanks(Texts);
     } else {
-        // Texts that do not ascend already are sorted with their rows, equal texts in row order.
+        // Texts in descending order already, asked for that order, keep every row; texts that
+        // ascend already are ranked in one pass; others are sorted with their rows, equal texts
+        // in row order.
         size_t Size = 0;
         TWideTexts Wide = WidenAll(Texts, Size);
+        bool Rises = true;
+        if (Descending) Steps(Wide, PositionsByIndex(Wide), true, true, Rises);
+        if (!Rises) {
+            std::iota(Order.begin(), Order.end(), 0);
+            return Order;
+        }
         Ranks = RanksIfAscending(Wide);
         if (Ranks.empty()) {
             TCollationSort(Wide, Size, Descending).Sort();
