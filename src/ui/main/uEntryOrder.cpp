@@ -263,20 +263,27 @@ std::vector<int> PositionsByIndex(const TWideTexts &Texts) {
     return Positions;
 }
 
-// Ranks the texts in the order of their indexes when they ascend in it already, as in a list
-// this editor saved: equal texts share a rank. Empty when they do not.
-std::vector<int> RanksIfAscending(const TWideTexts &Texts) {
-    const size_t Count = Texts.Items.size();
-    bool Descends = false;
-    const std::vector<signed char> Step = Steps(Texts, PositionsByIndex(Texts), true, false, Descends);
-    if (Descends) return {};
-    std::vector<int> Ranks(Count);
+// The rank of each text by its index, from the Steps between the texts of Order (positions in
+// Texts), which ascend: equal texts share a rank.
+std::vector<int> RanksFromSteps(const TWideTexts &Texts, const std::vector<int> &Order,
+                                const std::vector<signed char> &Step) {
+    std::vector<int> RankOf(Order.size());
     int Rank = 0;
-    for (size_t I = 0; I < Count; ++I) {
+    for (size_t I = 0; I < Order.size(); ++I) {
         Rank += Step[I] != 0;
-        Ranks[I] = Rank;
+        RankOf[static_cast<size_t>(Texts.Items[static_cast<size_t>(Order[I])].Index)] = Rank;
     }
-    return Ranks;
+    return RankOf;
+}
+
+// Ranks the texts in the order of their indexes when they ascend in it already, as in a list
+// this editor saved: equal texts share a rank. Empty when they do not. Positions is
+// PositionsByIndex(Texts).
+std::vector<int> RanksIfAscending(const TWideTexts &Texts, const std::vector<int> &Positions) {
+    bool Descends = false;
+    const std::vector<signed char> Step = Steps(Texts, Positions, true, false, Descends);
+    if (Descends) return {};
+    return RanksFromSteps(Texts, Positions, Step);
 }
 
 // Ranks Keys as the list's collation orders them: equal keys share a rank, ranks ascend with the
@@ -284,20 +291,13 @@ std::vector<int> RanksIfAscending(const TWideTexts &Texts) {
 std::vector<int> RankKeys(const std::vector<std::string_view> &Keys) {
     size_t Size = 0;
     TWideTexts Texts = WidenAll(Keys, Size);
-    std::vector<int> RankOfKey = RanksIfAscending(Texts);
+    const std::vector<int> RankOfKey = RanksIfAscending(Texts, PositionsByIndex(Texts));
     if (!RankOfKey.empty() || Keys.empty()) return RankOfKey;
     TCollationSort(Texts, Size, false).Sort();
     std::vector<int> Order(Keys.size());
     std::iota(Order.begin(), Order.end(), 0);
     bool Descends = false;
-    const std::vector<signed char> Step = Steps(Texts, Order, false, false, Descends);
-    RankOfKey.resize(Keys.size());
-    int Rank = 0;
-    for (size_t I = 0; I < Keys.size(); ++I) {
-        Rank += Step[I] != 0;
-        RankOfKey[static_cast<size_t>(Texts.Items[I].Index)] = Rank;
-    }
-    return RankOfKey;
+    return RanksFromSteps(Texts, Order, Steps(Texts, Order, false, false, Descends));
 }
 
 // Ranks texts that repeat, such as those of Author or Category, through one key per distinct
@@ -346,13 +346,14 @@ std::vector<int> SortedOrder(const std::vector<std::string_view> &Texts, bool De
         // in row order.
         size_t Size = 0;
         TWideTexts Wide = WidenAll(Texts, Size);
+        const std::vector<int> Positions = PositionsByIndex(Wide);
         bool Rises = true;
-        if (Descending) Steps(Wide, PositionsByIndex(Wide), true, true, Rises);
+        if (Descending) Steps(Wide, Positions, true, true, Rises);
         if (!Rises) {
             std::iota(Order.begin(), Order.end(), 0);
             return Order;
         }
-        Ranks = RanksIfAscending(Wide);
+        Ranks = RanksIfAscending(Wide, Positions);
         if (Ranks.empty()) {
             TCollationSort(Wide, Size, Descending).Sort();
             for (int Row = 0; Row < Count; ++Row)
